@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QWidget>
+
+// An engraved (recessed) label with no background, sized to its caption.
+class TLabel3D final : public QWidget {
+    Q_OBJECT
+public:
+    explicit TLabel3D(const QString& caption, QWidget* parent = nullptr);
+
+    QString caption() const { return caption_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString caption_;
+};

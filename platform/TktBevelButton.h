@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QAbstractButton>
+
+// A see-through push button: a half-transparent band, two bevels and an
+// embossed caption, over whatever lies beneath. Takes no keyboard focus.
+class TktBevelButton final : public QAbstractButton {
+    Q_OBJECT
+public:
+    enum class Bevel { Lowered, Raised, None };
+
+    explicit TktBevelButton(const QString& caption, QWidget* parent = nullptr);
+
+    Bevel outerBevel() const { return outerBevel_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    Bevel outerBevel_ = Bevel::Lowered;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The card store: the one card file and the four routines that work on it.
+// Everything is bytes; nothing is converted or trimmed. Every routine throws
+// InOutError when a file operation fails, and leaves the file whole.
+class CardStore final {
+public:
+    using LineSink = std::function<void(const std::string& line)>;
+
+    // The card file is <dataFolder>/olm/tindalor/cards.txt.
+    explicit CardStore(std::string dataFolder);
+    ~CardStore();
+    CardStore(const CardStore&) = delete;
+    CardStore& operator=(const CardStore&) = delete;
+
+    // Makes the folders and the file when missing, then hands every header
+    // line to onHeader in file order (what was listed stays listed on failure).
+    void OpenCardFile(const LineSink& onHeader);
+
+    // Writes "[" + id + "]" + " " + dateStamp and the note lines up to the
+    // first empty one; returns the header line once it is on disk.
+    std::string AddCard(const std::string& id, const std::string& dateStamp,
+                        const std::vector<std::string>& noteLines);
+
+    // Calls onStart once the file is open, then onBodyLine for each body line
+    // of the first card whose header equals header, as it is read.
+    void ReadCardBody(const std::string& header, const std::function<void()>& onStart,
+                      const LineSink& onBodyLine);
+
+    // Rewrites the file without the cards whose header equals header; returns
+    // the positions (0-based, ascending, in the card list as it was before)
+    // of the removed cards, once the new file is in place.
+    std::vector<std::size_t> DeleteCard(const std::string& header);
+
+    // Full path of the card file.
+    const std::string& fileName() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
