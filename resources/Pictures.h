@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+
+// The program's pictures, built into the binary.
+enum class Glyph { PointLeft, PointUp, PointRight, Question };
+
+// The paper texture, decoded; a null image when it cannot be decoded.
+QImage PaperTexture();
+// A 32 x 16 glyph strip: the picture, then its grey version.
+QImage GlyphStrip(Glyph glyph);
+// The tray and program icon, at every size it is drawn in.
+QIcon ProgramIcon();
