@@ -1,20 +1,41 @@
 #include "TLabel3D.h"
 
+#include <QEvent>
 #include <QPainter>
+
+namespace
+{
+// The highlight copy lies this far right and down of the caption.
+constexpr QPoint HighlightOffset(1, 1);
+} // namespace
 
 TLabel3D::TLabel3D(const QString& caption, QWidget* parent) : QWidget(parent), caption_(caption)
 {
-    resize(sizeHint());
+    setFixedSize(sizeHint());
 }
 
 QSize TLabel3D::sizeHint() const
 {
-    return fontMetrics().size(Qt::TextSingleLine, caption_) + QSize(1, 1);
+    const QSize text = fontMetrics().size(Qt::TextSingleLine, caption_);
+    return text + QSize(HighlightOffset.x(), HighlightOffset.y());
+}
+
+// A fixed size keeps the label fitted to its caption whatever size its window
+// gives it, and follows the window's font when that is set after creation.
+void TLabel3D::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        setFixedSize(sizeHint());
+    QWidget::changeEvent(event);
 }
 
 void TLabel3D::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    const QRect place(QPoint(0, 0), fontMetrics().size(Qt::TextSingleLine, caption_));
+    // Button highlight maps to QPalette::Light, window text to WindowText.
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawText(place.translated(HighlightOffset), Qt::AlignLeft | Qt::AlignTop, caption_);
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop, caption_);
+    painter.drawText(place, Qt::AlignLeft | Qt::AlignTop, caption_);
 }

@@ -2,8 +2,10 @@
 
 #include <QWidget>
 
-// An engraved (recessed) label with no background, sized to its caption.
-class TLabel3D final : public QWidget {
+// An engraved (recessed) label with no background, sized to its caption in
+// the font it inherits from its window.
+class TLabel3D final : public QWidget
+{
     Q_OBJECT
 public:
     explicit TLabel3D(const QString& caption, QWidget* parent = nullptr);
@@ -13,6 +15,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QString caption_;

@@ -4,7 +4,8 @@
 #include <QWidget>
 
 // A picture control that tiles its picture from the top-left corner.
-class TTileImage final : public QWidget {
+class TTileImage final : public QWidget
+{
     Q_OBJECT
 public:
     explicit TTileImage(QWidget* parent = nullptr);

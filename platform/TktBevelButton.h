@@ -4,7 +4,8 @@
 
 // A see-through push button: a half-transparent band, two bevels and an
 // embossed caption, over whatever lies beneath. Takes no keyboard focus.
-class TktBevelButton final : public QAbstractButton {
+class TktBevelButton final : public QAbstractButton
+{
     Q_OBJECT
 public:
     enum class Bevel { Lowered, Raised, None };
@@ -21,5 +22,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void setOuterBevel(Bevel bevel);
+    QImage imageBeneath() const;
+    void drawBand(QPainter& painter, const QRect& band, const QImage& beneath) const;
+    void drawBevel(QPainter& painter, const QRect& frame, Bevel bevel) const;
+    void drawCaption(QPainter& painter, const QRect& area) const;
+
     Bevel outerBevel_ = Bevel::Lowered;
 };
