@@ -1,0 +1,358 @@
+#include "fVisible.h"
+
+#include "CardStore.h"
+#include "CardText.h"
+#include "ErrorBox.h"
+#include "FixedRowHeight.h"
+#include "Pictures.h"
+#include "ShowMessage.h"
+#include "TLabel3D.h"
+#include "TTileImage.h"
+#include "TTransparentButton.h"
+#include "TktBevelButton.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStyle>
+#include <QTextDocument>
+#include <QWindow>
+
+TViewableForm* ViewableForm = nullptr;
+
+namespace
+{
+constexpr QSize ClientSize(620, 309);
+constexpr int ListRowHeight = 13;
+constexpr int IdMaxLength = 20;
+// The list keeps each header's bytes exactly as the card file holds them.
+constexpr int HeaderBytesRole = Qt::UserRole;
+
+const char* const ContactMessage = "OLM can be reached at \"olm@example.com\"";
+
+template <class Control>
+Control* Place(Control* control, const char* name, const QRect& geometry, const QString& hint = {})
+{
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(geometry);
+    control->setToolTip(hint);
+    return control;
+}
+
+TktBevelButton* BevelButton(QWidget* form, const char* name, const QString& caption,
+                            const QRect& geometry, const QString& hint)
+{
+    auto* button = Place(new TktBevelButton(caption, form), name, geometry, hint);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+TTransparentButton* GlyphButton(QWidget* form, const char* name, Glyph glyph, const QRect& geometry,
+                                const QString& hint = {})
+{
+    auto* button = Place(new TTransparentButton(form), name, geometry, hint);
+    button->setGlyph(GlyphStrip(glyph));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+// A click into the ID field, or the focus moving into it; not the focus
+// coming back to it with its window or after a popup menu.
+bool ClicksOrEnters(const QWidget& field, const QEvent& event)
+{
+    switch (event.type()) {
+    case QEvent::FocusIn: {
+        const Qt::FocusReason reason = static_cast<const QFocusEvent&>(event).reason();
+        return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+    }
+    case QEvent::MouseButtonRelease: {
+        const auto& mouse = static_cast<const QMouseEvent&>(event);
+        return mouse.button() == Qt::LeftButton &&
+               field.rect().contains(mouse.position().toPoint());
+    }
+    default:
+        return false;
+    }
+}
+} // namespace
+
+TViewableForm::TViewableForm(const std::string& dataFolder, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      store_(std::make_unique<CardStore>(dataFolder))
+{
+    setWindowTitle("OLM' Desktop Tindalor");
+    setFixedSize(ClientSize);
+    setBackgroundRole(QPalette::Button);
+    QFont windowFont(QStringLiteral("MS Sans Serif"));
+    windowFont.setPixelSize(11);
+    setFont(windowFont);
+
+    createControls();
+    setTabOrder();
+    connectHandlers();
+    Edit1->setFocus();
+    FormCreate();
+}
+
+TViewableForm::~TViewableForm() = default;
+
+void TViewableForm::createControls()
+{
+    TileImage1 = Place(new TTileImage(this), "TileImage1", QRect(QPoint(0, 0), ClientSize));
+    TileImage1->setPicture(PaperTexture());
+
+    // Labels size themselves to their caption in the window's font.
+    Label3D1 = Place(new TLabel3D("Tel. Key", this), "Label3D1", {4, 4, 39, 13});
+    Label3D2 =
+        Place(new TLabel3D("Names  (Click to select)", this), "Label3D2", {448, 24, 111, 13});
+    Label3D3 = Place(new TLabel3D("Your Reminder", this), "Label3D3", {116, 24, 70, 13});
+
+    ktBevelButton1 = BevelButton(this, "ktBevelButton1", "Hide Mib", {12, 280, 90, 25},
+                                 "This will only hide the Reminder (Not terminate it)");
+    ktBevelButton2 = BevelButton(this, "ktBevelButton2", "Create Mib", {187, 280, 90, 27},
+                                 "First enter the Mib ID, Date and then data to add a Mib");
+    ktBevelButton3 = BevelButton(this, "ktBevelButton3", "Delete Mib", {361, 280, 90, 25},
+                                 "First click on the Mib ID before deleting");
+    ktBevelButton4 =
+        BevelButton(this, "ktBevelButton4", "Exit Mib", {536, 280, 77, 25},
+                    "This will close this program and it will have to be loaded again!");
+
+    TransparentButton1 = GlyphButton(this, "TransparentButton1", Glyph::PointLeft,
+                                     {108, 256, 25, 21}, "Left Justify the text.");
+    TransparentButton2 = GlyphButton(this, "TransparentButton2", Glyph::PointUp, {148, 256, 25, 21},
+                                     "Center the text.");
+    TransparentButton3 = GlyphButton(this, "TransparentButton3", Glyph::PointRight,
+                                     {188, 256, 25, 21}, "Right Justify the text.");
+    TransparentButton4 = GlyphButton(this, "TransparentButton4", Glyph::Question, {588, 4, 25, 21});
+    TransparentButton4->setCursor(Qt::ArrowCursor);
+
+    ListBox1 = Place(new QListWidget(this), "ListBox1", {400, 40, 205, 233},
+                     "This area is where previously entered mibs are displayed");
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox1->setItemDelegate(new FixedRowHeight(ListRowHeight, ListBox1));
+
+    Edit1 = Place(new QLineEdit(this), "Edit1", {44, 0, 233, 21},
+                  "Enter a unique ID (upto 40 characters long)");
+    Edit1->setMaxLength(IdMaxLength);
+    Edit2 = Place(new QLineEdit(this), "Edit2", {320, 0, 85, 21});
+    Edit2->hide();
+
+    Memo1 = Place(new QPlainTextEdit(this), "Memo1", {4, 40, 385, 205});
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setTabChangesFocus(true);
+}
+
+void TViewableForm::setTabOrder()
+{
+    QWidget::setTabOrder(Edit1, Edit2);
+    QWidget::setTabOrder(Edit2, ListBox1);
+    QWidget::setTabOrder(ListBox1, Memo1);
+}
+
+void TViewableForm::connectHandlers()
+{
+    connect(ktBevelButton1, &QAbstractButton::clicked, this, &TViewableForm::BitBtn1Click);
+    connect(ktBevelButton2, &QAbstractButton::clicked, this, &TViewableForm::BitBtn3Click);
+    connect(ktBevelButton3, &QAbstractButton::clicked, this, &TViewableForm::BitBtn4Click);
+    connect(ktBevelButton4, &QAbstractButton::clicked, this, &TViewableForm::BitBtn2Click);
+    connect(TransparentButton1, &QAbstractButton::clicked, this,
+            &TViewableForm::TransparentButton1Click);
+    connect(TransparentButton2, &QAbstractButton::clicked, this,
+            &TViewableForm::TransparentButton2Click);
+    connect(TransparentButton3, &QAbstractButton::clicked, this,
+            &TViewableForm::TransparentButton3Click);
+    connect(TransparentButton4, &QAbstractButton::clicked, this,
+            &TViewableForm::TransparentButton4Click);
+    connect(ListBox1, &QListWidget::itemSelectionChanged, this, &TViewableForm::ListBox1Click);
+    Edit1->installEventFilter(this);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+        if (focused)
+            focusLastHere_ = focused == windowHandle();
+    });
+}
+
+void TViewableForm::Show()
+{
+    if (!shownBefore_) {
+        setGeometry(
+            QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen()->geometry()));
+        shownBefore_ = true;
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+// The focus arriving from another of the program's windows, or the first
+// showing, activates the form; coming back from another application does not.
+void TViewableForm::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        if (!activatedBefore_ || !focusLastHere_)
+            FormActivate();
+        activatedBefore_ = true;
+    }
+    QWidget::changeEvent(event);
+}
+
+bool TViewableForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Edit1 && ClicksOrEnters(*Edit1, *event))
+        Edit1Click();
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TViewableForm::runCardRoutine(const std::function<void()>& routine)
+{
+    try {
+        routine();
+        return true;
+    } catch (const std::exception& error) {
+        ShowErrorBox(error, this);
+        return false;
+    }
+}
+
+void TViewableForm::FormCreate()
+{
+    runCardRoutine([this] {
+        store_->OpenCardFile([this](const std::string& header) { appendEntry(header); });
+    });
+}
+
+void TViewableForm::FormActivate()
+{
+    refreshDateStamp();
+}
+
+void TViewableForm::Edit1Click()
+{
+    Memo1->clear();
+}
+
+void TViewableForm::BitBtn3Click()
+{
+    const std::string id = CardFileBytes(Edit1->text());
+    if (id.empty()) {
+        ShowMessage("Mib ID needed!!!", this);
+        return;
+    }
+    const std::vector<std::string> lines = DisplayedLines(*Memo1);
+    if (lines.empty() || lines.front().empty()) {
+        ShowMessage("No data entered!!!", this);
+        return;
+    }
+    // A window left open past midnight must not stamp yesterday's date.
+    refreshDateStamp();
+    const bool added = runCardRoutine(
+        [&] { appendEntry(store_->AddCard(id, CardFileBytes(Edit2->text()), lines)); });
+    if (!added)
+        return;
+    Memo1->clear();
+    Edit1->clear();
+    Edit1->setFocus();
+}
+
+void TViewableForm::ListBox1Click()
+{
+    const QListWidgetItem* entry = selectedEntry();
+    if (!entry)
+        return;
+    runCardRoutine([&] {
+        store_->ReadCardBody(
+            headerOf(*entry),
+            [this] {
+                Memo1->clear();
+                Memo1->viewport()->repaint();
+            },
+            [this](const std::string& line) {
+                Memo1->appendPlainText(QString::fromLocal8Bit(line));
+            });
+    });
+}
+
+void TViewableForm::BitBtn4Click()
+{
+    const QListWidgetItem* entry = selectedEntry();
+    if (!entry)
+        return;
+    const std::string header = headerOf(*entry);
+    Memo1->clear();
+    runCardRoutine([&] {
+        const std::vector<std::size_t> removed = store_->DeleteCard(header);
+        // From the back, so the positions still to remove keep their meaning.
+        for (auto position = removed.rbegin(); position != removed.rend(); ++position)
+            delete ListBox1->takeItem(static_cast<int>(*position));
+    });
+}
+
+void TViewableForm::BitBtn1Click()
+{
+    close();
+}
+
+void TViewableForm::BitBtn2Click()
+{
+    QCoreApplication::quit();
+}
+
+void TViewableForm::TransparentButton1Click()
+{
+    setNoteAlignment(Qt::AlignLeft);
+}
+
+void TViewableForm::TransparentButton2Click()
+{
+    setNoteAlignment(Qt::AlignHCenter);
+}
+
+void TViewableForm::TransparentButton3Click()
+{
+    setNoteAlignment(Qt::AlignRight);
+}
+
+void TViewableForm::TransparentButton4Click()
+{
+    ShowMessage(ContactMessage, this);
+}
+
+void TViewableForm::refreshDateStamp()
+{
+    Edit2->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+}
+
+void TViewableForm::appendEntry(const std::string& header)
+{
+    auto* entry = new QListWidgetItem(QString::fromLocal8Bit(header), ListBox1);
+    entry->setData(HeaderBytesRole, QByteArray::fromStdString(header));
+}
+
+QListWidgetItem* TViewableForm::selectedEntry() const
+{
+    const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
+std::string TViewableForm::headerOf(const QListWidgetItem& entry)
+{
+    return entry.data(HeaderBytesRole).toByteArray().toStdString();
+}
+
+// The document's default option holds the alignment, so it applies to every
+// line and outlives clearing the editor.
+void TViewableForm::setNoteAlignment(Qt::Alignment alignment)
+{
+    QTextOption option = Memo1->document()->defaultTextOption();
+    option.setAlignment(alignment);
+    Memo1->document()->setDefaultTextOption(option);
+}

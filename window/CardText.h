@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+class QPlainTextEdit;
+
+// What the window shows, turned into card-file bytes at the moment of writing.
+
+// The text in the local 8-bit encoding, without the characters that would end
+// a line or the file for every later reader (CR, LF, byte 26).
+std::string CardFileBytes(const QString& text);
+
+// The editor's lines as it shows them, wrapped lines split where they wrap,
+// each turned into card-file bytes.
+std::vector<std::string> DisplayedLines(const QPlainTextEdit& editor);
