@@ -1,19 +1,54 @@
 #include "Pictures.h"
 
-// Placeholder pictures until the real ones are drawn.
-QImage PaperTexture()
+#include "TextureLoader.h"
+
+// A static library's resources are only linked in when asked for by name;
+// outside any namespace, as the resource's init function is global.
+static void EnsureResources()
 {
-    return {};
+    static bool registered = false;
+    if (!registered) {
+        Q_INIT_RESOURCE(resources);
+        registered = true;
+    }
 }
 
-QImage GlyphStrip(Glyph)
+namespace
 {
-    QImage strip(32, 16, QImage::Format_RGB32);
-    strip.fill(QColor(128, 128, 0));
-    return strip;
+
+constexpr int IconSides[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+} // namespace
+
+// Decoded once, so a damaged texture is reported once.
+QImage PaperTexture()
+{
+    EnsureResources();
+    static const QImage texture = LoadTexture(QStringLiteral(":/pictures/paper.jpg"));
+    return texture;
+}
+
+QImage GlyphStrip(Glyph glyph)
+{
+    EnsureResources();
+    switch (glyph) {
+    case Glyph::PointLeft:
+        return QImage(QStringLiteral(":/pictures/pointleft.bmp"));
+    case Glyph::PointUp:
+        return QImage(QStringLiteral(":/pictures/pointup.bmp"));
+    case Glyph::PointRight:
+        return QImage(QStringLiteral(":/pictures/pointright.bmp"));
+    case Glyph::Question:
+        return QImage(QStringLiteral(":/pictures/question.bmp"));
+    }
+    return {};
 }
 
 QIcon ProgramIcon()
 {
-    return {};
+    EnsureResources();
+    QIcon icon;
+    for (int side : IconSides)
+        icon.addFile(QStringLiteral(":/icons/%1.png").arg(side), QSize(side, side));
+    return icon;
 }
