@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QIcon>
+#include <QObject>
+#include <QString>
+
+class QMenu;
+class QSystemTrayIcon;
+
+// A notification-area icon with a tooltip, a click and a popup menu. While
+// active, the icon docks again by itself when the notification area is
+// restarted, and it leaves the notification area when destroyed.
+class TTrayIcon final : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int MaxHintLength = 62;
+
+    explicit TTrayIcon(QObject* parent = nullptr);
+
+    void setIcon(const QIcon& icon);
+    // The tooltip, cut to MaxHintLength characters.
+    void setHint(const QString& hint);
+    QString hint() const;
+    // Opened by the right button with its right edge at the mouse position.
+    void setPopupMenu(QMenu* menu);
+    void setActive(bool active);
+
+signals:
+    // The left button was clicked on the icon: once per click, so twice for
+    // a double click.
+    void OnClick();
+
+private:
+    void popUpMenu();
+
+    QSystemTrayIcon* icon_;
+    QMenu* popupMenu_ = nullptr;
+};
