@@ -1,0 +1,795 @@
+#include "fVisible.h"
+
+#include "FaultSeam.h"
+#include "ModalBoxCatcher.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTimer>
+#include <QWindow>
+
+#include <cerrno>
+#include <functional>
+#include <memory>
+
+class TestViewableForm;
+// Something the user does that may move the focus.
+using FocusMove = std::function<void(TestViewableForm&)>;
+Q_DECLARE_METATYPE(FocusMove)
+
+namespace
+{
+const QByteArray NewFile = " \r\n";
+const QByteArray TwoCards = " \r\n"
+                            "[Anna] 2001/05/14\r\n"
+                            "Call about the car\r\n"
+                            "Bring the papers\r\n"
+                            "[Bob] 2001/05/15\r\n"
+                            "Birthday on Friday\r\n";
+
+QString Today()
+{
+    return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+}
+
+QByteArray Header(const QString& id)
+{
+    return "[" + id.toLocal8Bit() + "] " + Today().toLocal8Bit();
+}
+
+QStringList Entries(const QListWidget& list)
+{
+    QStringList entries;
+    for (int row = 0; row < list.count(); ++row)
+        entries << list.item(row)->text();
+    return entries;
+}
+} // namespace
+
+class TestViewableForm final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QCoreApplication::setApplicationName("Tindalor"); }
+    void init();
+    void cleanup();
+
+    void windowHasItsFixedFrame();
+    void controlsSitWhereTheLayoutPutsThem_data();
+    void controlsSitWhereTheLayoutPutsThem();
+    void tabOrderRunsThroughTheFields();
+    void firstShowingCentresLaterShowingsKeepThePlace();
+
+    void createWritesTheCard_data();
+    void createWritesTheCard();
+    void createWithMissingInputShowsWhy_data();
+    void createWithMissingInputShowsWhy();
+    void doubleClickOnCreateAddsThenAsksForAnId();
+    void createStampsTodayEvenWhenTheStampIsOld();
+    void idFieldTakesTwentyCharacters_data();
+    void idFieldTakesTwentyCharacters();
+
+    void selectShowsTheBody_data();
+    void selectShowsTheBody();
+    void alignmentHoldsForTheWholeEditor_data();
+    void alignmentHoldsForTheWholeEditor();
+    void longBodyLineIsShownWhole();
+
+    void deleteRemovesTheCardsTheFileLost_data();
+    void deleteRemovesTheCardsTheFileLost();
+    void deleteWithoutSelectionDoesNothing();
+    void doubleClickOnDeleteDeletesOnce();
+
+    void focusMovingIntoTheIdFieldClearsTheEditor_data();
+    void focusMovingIntoTheIdFieldClearsTheEditor();
+    void dateStampFollowsActivationFromTheProgramsWindows();
+
+    void nonUtf8HeaderSurvivesSelectAndDelete();
+    void readOnlyCardFileShowsErrorsAndWindowStaysUsable();
+    void failedAddKeepsTheIdAndTheNote();
+    void cardFileThatCannotBeOpenedStillGivesAWindow();
+
+    void contactMessageNamesTheMaker();
+    void hideAndCloseBoxOnlyHide_data();
+    void hideAndCloseBoxOnlyHide();
+    void exitEndsTheApplication();
+
+private:
+    QString cardFilePath() const { return folder_->filePath("olm/tindalor/cards.txt"); }
+    void writeCardFile(const QByteArray& bytes) const;
+    QByteArray cardFile() const;
+    void openForm(const QByteArray& initialFile = NewFile);
+
+    template <class Control> Control* control(const char* name) const
+    {
+        auto* found = form_->findChild<Control*>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    QLineEdit* idField() const { return control<QLineEdit>("Edit1"); }
+    QLineEdit* dateField() const { return control<QLineEdit>("Edit2"); }
+    QListWidget* list() const { return control<QListWidget>("ListBox1"); }
+    QPlainTextEdit* editor() const { return control<QPlainTextEdit>("Memo1"); }
+    void click(const char* button) const;
+    void selectRow(int row) const;
+    void typeNote(const QStringList& lines) const;
+    void paste(QWidget* field, const QString& text) const;
+    QStringList messages() const;
+
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<ModalBoxCatcher> boxes_;
+    std::unique_ptr<TViewableForm> form_;
+};
+
+void TestViewableForm::init()
+{
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    boxes_ = std::make_unique<ModalBoxCatcher>();
+}
+
+void TestViewableForm::cleanup()
+{
+    form_.reset();
+    FaultSeam::reset();
+    boxes_.reset();
+    folder_.reset();
+}
+
+void TestViewableForm::writeCardFile(const QByteArray& bytes) const
+{
+    QVERIFY(QDir().mkpath(QFileInfo(cardFilePath()).path()));
+    QFile file(cardFilePath());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray TestViewableForm::cardFile() const
+{
+    QFile file(cardFilePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no card file)");
+}
+
+void TestViewableForm::openForm(const QByteArray& initialFile)
+{
+    writeCardFile(initialFile);
+    form_ = std::make_unique<TViewableForm>(folder_->path().toStdString());
+    form_->Show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void TestViewableForm::click(const char* button) const
+{
+    QTest::mouseClick(control<QAbstractButton>(button), Qt::LeftButton);
+}
+
+void TestViewableForm::selectRow(int row) const
+{
+    QListWidget* entries = list();
+    QTest::mouseClick(entries->viewport(), Qt::LeftButton, {},
+                      entries->visualItemRect(entries->item(row)).center());
+}
+
+void TestViewableForm::typeNote(const QStringList& lines) const
+{
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(editor(), Qt::Key_Return);
+        QTest::keyClicks(editor(), lines[i]);
+    }
+}
+
+void TestViewableForm::paste(QWidget* field, const QString& text) const
+{
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+}
+
+QStringList TestViewableForm::messages() const
+{
+    QStringList texts;
+    for (const CaughtBox& box : boxes_->boxes())
+        texts << box.text;
+    return texts;
+}
+
+void TestViewableForm::windowHasItsFixedFrame()
+{
+    openForm();
+    QCOMPARE(form_->windowTitle(), QString("OLM' Desktop Tindalor"));
+    QCOMPARE(form_->size(), QSize(620, 309));
+    QCOMPARE(form_->minimumSize(), form_->maximumSize());
+    const Qt::WindowFlags flags = form_->windowFlags();
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(flags & Qt::WindowSystemMenuHint);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(form_->font().family(), QString("MS Sans Serif"));
+    QCOMPARE(form_->font().pixelSize(), 11);
+    QVERIFY(!dateField()->isVisible());
+    QCOMPARE(QApplication::focusWidget(), idField());
+}
+
+void TestViewableForm::controlsSitWhereTheLayoutPutsThem_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<int>("cursor");
+
+    const int hand = Qt::PointingHandCursor;
+    const int arrow = Qt::ArrowCursor;
+    QTest::newRow("background") << "TileImage1" << QRect(0, 0, 620, 309) << "" << arrow;
+    QTest::newRow("hide") << "ktBevelButton1" << QRect(12, 280, 90, 25)
+                          << "This will only hide the Reminder (Not terminate it)" << hand;
+    QTest::newRow("create") << "ktBevelButton2" << QRect(187, 280, 90, 27)
+                            << "First enter the Mib ID, Date and then data to add a Mib" << hand;
+    QTest::newRow("delete") << "ktBevelButton3" << QRect(361, 280, 90, 25)
+                            << "First click on the Mib ID before deleting" << hand;
+    QTest::newRow("exit") << "ktBevelButton4" << QRect(536, 280, 77, 25)
+                          << "This will close this program and it will have to be loaded again!"
+                          << hand;
+    QTest::newRow("left") << "TransparentButton1" << QRect(108, 256, 25, 21)
+                          << "Left Justify the text." << hand;
+    QTest::newRow("centre") << "TransparentButton2" << QRect(148, 256, 25, 21) << "Center the text."
+                            << hand;
+    QTest::newRow("right") << "TransparentButton3" << QRect(188, 256, 25, 21)
+                           << "Right Justify the text." << hand;
+    QTest::newRow("contact") << "TransparentButton4" << QRect(588, 4, 25, 21) << "" << arrow;
+    QTest::newRow("list") << "ListBox1" << QRect(400, 40, 205, 233)
+                          << "This area is where previously entered mibs are displayed" << arrow;
+    QTest::newRow("ID") << "Edit1" << QRect(44, 0, 233, 21)
+                        << "Enter a unique ID (upto 40 characters long)" << arrow;
+    QTest::newRow("date") << "Edit2" << QRect(320, 0, 85, 21) << "" << arrow;
+    QTest::newRow("editor") << "Memo1" << QRect(4, 40, 385, 205) << "" << arrow;
+}
+
+void TestViewableForm::controlsSitWhereTheLayoutPutsThem()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, hint);
+    QFETCH(int, cursor);
+
+    openForm();
+    const QWidget* widget = control<QWidget>(name.toLatin1().constData());
+    QCOMPARE(widget->geometry(), geometry);
+    QCOMPARE(widget->toolTip(), hint);
+    QCOMPARE(int(widget->cursor().shape()), cursor);
+}
+
+void TestViewableForm::tabOrderRunsThroughTheFields()
+{
+    openForm();
+    QCOMPARE(QApplication::focusWidget(), idField());
+    QTest::keyClick(idField(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), list());
+    QTest::keyClick(list(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), editor());
+    QTest::keyClick(editor(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), idField());
+    QVERIFY(editor()->toPlainText().isEmpty());
+}
+
+void TestViewableForm::firstShowingCentresLaterShowingsKeepThePlace()
+{
+    openForm();
+    const QRect screen = form_->screen()->geometry();
+    QVERIFY((form_->geometry().center() - screen.center()).manhattanLength() <= 1);
+
+    const QPoint elsewhere = form_->pos() + QPoint(-37, 23);
+    form_->move(elsewhere);
+    click("ktBevelButton1");
+    QVERIFY(!form_->isVisible());
+    form_->Show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QCOMPARE(form_->pos(), elsewhere);
+}
+
+void TestViewableForm::createWritesTheCard_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QByteArray>("body");
+
+    QTest::newRow("one line") << "Anna" << QStringList{"Call about the car"} << ""
+                              << QByteArray("Call about the car\r\n");
+    QTest::newRow("stops at the first empty line")
+        << "Bob" << QStringList{"a", "b", "", "c"} << "" << QByteArray("a\r\nb\r\n");
+    QTest::newRow("brackets in the ID and the note")
+        << "[x]" << QStringList{"see [x]"} << "" << QByteArray("see [x]\r\n");
+    QTest::newRow("pasted line breaks become lines, byte 26 dropped")
+        << "Cy" << QStringList{} << QString("one\r\ntwo") + QChar(26) + "\nthree"
+        << QByteArray("one\r\ntwo\r\nthree\r\n");
+    QTest::newRow("pasted line separator ends a line")
+        << "Di" << QStringList{} << QString("up") + QChar::LineSeparator + "down"
+        << QByteArray("up\r\ndown\r\n");
+    QTest::newRow("line past 4096 characters kept whole")
+        << "Ed" << QStringList{} << QString(5000, 'x') << QByteArray(5000, 'x') + "\r\n";
+}
+
+void TestViewableForm::createWritesTheCard()
+{
+    QFETCH(QString, id);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, pasted);
+    QFETCH(QByteArray, body);
+
+    openForm(TwoCards);
+    QTest::mouseClick(idField(), Qt::LeftButton);
+    QTest::keyClicks(idField(), id);
+    QTest::mouseClick(editor()->viewport(), Qt::LeftButton);
+    typeNote(typed);
+    if (!pasted.isEmpty())
+        paste(editor(), pasted);
+    click("ktBevelButton2");
+
+    QCOMPARE(messages(), QStringList());
+    QCOMPARE(cardFile(), TwoCards + Header(id) + "\r\n" + body);
+    QCOMPARE(list()->count(), 3);
+    QCOMPARE(list()->item(2)->text(), QString::fromLocal8Bit(Header(id)));
+    QVERIFY(editor()->toPlainText().isEmpty());
+    QVERIFY(idField()->text().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), idField());
+}
+
+void TestViewableForm::createWithMissingInputShowsWhy_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QStringList>("note");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no ID, no note") << "" << QStringList{} << "Mib ID needed!!!";
+    QTest::newRow("no ID, with a note") << "" << QStringList{"text"} << "Mib ID needed!!!";
+    QTest::newRow("no note") << "Anna" << QStringList{} << "No data entered!!!";
+    QTest::newRow("empty first line, text below")
+        << "Anna" << QStringList{"", "text"} << "No data entered!!!";
+}
+
+void TestViewableForm::createWithMissingInputShowsWhy()
+{
+    QFETCH(QString, id);
+    QFETCH(QStringList, note);
+    QFETCH(QString, message);
+
+    openForm(TwoCards);
+    QTest::keyClicks(idField(), id);
+    typeNote(note);
+    click("ktBevelButton2");
+
+    QCOMPARE(messages(), QStringList{message});
+    const CaughtBox& box = boxes_->boxes().first();
+    QCOMPARE(box.caption, QString("Tindalor"));
+    QCOMPARE(box.icon, QMessageBox::NoIcon);
+    QCOMPARE(cardFile(), TwoCards);
+    QCOMPARE(list()->count(), 2);
+    QCOMPARE(idField()->text(), id);
+    QCOMPARE(editor()->toPlainText(), note.join('\n'));
+}
+
+void TestViewableForm::doubleClickOnCreateAddsThenAsksForAnId()
+{
+    openForm();
+    QTest::keyClicks(idField(), "Anna");
+    typeNote({"Call about the car"});
+    QTest::mouseDClick(control<QAbstractButton>("ktBevelButton2"), Qt::LeftButton);
+
+    QCOMPARE(messages(), QStringList{"Mib ID needed!!!"});
+    QCOMPARE(cardFile(), NewFile + Header("Anna") + "\r\nCall about the car\r\n");
+    QCOMPARE(list()->count(), 1);
+}
+
+void TestViewableForm::createStampsTodayEvenWhenTheStampIsOld()
+{
+    openForm();
+    QCOMPARE(dateField()->text(), Today());
+    // A window left open since yesterday.
+    dateField()->setText("1999/12/31");
+    QTest::keyClicks(idField(), "Anna");
+    typeNote({"x"});
+    click("ktBevelButton2");
+
+    QCOMPARE(cardFile(), NewFile + Header("Anna") + "\r\nx\r\n");
+}
+
+void TestViewableForm::idFieldTakesTwentyCharacters_data()
+{
+    QTest::addColumn<bool>("pasting");
+    QTest::newRow("typed") << false;
+    QTest::newRow("pasted") << true;
+}
+
+void TestViewableForm::idFieldTakesTwentyCharacters()
+{
+    QFETCH(bool, pasting);
+
+    openForm();
+    const QString typed = "abcdefghijklmnopqrstuvwxyz";
+    if (pasting)
+        paste(idField(), typed);
+    else
+        QTest::keyClicks(idField(), typed);
+    QCOMPARE(idField()->text(), typed.left(20));
+}
+
+void TestViewableForm::selectShowsTheBody_data()
+{
+    QTest::addColumn<bool>("byKeyboard");
+    QTest::newRow("mouse") << false;
+    QTest::newRow("arrow keys") << true;
+}
+
+void TestViewableForm::selectShowsTheBody()
+{
+    QFETCH(bool, byKeyboard);
+
+    openForm(TwoCards);
+    selectRow(0);
+    QCOMPARE(editor()->toPlainText(), QString("Call about the car\nBring the papers"));
+
+    if (byKeyboard)
+        QTest::keyClick(list(), Qt::Key_Down);
+    else
+        selectRow(1);
+    QCOMPARE(list()->currentRow(), 1);
+    QCOMPARE(editor()->toPlainText(), QString("Birthday on Friday"));
+    QCOMPARE(cardFile(), TwoCards);
+}
+
+void TestViewableForm::alignmentHoldsForTheWholeEditor_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("alignment");
+
+    QTest::newRow("left") << "TransparentButton1" << int(Qt::AlignLeft);
+    QTest::newRow("centre") << "TransparentButton2" << int(Qt::AlignHCenter);
+    QTest::newRow("right") << "TransparentButton3" << int(Qt::AlignRight);
+}
+
+void TestViewableForm::alignmentHoldsForTheWholeEditor()
+{
+    QFETCH(QString, button);
+    QFETCH(int, alignment);
+
+    openForm(TwoCards);
+    // Away from the default first, so the left button has something to undo.
+    click(button == "TransparentButton1" ? "TransparentButton3" : "TransparentButton1");
+    selectRow(0);
+    click(button.toLatin1().constData());
+    QTest::mouseClick(idField(), Qt::LeftButton);
+    QVERIFY(editor()->toPlainText().isEmpty());
+    selectRow(1);
+    selectRow(0);
+
+    const qreal width = editor()->document()->textWidth();
+    for (QTextBlock block = editor()->document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLine line = block.layout()->lineAt(0);
+        const qreal left = line.naturalTextRect().left();
+        const qreal room = width - line.naturalTextWidth();
+        QVERIFY(room > 20);
+        switch (alignment) {
+        case Qt::AlignLeft:
+            QCOMPARE(left, 0.0);
+            break;
+        case Qt::AlignHCenter:
+            QVERIFY(qAbs(left - room / 2) <= 1);
+            break;
+        default:
+            QVERIFY(qAbs(left - room) <= 1);
+        }
+    }
+}
+
+void TestViewableForm::longBodyLineIsShownWhole()
+{
+    const QByteArray line(5000, 'y');
+    openForm(NewFile + "[Long] 2001/05/14\r\n" + line + "\r\nshort\r\n");
+    selectRow(0);
+    QCOMPARE(editor()->toPlainText(), QString::fromLatin1(line + "\nshort"));
+}
+
+void TestViewableForm::deleteRemovesTheCardsTheFileLost_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QByteArray>("fileAfter");
+    QTest::addColumn<int>("selectedAfter");
+
+    QTest::newRow("first of two") << TwoCards << 0 << QStringList{"[Bob] 2001/05/15"}
+                                  << QByteArray("[Bob] 2001/05/15\r\nBirthday on Friday\r\n") << -1;
+    QTest::newRow("last of two")
+        << TwoCards << 1 << QStringList{"[Anna] 2001/05/14"}
+        << QByteArray("[Anna] 2001/05/14\r\nCall about the car\r\nBring the papers\r\n") << -1;
+    // Both cards with the header go; the list must not lose Bob instead.
+    const QByteArray twins = "[A] d\r\nx\r\n[B] d\r\ny\r\n[A] d\r\nz\r\n";
+    QTest::newRow("shared header, first chosen")
+        << twins << 0 << QStringList{"[B] d"} << QByteArray("[B] d\r\ny\r\n") << -1;
+    QTest::newRow("shared header, second chosen")
+        << twins << 2 << QStringList{"[B] d"} << QByteArray("[B] d\r\ny\r\n") << -1;
+    // The second header ends the skip of the first card and stays.
+    QTest::newRow("shared header, back to back")
+        << QByteArray("[A] d\r\nx\r\n[A] d\r\nz\r\n[B] d\r\n") << 1 << QStringList{"[A] d", "[B] d"}
+        << QByteArray("[A] d\r\nz\r\n[B] d\r\n") << -1;
+}
+
+void TestViewableForm::deleteRemovesTheCardsTheFileLost()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, row);
+    QFETCH(QStringList, entries);
+    QFETCH(QByteArray, fileAfter);
+    QFETCH(int, selectedAfter);
+
+    openForm(file);
+    selectRow(row);
+    QVERIFY(!editor()->toPlainText().isEmpty());
+    click("ktBevelButton3");
+
+    QCOMPARE(messages(), QStringList());
+    QCOMPARE(Entries(*list()), entries);
+    QCOMPARE(cardFile(), fileAfter);
+    QCOMPARE(list()->selectedItems().size(), selectedAfter < 0 ? 0 : 1);
+    QVERIFY(editor()->toPlainText().isEmpty());
+}
+
+void TestViewableForm::deleteWithoutSelectionDoesNothing()
+{
+    openForm(TwoCards);
+    QTest::mouseClick(editor()->viewport(), Qt::LeftButton);
+    typeNote({"draft"});
+    click("ktBevelButton3");
+
+    QCOMPARE(messages(), QStringList());
+    QCOMPARE(cardFile(), TwoCards);
+    QCOMPARE(list()->count(), 2);
+    QCOMPARE(editor()->toPlainText(), QString("draft"));
+}
+
+void TestViewableForm::doubleClickOnDeleteDeletesOnce()
+{
+    openForm(TwoCards);
+    selectRow(0);
+    QTest::mouseDClick(control<QAbstractButton>("ktBevelButton3"), Qt::LeftButton);
+
+    QCOMPARE(Entries(*list()), QStringList{"[Bob] 2001/05/15"});
+    QCOMPARE(cardFile(), QByteArray("[Bob] 2001/05/15\r\nBirthday on Friday\r\n"));
+}
+
+void TestViewableForm::focusMovingIntoTheIdFieldClearsTheEditor_data()
+{
+    QTest::addColumn<bool>("startInIdField");
+    QTest::addColumn<FocusMove>("move");
+    QTest::addColumn<bool>("clears");
+
+    QTest::newRow("click into the ID field") << false << FocusMove([](TestViewableForm& t) {
+        QTest::mouseClick(t.idField(), Qt::LeftButton);
+    }) << true;
+    QTest::newRow("Tab from the editor")
+        << false << FocusMove([](TestViewableForm& t) { QTest::keyClick(t.editor(), Qt::Key_Tab); })
+        << true;
+    QTest::newRow("back-tab from the list") << false << FocusMove([](TestViewableForm& t) {
+        QTest::keyClick(t.editor(), Qt::Key_Backtab);
+        QTest::keyClick(t.list(), Qt::Key_Backtab);
+    }) << true;
+    QTest::newRow("click into the ID field that has the focus")
+        << true
+        << FocusMove([](TestViewableForm& t) { QTest::mouseClick(t.idField(), Qt::LeftButton); })
+        << true;
+    QTest::newRow("focus into the list") << false << FocusMove([](TestViewableForm& t) {
+        QTest::keyClick(t.editor(), Qt::Key_Backtab);
+    }) << false;
+    QTest::newRow("hidden and shown again") << true << FocusMove([](TestViewableForm& t) {
+        t.click("ktBevelButton1");
+        t.form_->Show();
+        QVERIFY(QTest::qWaitForWindowActive(t.form_.get()));
+    }) << false;
+    QTest::newRow("a message box closed") << true << FocusMove([](TestViewableForm& t) {
+        t.click("TransparentButton4");
+        QVERIFY(QTest::qWaitForWindowActive(t.form_.get()));
+    }) << false;
+}
+
+void TestViewableForm::focusMovingIntoTheIdFieldClearsTheEditor()
+{
+    QFETCH(bool, startInIdField);
+    QFETCH(FocusMove, move);
+    QFETCH(bool, clears);
+
+    openForm(TwoCards);
+    QWidget* start = startInIdField ? static_cast<QWidget*>(idField()) : editor();
+    start->setFocus();
+    // Chosen by the program, so the focus stays where it is.
+    list()->setCurrentRow(0);
+    const QString body = editor()->toPlainText();
+    QVERIFY(!body.isEmpty());
+    QCOMPARE(QApplication::focusWidget(), start);
+
+    move(*this);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(editor()->toPlainText(), clears ? QString() : body);
+}
+
+void TestViewableForm::dateStampFollowsActivationFromTheProgramsWindows()
+{
+    openForm();
+    QCOMPARE(dateField()->text(), Today());
+
+    dateField()->setText("stale");
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QCOMPARE(dateField()->text(), Today());
+
+    // Nothing of the program held the focus in between: as when the user
+    // comes back from another application.
+    dateField()->setText("stale");
+    form_->hide();
+    QTRY_VERIFY(!QGuiApplication::focusWindow());
+    form_->Show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QCOMPARE(dateField()->text(), QString("stale"));
+}
+
+void TestViewableForm::nonUtf8HeaderSurvivesSelectAndDelete()
+{
+    const QByteArray latin1Card = "[Ren\xe9] 14.05.2001\r\ncaf\xe9 au lait\r\n";
+    openForm(NewFile + latin1Card + "[Bob] 2001/05/15\r\nx\r\n");
+    QCOMPARE(list()->count(), 2);
+
+    selectRow(0);
+    QVERIFY(editor()->toPlainText().startsWith("caf"));
+    QVERIFY(editor()->toPlainText().endsWith(" au lait"));
+    selectRow(1);
+    selectRow(0);
+    click("ktBevelButton3");
+
+    QCOMPARE(messages(), QStringList());
+    QCOMPARE(Entries(*list()), QStringList{"[Bob] 2001/05/15"});
+    QCOMPARE(cardFile(), QByteArray("[Bob] 2001/05/15\r\nx\r\n"));
+}
+
+void TestViewableForm::readOnlyCardFileShowsErrorsAndWindowStaysUsable()
+{
+    writeCardFile(TwoCards);
+    FaultSeam::refuseWrites(cardFilePath().toStdString(), EACCES);
+    form_ = std::make_unique<TViewableForm>(folder_->path().toStdString());
+    form_->Show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    const QStringList atOpening = messages();
+    QCOMPARE(Entries(*list()), (QStringList{"[Anna] 2001/05/14", "[Bob] 2001/05/15"}));
+
+    selectRow(1);
+    QCOMPARE(editor()->toPlainText(), QString("Birthday on Friday"));
+
+    boxes_->forget();
+    click("ktBevelButton3");
+    QCOMPARE(messages(), QStringList{"File access denied."});
+    QCOMPARE(boxes_->boxes().first().icon, QMessageBox::Critical);
+    QCOMPARE(boxes_->boxes().first().caption, QString("Tindalor"));
+    QCOMPARE(list()->count(), 2);
+    QCOMPARE(cardFile(), TwoCards);
+
+    boxes_->forget();
+    QTest::keyClicks(idField(), "Anna");
+    typeNote({"x"});
+    click("ktBevelButton2");
+    QCOMPARE(messages(), QStringList{"File access denied."});
+    QCOMPARE(cardFile(), TwoCards);
+    QCOMPARE(list()->count(), 2);
+
+    selectRow(0);
+    QCOMPARE(editor()->toPlainText(), QString("Call about the car\nBring the papers"));
+    QVERIFY(form_->isVisible());
+    // Whatever the opening reported, it was a refusal to write, not a cascade.
+    for (const QString& text : atOpening)
+        QCOMPARE(text, QString("File access denied."));
+}
+
+void TestViewableForm::failedAddKeepsTheIdAndTheNote()
+{
+    openForm(TwoCards);
+    QTest::keyClicks(idField(), "Anna");
+    typeNote({"first", "second"});
+    FaultSeam::refuseWrites(cardFilePath().toStdString(), ENOSPC);
+    click("ktBevelButton2");
+    FaultSeam::reset();
+
+    QCOMPARE(messages(), QStringList{"I/O error 112."});
+    QCOMPARE(cardFile(), TwoCards);
+    QCOMPARE(list()->count(), 2);
+    QCOMPARE(idField()->text(), QString("Anna"));
+    QCOMPARE(editor()->toPlainText(), QString("first\nsecond"));
+
+    boxes_->forget();
+    click("ktBevelButton2");
+    QCOMPARE(messages(), QStringList());
+    QCOMPARE(cardFile(), TwoCards + Header("Anna") + "\r\nfirst\r\nsecond\r\n");
+    QCOMPARE(list()->count(), 3);
+}
+
+void TestViewableForm::cardFileThatCannotBeOpenedStillGivesAWindow()
+{
+    QVERIFY(QDir().mkpath(cardFilePath()));
+    form_ = std::make_unique<TViewableForm>(folder_->path().toStdString());
+    QCOMPARE(boxes_->boxes().size(), 1);
+    QCOMPARE(boxes_->boxes().first().icon, QMessageBox::Critical);
+    QVERIFY(boxes_->boxes().first().text.endsWith('.'));
+    form_->Show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QCOMPARE(list()->count(), 0);
+    click("ktBevelButton3");
+    QCOMPARE(boxes_->boxes().size(), 1);
+}
+
+void TestViewableForm::contactMessageNamesTheMaker()
+{
+    openForm();
+    click("TransparentButton4");
+    QCOMPARE(boxes_->boxes().size(), 1);
+    const CaughtBox& box = boxes_->boxes().first();
+    QVERIFY(box.text.startsWith("OLM can be reached at \""));
+    QVERIFY(box.text.endsWith(".com\""));
+    QVERIFY(box.text.contains('@'));
+    QCOMPARE(box.icon, QMessageBox::NoIcon);
+    QCOMPARE(box.caption, QString("Tindalor"));
+}
+
+void TestViewableForm::hideAndCloseBoxOnlyHide_data()
+{
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("Hide button") << false;
+    QTest::newRow("close box") << true;
+}
+
+void TestViewableForm::hideAndCloseBoxOnlyHide()
+{
+    QFETCH(bool, closeBox);
+
+    openForm(TwoCards);
+    selectRow(1);
+    click("TransparentButton3");
+    if (closeBox)
+        QVERIFY(form_->windowHandle()->close());
+    else
+        click("ktBevelButton1");
+
+    QVERIFY(form_->isHidden());
+    form_->Show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QCOMPARE(list()->selectedItems().first()->text(), QString("[Bob] 2001/05/15"));
+    QCOMPARE(editor()->toPlainText(), QString("Birthday on Friday"));
+    QCOMPARE(editor()->document()->defaultTextOption().alignment(), Qt::AlignRight);
+}
+
+void TestViewableForm::exitEndsTheApplication()
+{
+    openForm();
+    QTimer::singleShot(0, this, [this] { click("ktBevelButton4"); });
+    QTimer::singleShot(5000, this, [] { QCoreApplication::exit(1); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+}
+
+QTEST_MAIN(TestViewableForm)
+#include "tst_fVisible.moc"
