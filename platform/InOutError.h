@@ -15,11 +15,25 @@
 //   100   "Read beyond end of file"   (kept for the message table)
 //   101   "Disk full"                 (kept for the message table)
 //   103   "I/O error 103"             an operation on a file that is not open
+//   104   "I/O error 104"             reading from a file open for writing
+//   105   "I/O error 105"             writing to a file open for reading
 //   106   "Invalid numeric input"     (kept for the message table)
 //   112   "I/O error 112"             ENOSPC, EDQUOT
 //   1000 + errno  "I/O error <code>"  any other errno
-class InOutError final : public std::runtime_error {
+class InOutError final : public std::runtime_error
+{
 public:
+    static constexpr int kFileNotFound = 2;
+    static constexpr int kInvalidFilename = 3;
+    static constexpr int kTooManyOpenFiles = 4;
+    static constexpr int kAccessDenied = 5;
+    static constexpr int kHeldByOtherCopy = 32;
+    static constexpr int kNotOpen = 103;
+    static constexpr int kNotOpenForInput = 104;
+    static constexpr int kNotOpenForOutput = 105;
+    static constexpr int kDiskFull = 112;
+    static constexpr int kOtherErrnoBase = 1000;
+
     explicit InOutError(int code);
 
     int code() const noexcept { return code_; }

@@ -1,0 +1,180 @@
+#include "TextFile.h"
+
+#include "InOutError.h"
+#include "PosixCalls.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fcntl.h>
+
+namespace
+{
+
+constexpr char kEndMark = 26;
+// How far from the end a Ctrl-Z still counts as an editor's end-of-file mark.
+constexpr off_t kEndMarkReach = 128;
+
+} // namespace
+
+TextFile::~TextFile()
+{
+    if (fd_ >= 0)
+        posix::CloseQuietly(fd_);
+}
+
+void TextFile::open(const std::string& path, int flags, Mode mode)
+{
+    if (fd_ >= 0) {
+        posix::CloseQuietly(fd_);
+        fd_ = -1;
+    }
+    mode_ = Mode::Closed;
+    pos_ = end_ = 0;
+    seenEnd_ = false;
+    pending_.clear();
+    endsMidLine_ = false;
+    lengthAtOpen_ = 0;
+    fd_ = posix::Open(path, flags, 0666);
+    mode_ = mode;
+}
+
+void TextFile::openForReading(const std::string& path)
+{
+    open(path, O_RDONLY, Mode::Reading);
+    buffer_.resize(kBufferSize);
+}
+
+void TextFile::createNew(const std::string& path)
+{
+    open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, Mode::Writing);
+}
+
+void TextFile::openForAppending(const std::string& path)
+{
+    // Read access too: the tail is looked at for an end mark and a line end.
+    open(path, O_RDWR, Mode::Writing);
+    cutAtEndMark();
+}
+
+void TextFile::cutAtEndMark()
+{
+    off_t length = posix::SeekToEnd(fd_);
+    // Two bytes more than the mark's reach, to see the line end before a cut.
+    const off_t start = std::max<off_t>(0, length - kEndMarkReach - 2);
+    char tail[kEndMarkReach + 2];
+    const std::size_t got =
+        posix::ReadAt(fd_, tail, static_cast<std::size_t>(length - start), start);
+    const std::size_t reachStart = got > static_cast<std::size_t>(kEndMarkReach)
+                                       ? got - static_cast<std::size_t>(kEndMarkReach)
+                                       : 0;
+    std::size_t kept = got;
+    if (const void* mark = std::memchr(tail + reachStart, kEndMark, got - reachStart)) {
+        kept = static_cast<std::size_t>(static_cast<const char*>(mark) - tail);
+        length = start + static_cast<off_t>(kept);
+        posix::Truncate(fd_, length);
+        posix::SeekTo(fd_, length);
+    }
+    const bool endsWithCr = kept >= 1 && tail[kept - 1] == '\r';
+    const bool endsWithCrLf = kept >= 2 && tail[kept - 2] == '\r' && tail[kept - 1] == '\n';
+    endsMidLine_ = length > 0 && !endsWithCr && !endsWithCrLf;
+    lengthAtOpen_ = length;
+}
+
+void TextFile::require(Mode mode) const
+{
+    if (mode_ == Mode::Closed)
+        throw InOutError(InOutError::kNotOpen);
+    if (mode_ != mode)
+        throw InOutError(mode == Mode::Reading ? InOutError::kNotOpenForInput
+                                               : InOutError::kNotOpenForOutput);
+}
+
+bool TextFile::fill()
+{
+    if (seenEnd_)
+        return false;
+    pos_ = 0;
+    end_ = posix::Read(fd_, buffer_.data(), buffer_.size());
+    if (const void* mark = std::memchr(buffer_.data(), kEndMark, end_)) {
+        end_ = static_cast<std::size_t>(static_cast<const char*>(mark) - buffer_.data());
+        seenEnd_ = true;
+    }
+    if (end_ == 0)
+        seenEnd_ = true;
+    return end_ > 0;
+}
+
+std::string_view TextFile::readLine()
+{
+    require(Mode::Reading);
+    spill_.clear();
+    for (;;) {
+        if (pos_ == end_ && !fill())
+            return spill_;
+        const char* start = buffer_.data() + pos_;
+        const auto* cr = static_cast<const char*>(std::memchr(start, '\r', end_ - pos_));
+        if (cr == nullptr) {
+            spill_.append(start, end_ - pos_);
+            pos_ = end_;
+            continue;
+        }
+        const auto length = static_cast<std::size_t>(cr - start);
+        pos_ += length + 1;
+        // With bytes left after the line end, atEnd() needs no refill, so a
+        // view into the buffer stays good.
+        if (spill_.empty() && pos_ + 1 < end_) {
+            if (buffer_[pos_] == '\n')
+                ++pos_;
+            return {start, length};
+        }
+        spill_.append(start, length);
+        if ((pos_ < end_ || fill()) && buffer_[pos_] == '\n')
+            ++pos_;
+        return spill_;
+    }
+}
+
+bool TextFile::atEnd()
+{
+    require(Mode::Reading);
+    return pos_ == end_ && !fill();
+}
+
+void TextFile::writeLine(std::string_view line)
+{
+    require(Mode::Writing);
+    pending_.append(line).append("\r\n");
+    if (pending_.size() >= kBufferSize)
+        flush();
+}
+
+void TextFile::setPermissions(mode_t mode)
+{
+    require(Mode::Writing);
+    posix::SetPermissions(fd_, mode);
+}
+
+void TextFile::flush()
+{
+    require(Mode::Writing);
+    posix::WriteAll(fd_, pending_.data(), pending_.size());
+    pending_.clear();
+}
+
+void TextFile::sync()
+{
+    flush();
+    posix::Sync(fd_);
+}
+
+void TextFile::close()
+{
+    if (mode_ == Mode::Closed)
+        throw InOutError(InOutError::kNotOpen);
+    if (mode_ == Mode::Writing)
+        flush();
+    const int fd = fd_;
+    fd_ = -1;
+    mode_ = Mode::Closed;
+    posix::Close(fd);
+}

@@ -1,0 +1,100 @@
+#include "FaultSeam.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace
+{
+
+struct Plan {
+    bool armed = false;
+    long callsLeft = 0; // the call that brings this to 0 fails or exits
+    bool exits = false;
+    int err = 0;
+    std::string refusedPath;
+    int refusedErr = 0;
+};
+
+Plan& plan()
+{
+    static Plan p;
+    return p;
+}
+
+bool isInside(const char* path, const std::string& refused)
+{
+    const std::size_t n = refused.size();
+    return std::strncmp(path, refused.c_str(), n) == 0 && (path[n] == '\0' || path[n] == '/');
+}
+
+} // namespace
+
+void FaultSeam::failAt(long n, int err)
+{
+    Plan& p = plan();
+    p.armed = true;
+    p.callsLeft = n;
+    p.exits = false;
+    p.err = err;
+}
+
+void FaultSeam::exitAt(long n)
+{
+    Plan& p = plan();
+    p.armed = true;
+    p.callsLeft = n;
+    p.exits = true;
+}
+
+void FaultSeam::refuseWrites(const std::string& path, int err)
+{
+    Plan& p = plan();
+    p.armed = true;
+    p.refusedPath = path;
+    p.refusedErr = err;
+}
+
+void FaultSeam::reset()
+{
+    plan() = Plan{};
+}
+
+bool FaultSeam::armFromEnvironment()
+{
+    const char* value = std::getenv("TINDALOR_FAULT");
+    if (value == nullptr)
+        return false;
+    char* rest = nullptr;
+    if (std::strncmp(value, "fail:", 5) == 0) {
+        const long n = std::strtol(value + 5, &rest, 10);
+        if (*rest != ':')
+            return false;
+        failAt(n, static_cast<int>(std::strtol(rest + 1, nullptr, 10)));
+        return true;
+    }
+    if (std::strncmp(value, "exit:", 5) == 0) {
+        exitAt(std::strtol(value + 5, nullptr, 10));
+        return true;
+    }
+    return false;
+}
+
+int FaultSeam::beforeCall(const char* path, Access access)
+{
+    static const bool fromEnvironment = armFromEnvironment();
+    (void)fromEnvironment;
+
+    Plan& p = plan();
+    if (!p.armed)
+        return 0;
+    if (p.callsLeft > 0 && --p.callsLeft == 0) {
+        if (p.exits)
+            _exit(kExitStatus);
+        return p.err;
+    }
+    if (access == Access::Changes && path != nullptr && !p.refusedPath.empty() &&
+        isInside(path, p.refusedPath))
+        return p.refusedErr;
+    return 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+// Makes a chosen file system call of the text file layer and the card store
+// fail, or end the process on the spot, so tests can see what the card file
+// holds after any single failure or crash. Every call that touches the file
+// system passes through beforeCall(); while nothing is armed that costs a
+// load and a branch.
+//
+// A child process is armed through the environment variable TINDALOR_FAULT,
+// read at the first call: "fail:<n>:<errno>" or "exit:<n>".
+class FaultSeam final
+{
+public:
+    FaultSeam() = delete;
+
+    // Status a process ended by exitAt() leaves behind.
+    static constexpr int kExitStatus = 86;
+
+    // The n-th call from now (the next one is 1) fails with err, once.
+    static void failAt(long n, int err);
+    // The n-th call from now ends the process with _exit(kExitStatus).
+    static void exitAt(long n);
+    // Every call that would change path, or anything inside it when it is a
+    // folder, fails with err: a read-only file or folder where permission
+    // bits stop nothing (a root account).
+    static void refuseWrites(const std::string& path, int err);
+    // Disarms everything.
+    static void reset();
+    // Arms from TINDALOR_FAULT when it is set; reports whether it was.
+    static bool armFromEnvironment();
+
+    // Whether the call about to be made touches a path for changing it.
+    enum class Access { Reads, Changes };
+    // Counts one call; returns 0 to let it go ahead, or the errno it must
+    // fail with. path may be null for calls on an open descriptor.
+    static int beforeCall(const char* path = nullptr, Access access = Access::Reads);
+};

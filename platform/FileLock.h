@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+// An exclusive advisory lock on a file of its own, held until the object goes
+// away. The lock belongs to the open file, so a second holder is refused
+// even within the same process.
+class FileLock final
+{
+public:
+    FileLock() = default;
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    // Takes the lock on the file at path, making the file when missing.
+    // Throws InOutError 32 while another holder has it, or the code of the
+    // failed open. Does nothing when already held.
+    void acquire(const std::string& path);
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};

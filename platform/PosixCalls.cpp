@@ -1,0 +1,192 @@
+#include "PosixCalls.h"
+
+#include "FaultSeam.h"
+#include "InOutError.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace posix
+{
+namespace
+{
+
+using Access = FaultSeam::Access;
+
+[[noreturn]] void Fail(int err)
+{
+    throw InOutError(InOutError::codeForErrno(err));
+}
+
+void Check(const char* path, Access access)
+{
+    if (const int injected = FaultSeam::beforeCall(path, access))
+        Fail(injected);
+}
+
+void Check()
+{
+    Check(nullptr, Access::Reads);
+}
+
+// Runs call until it is not interrupted; throws on any other failure.
+template <typename Call> auto Retrying(Call call)
+{
+    for (;;) {
+        const auto result = call();
+        if (result != -1)
+            return result;
+        if (errno != EINTR)
+            Fail(errno);
+    }
+}
+
+bool Changes(int flags)
+{
+    return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0;
+}
+
+} // namespace
+
+int Open(const std::string& path, int flags, mode_t mode)
+{
+    Check(path.c_str(), Changes(flags) ? Access::Changes : Access::Reads);
+    return Retrying([&] { return ::open(path.c_str(), flags | O_CLOEXEC, mode); });
+}
+
+void Close(int fd)
+{
+    Check();
+    // Not repeated on EINTR: Linux releases the descriptor either way.
+    if (::close(fd) == -1 && errno != EINTR)
+        Fail(errno);
+}
+
+void CloseQuietly(int fd) noexcept
+{
+    ::close(fd);
+}
+
+std::size_t Read(int fd, char* buffer, std::size_t size)
+{
+    Check();
+    return static_cast<std::size_t>(Retrying([&] { return ::read(fd, buffer, size); }));
+}
+
+std::size_t ReadAt(int fd, char* buffer, std::size_t size, off_t offset)
+{
+    Check();
+    return static_cast<std::size_t>(Retrying([&] { return ::pread(fd, buffer, size, offset); }));
+}
+
+void WriteAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        Check();
+        const auto written =
+            static_cast<std::size_t>(Retrying([&] { return ::write(fd, data, size); }));
+        data += written;
+        size -= written;
+    }
+}
+
+off_t SeekToEnd(int fd)
+{
+    Check();
+    return Retrying([&] { return ::lseek(fd, 0, SEEK_END); });
+}
+
+void SeekTo(int fd, off_t offset)
+{
+    Check();
+    Retrying([&] { return ::lseek(fd, offset, SEEK_SET); });
+}
+
+void Truncate(int fd, off_t length)
+{
+    Check();
+    Retrying([&] { return ::ftruncate(fd, length); });
+}
+
+void TruncatePath(const std::string& path, off_t length)
+{
+    Check(path.c_str(), Access::Changes);
+    Retrying([&] { return ::truncate(path.c_str(), length); });
+}
+
+void Sync(int fd)
+{
+    Check();
+    Retrying([&] { return ::fsync(fd); });
+}
+
+void SetPermissions(int fd, mode_t mode)
+{
+    Check();
+    Retrying([&] { return ::fchmod(fd, mode); });
+}
+
+bool Stat(const std::string& path, struct stat& status)
+{
+    Check(path.c_str(), Access::Reads);
+    if (::stat(path.c_str(), &status) == 0)
+        return true;
+    if (errno == ENOENT)
+        return false;
+    Fail(errno);
+}
+
+void MakeFolder(const std::string& path)
+{
+    Check(path.c_str(), Access::Changes);
+    Retrying([&] { return ::mkdir(path.c_str(), 0777); });
+}
+
+void Rename(const std::string& from, const std::string& to)
+{
+    // The seam refuses a rename by the place it lands on.
+    Check(to.c_str(), Access::Changes);
+    Retrying([&] { return ::rename(from.c_str(), to.c_str()); });
+}
+
+void RemoveIfPresent(const std::string& path)
+{
+    Check(path.c_str(), Access::Changes);
+    if (::unlink(path.c_str()) == -1 && errno != ENOENT)
+        Fail(errno);
+}
+
+void RemoveQuietly(const std::string& path) noexcept
+{
+    ::unlink(path.c_str());
+}
+
+std::string Resolve(const std::string& path)
+{
+    Check(path.c_str(), Access::Reads);
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
+                                                               &std::free);
+    if (!resolved)
+        Fail(errno);
+    return resolved.get();
+}
+
+bool TryLockExclusive(int fd)
+{
+    Check();
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno == EWOULDBLOCK)
+            return false;
+        if (errno != EINTR)
+            Fail(errno);
+    }
+}
+
+} // namespace posix

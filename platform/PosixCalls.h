@@ -1,0 +1,46 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+// The POSIX calls the card file needs. Each one passes through the fault
+// seam first, is repeated when a signal interrupts it, and throws InOutError
+// with the code for its errno when it fails.
+namespace posix
+{
+
+int Open(const std::string& path, int flags, mode_t mode = 0);
+// Closes fd; an error is still thrown, though the descriptor is gone.
+void Close(int fd);
+// Closes fd, ignoring any error: for descriptors abandoned on a failure path.
+void CloseQuietly(int fd) noexcept;
+
+// Reads up to size bytes; 0 at the end of the file.
+std::size_t Read(int fd, char* buffer, std::size_t size);
+std::size_t ReadAt(int fd, char* buffer, std::size_t size, off_t offset);
+void WriteAll(int fd, const char* data, std::size_t size);
+off_t SeekToEnd(int fd);
+void SeekTo(int fd, off_t offset);
+void Truncate(int fd, off_t length);
+void TruncatePath(const std::string& path, off_t length);
+void Sync(int fd);
+void SetPermissions(int fd, mode_t mode);
+
+// False when nothing of that name exists (a dangling link counts as nothing).
+bool Stat(const std::string& path, struct stat& status);
+void MakeFolder(const std::string& path);
+void Rename(const std::string& from, const std::string& to);
+// Removes path; nothing to remove is no error.
+void RemoveIfPresent(const std::string& path);
+// Removes path, ignoring any error: for files abandoned on a failure path.
+void RemoveQuietly(const std::string& path) noexcept;
+// The absolute path with every symbolic link followed.
+std::string Resolve(const std::string& path);
+// Takes an exclusive advisory lock on fd without waiting; false when another
+// open file description holds it.
+bool TryLockExclusive(int fd);
+
+} // namespace posix

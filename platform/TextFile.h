@@ -1,0 +1,76 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A buffered text file of bytes, read and written by lines.
+//
+// Reading: a line ends at CR, and an LF right after that CR goes with it; a
+// lone LF is part of the line. A byte 26 (Ctrl-Z) ends the file. Lines have
+// no length limit, and reading past the end yields an empty line.
+// Writing: every line gets CR LF.
+//
+// Every operation throws InOutError when it fails. Lines still buffered when
+// the object goes away without close() are dropped, so a failure path never
+// writes behind the caller's back.
+class TextFile final
+{
+public:
+    static constexpr std::size_t kBufferSize = 64 * 1024;
+
+    TextFile() = default;
+    ~TextFile();
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+
+    void openForReading(const std::string& path);
+    // Makes path, which must not exist yet, and opens it for writing.
+    void createNew(const std::string& path);
+    // Opens for writing at the end. A Ctrl-Z within the last 128 bytes is
+    // taken for an end-of-file mark: the file is first cut at the first one.
+    void openForAppending(const std::string& path);
+
+    // The next line without its end. The view holds until the next
+    // readLine() or close().
+    std::string_view readLine();
+    // True when no byte is left before the end or a Ctrl-Z.
+    bool atEnd();
+
+    void writeLine(std::string_view line);
+    // After openForAppending: whether the file's last line lacks its line
+    // end, so a line written now would be joined onto it.
+    bool endsMidLine() const { return endsMidLine_; }
+    // After openForAppending: the length the file had, after any cut.
+    off_t lengthAtOpen() const { return lengthAtOpen_; }
+    void setPermissions(mode_t mode);
+
+    void flush();
+    // Flushes and puts the file's contents on disk.
+    void sync();
+    void close();
+    bool isOpen() const { return mode_ != Mode::Closed; }
+
+private:
+    enum class Mode { Closed, Reading, Writing };
+
+    void open(const std::string& path, int flags, Mode mode);
+    void require(Mode mode) const;
+    bool fill();
+    void cutAtEndMark();
+
+    int fd_ = -1;
+    Mode mode_ = Mode::Closed;
+    std::vector<char> buffer_;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+    bool seenEnd_ = false;
+    // A line that runs across a refill, or ends where the buffer does.
+    std::string spill_;
+    std::string pending_;
+    bool endsMidLine_ = false;
+    off_t lengthAtOpen_ = 0;
+};

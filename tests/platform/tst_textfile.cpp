@@ -1,0 +1,291 @@
+#include "FileBytes.h"
+#include "InOutError.h"
+#include "TextFile.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <climits>
+#include <functional>
+
+using FileAction = std::function<void(TextFile& file, const std::string& folder)>;
+Q_DECLARE_METATYPE(FileAction)
+
+namespace
+{
+
+constexpr int kBuffer = static_cast<int>(TextFile::kBufferSize);
+
+QByteArray Bytes(const char* text, int size)
+{
+    return QByteArray(text, size);
+}
+
+QByteArray Filled(int size, char c)
+{
+    return QByteArray(size, c);
+}
+
+int CodeOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const InOutError& error) {
+        return error.code();
+    }
+    return 0;
+}
+
+} // namespace
+
+class TestTextFile final : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+
+    std::string path(const char* name) const { return dir_.filePath(name).toStdString(); }
+
+private slots:
+    void linesAreReadUntilTheEnd_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<QByteArray>>("lines");
+
+        using L = QList<QByteArray>;
+        QTest::newRow("empty file has no line") << QByteArray() << L{};
+        QTest::newRow("CR LF ends lines") << QByteArray("a\r\nb\r\n") << L{"a", "b"};
+        QTest::newRow("last line without its end") << QByteArray("a\r\nb") << L{"a", "b"};
+        QTest::newRow("CR alone ends a line") << QByteArray("a\rb\r") << L{"a", "b"};
+        QTest::newRow("lone LF stays in the text") << QByteArray("a\nb\r\nc") << L{"a\nb", "c"};
+        QTest::newRow("LF-only file is one line") << QByteArray("[a]\nb\n") << L{"[a]\nb\n"};
+        QTest::newRow("one LF goes with the CR") << QByteArray("a\r\n\nb") << L{"a", "\nb"};
+        QTest::newRow("extra CR LF is an empty last line") << QByteArray("a\r\n\r\n") << L{"a", ""};
+        QTest::newRow("CR then CR LF") << QByteArray("a\r\r\n") << L{"a", ""};
+        QTest::newRow("Ctrl-Z ends the file") << QByteArray("a\r\nb\x1a\r\nc\r\n") << L{"a", "b"};
+        QTest::newRow("Ctrl-Z first hides all") << QByteArray("\x1a"
+                                                              "a\r\n")
+                                                << L{};
+        QTest::newRow("bytes come back as they are")
+            << Bytes("\xe9t\xe9\0x\r\n \r\n\t\r\n", 12) << L{Bytes("\xe9t\xe9\0x", 5), " ", "\t"};
+        QTest::newRow("line longer than the buffer")
+            << Filled(3 * kBuffer + 7, 'x') + "\r\ny" << L{Filled(3 * kBuffer + 7, 'x'), "y"};
+        QTest::newRow("Ctrl-Z after a refill") << Filled(kBuffer + 5, 'x') + "\x1a"
+                                                                             "hidden\r\n"
+                                               << L{Filled(kBuffer + 5, 'x')};
+        // The line end falls at every place around the buffer's edge.
+        for (int length = kBuffer - 4; length <= kBuffer + 1; ++length) {
+            QTest::addRow("CR LF at offset %d", length) << Filled(length, 'x') + "\r\ny\r\n"
+                                                        << L{Filled(length, 'x'), "y"};
+            QTest::addRow("CR at offset %d", length)
+                << Filled(length, 'x') + "\rz" << L{Filled(length, 'x'), "z"};
+        }
+    }
+
+    void linesAreReadUntilTheEnd()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<QByteArray>, lines);
+        WriteFileBytes(dir_.filePath("lines.txt"), bytes);
+
+        TextFile file;
+        file.openForReading(path("lines.txt"));
+        QList<QByteArray> read;
+        while (!file.atEnd()) {
+            const std::string_view line = file.readLine();
+            // The line must survive the end test that follows it.
+            const bool endNow = file.atEnd();
+            read << QByteArray(line.data(), static_cast<int>(line.size()));
+            if (endNow)
+                break;
+        }
+        file.close();
+        QCOMPARE(read, lines);
+    }
+
+    void readingPastTheEndYieldsEmptyLines()
+    {
+        WriteFileBytes(dir_.filePath("past.txt"), "only\r\n");
+        TextFile file;
+        file.openForReading(path("past.txt"));
+        QCOMPARE(file.readLine(), std::string_view("only"));
+        QVERIFY(file.atEnd());
+        QCOMPARE(file.readLine(), std::string_view());
+        QCOMPARE(file.readLine(), std::string_view());
+        QVERIFY(file.atEnd());
+    }
+
+    void appendingCutsAtAnEndMarkNearTheEnd_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<bool>("endsMidLine");
+
+        QTest::newRow("empty file") << QByteArray() << QByteArray("x\r\n") << false;
+        QTest::newRow("last line ended by CR LF")
+            << QByteArray("a\r\n") << QByteArray("a\r\nx\r\n") << false;
+        QTest::newRow("last line ended by CR")
+            << QByteArray("a\r") << QByteArray("a\rx\r\n") << false;
+        QTest::newRow("last line without end") << QByteArray("a") << QByteArray("ax\r\n") << true;
+        QTest::newRow("lone LF is no line end")
+            << QByteArray("a\n") << QByteArray("a\nx\r\n") << true;
+        QTest::newRow("end mark at the end")
+            << QByteArray("a\r\n\x1a") << QByteArray("a\r\nx\r\n") << false;
+        QTest::newRow("cut at the first of two marks") << QByteArray("a\r\n\x1a"
+                                                                     "b\x1a")
+                                                       << QByteArray("a\r\nx\r\n") << false;
+        QTest::newRow("cut leaves a line without end")
+            << QByteArray("a\x1a") << QByteArray("ax\r\n") << true;
+        QTest::newRow("mark just within 128 bytes of the end")
+            << "a" + QByteArray("\x1a") + Filled(127, 'y') << QByteArray("ax\r\n") << true;
+        QTest::newRow("line end just before the 128 bytes")
+            << "a\r\n\x1a" + Filled(127, 'y') << QByteArray("a\r\nx\r\n") << false;
+        QTest::newRow("mark just beyond 128 bytes of the end")
+            << "a" + QByteArray("\x1a") + Filled(128, 'y')
+            << "a" + QByteArray("\x1a") + Filled(128, 'y') + "x\r\n"
+            << true;
+        QTest::newRow("mark near the end of a long file")
+            << Filled(300, 'z') + "\r\n\x1a" + Filled(50, 'q') << Filled(300, 'z') + "\r\nx\r\n"
+            << false;
+    }
+
+    void appendingCutsAtAnEndMarkNearTheEnd()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, expected);
+        QFETCH(bool, endsMidLine);
+        WriteFileBytes(dir_.filePath("append.txt"), bytes);
+
+        TextFile file;
+        file.openForAppending(path("append.txt"));
+        QCOMPARE(file.endsMidLine(), endsMidLine);
+        QCOMPARE(file.lengthAtOpen(), expected.size() - 3);
+        file.writeLine("x");
+        file.close();
+        QCOMPARE(FileBytes(dir_.filePath("append.txt")), expected);
+    }
+
+    void writtenLinesEndWithCrLf()
+    {
+        TextFile file;
+        file.createNew(path("new.txt"));
+        for (const char* line : {" ", "[Anna] 2001/05/14", "", "a\nb"})
+            file.writeLine(line);
+        file.sync();
+        file.writeLine(Filled(2 * kBuffer, 'w').toStdString());
+        file.close();
+        QCOMPARE(FileBytes(dir_.filePath("new.txt")),
+                 " \r\n[Anna] 2001/05/14\r\n\r\na\nb\r\n" + Filled(2 * kBuffer, 'w') + "\r\n");
+    }
+
+    void unflushedLinesAreDroppedWithTheObject()
+    {
+        WriteFileBytes(dir_.filePath("drop.txt"), "a\r\n");
+        {
+            TextFile file;
+            file.openForAppending(path("drop.txt"));
+            file.writeLine("never written");
+        }
+        QCOMPARE(FileBytes(dir_.filePath("drop.txt")), QByteArray("a\r\n"));
+    }
+
+    void failuresCarryTheirCode_data()
+    {
+        QTest::addColumn<FileAction>("action");
+        QTest::addColumn<int>("code");
+
+        const auto read = [](const std::string& name) {
+            return FileAction([name](TextFile& file, const std::string& folder) {
+                file.openForReading(folder + "/" + name);
+                file.readLine();
+            });
+        };
+        const auto append = [](const std::string& name) {
+            return FileAction([name](TextFile& file, const std::string& folder) {
+                file.openForAppending(folder + "/" + name);
+            });
+        };
+        QTest::newRow("missing file") << read("missing.txt") << 2;
+        QTest::newRow("path through a file") << read("plain.txt/x") << 3;
+        QTest::newRow("name too long") << read(std::string(NAME_MAX + 1, 'n')) << 3;
+        QTest::newRow("folder read as a file") << read("folder") << 5;
+        QTest::newRow("folder appended to") << append("folder") << 5;
+        QTest::newRow("append to a missing file") << append("missing.txt") << 2;
+        QTest::newRow("new file that exists")
+            << FileAction([](TextFile& file, const std::string& folder) {
+                   file.createNew(folder + "/plain.txt");
+               })
+            << InOutError::kOtherErrnoBase + EEXIST;
+    }
+
+    void failuresCarryTheirCode()
+    {
+        QFETCH(FileAction, action);
+        QFETCH(int, code);
+        QVERIFY(QDir(dir_.path()).mkpath("folder"));
+        WriteFileBytes(dir_.filePath("plain.txt"), "a\r\n");
+
+        TextFile file;
+        QCOMPARE(CodeOf([&] { action(file, dir_.path().toStdString()); }), code);
+    }
+
+    void operationsNeedTheRightOpenMode_data()
+    {
+        QTest::addColumn<FileAction>("action");
+        QTest::addColumn<int>("code");
+
+        const auto onClosed = [](std::function<void(TextFile&)> use) {
+            return FileAction([use](TextFile& file, const std::string&) { use(file); });
+        };
+        const auto onReading = [](std::function<void(TextFile&)> use) {
+            return FileAction([use](TextFile& file, const std::string& folder) {
+                file.openForReading(folder + "/plain.txt");
+                use(file);
+            });
+        };
+        const auto onWriting = [](std::function<void(TextFile&)> use) {
+            return FileAction([use](TextFile& file, const std::string& folder) {
+                file.openForAppending(folder + "/plain.txt");
+                use(file);
+            });
+        };
+        const auto reads = [](TextFile& file) { file.readLine(); };
+        const auto tests = [](TextFile& file) { file.atEnd(); };
+        const auto writes = [](TextFile& file) { file.writeLine("x"); };
+        const auto flushes = [](TextFile& file) { file.flush(); };
+        const auto closes = [](TextFile& file) { file.close(); };
+        const auto closesTwice = [](TextFile& file) {
+            file.close();
+            file.close();
+        };
+        QTest::newRow("read before open") << onClosed(reads) << 103;
+        QTest::newRow("end test before open") << onClosed(tests) << 103;
+        QTest::newRow("write before open") << onClosed(writes) << 103;
+        QTest::newRow("flush before open") << onClosed(flushes) << 103;
+        QTest::newRow("close before open") << onClosed(closes) << 103;
+        QTest::newRow("read after close") << onReading([](TextFile& file) {
+            file.close();
+            file.readLine();
+        }) << 103;
+        QTest::newRow("close twice") << onReading(closesTwice) << 103;
+        QTest::newRow("write to a file being read") << onReading(writes) << 105;
+        QTest::newRow("read from a file being written") << onWriting(reads) << 104;
+        QTest::newRow("end test on a file being written") << onWriting(tests) << 104;
+    }
+
+    void operationsNeedTheRightOpenMode()
+    {
+        QFETCH(FileAction, action);
+        QFETCH(int, code);
+        WriteFileBytes(dir_.filePath("plain.txt"), "a\r\n");
+
+        TextFile file;
+        QCOMPARE(CodeOf([&] { action(file, dir_.path().toStdString()); }), code);
+        QCOMPARE(FileBytes(dir_.filePath("plain.txt")), QByteArray("a\r\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTextFile)
+#include "tst_textfile.moc"
