@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch root and runs the desktop's own validators
+# on what landed there.
+set -euo pipefail
+build_dir=$1
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+
+DESTDIR="$root" cmake --install "$build_dir" --prefix /usr >/dev/null
+share="$root/usr/share"
+
+expect() {
+    [ -e "$1" ] || { echo "not installed: ${1#"$root"}"; exit 1; }
+}
+expect "$root/usr/bin/tindalor"
+expect "$share/man/man1/tindalor.1"
+for size in 16 22 24 32 48 64 128 256; do
+    icon="$share/icons/hicolor/${size}x${size}/apps/org.olm.Tindalor.png"
+    expect "$icon"
+    file "$icon" | grep -q "PNG image data, $size x $size" || { echo "wrong size: $(file "$icon")"; exit 1; }
+done
+
+desktop-file-validate "$share/applications/org.olm.Tindalor.desktop"
+appstreamcli validate --no-net --explain "$share/metainfo/org.olm.Tindalor.metainfo.xml"
+echo "installed files valid"
