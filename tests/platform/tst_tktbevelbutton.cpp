@@ -1,12 +1,11 @@
 #include "InkChecks.h"
+#include "PointerScript.h"
 #include "TTileImage.h"
 #include "TktBevelButton.h"
 
-#include <QCursor>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
-#include <QWindow>
 
 using Bevel = TktBevelButton::Bevel;
 Q_DECLARE_METATYPE(TktBevelButton::Bevel)
@@ -21,7 +20,6 @@ constexpr QRgb Text = 0xff141478;
 constexpr QRgb Flat = 0xff5aa06e;
 constexpr QSize SceneSize(140, 70);
 const QRect ButtonPlace(20, 20, 90, 25);
-constexpr QPoint WindowPlace(100, 100);
 
 QPalette ScenePalette()
 {
@@ -93,11 +91,7 @@ struct Scene {
         below->setPicture(background);
         button = new TktBevelButton(caption, &window);
         button->setGeometry(place);
-        // The pointer starts outside the window, wherever the last case left it.
-        window.move(WindowPlace);
-        QCursor::setPos(QPoint(0, 0));
-        window.show();
-        exposed = QTest::qWaitForWindowExposed(&window);
+        exposed = ShowAwayFromPointer(window);
     }
 
     QImage shot()
@@ -107,35 +101,7 @@ struct Scene {
 
     QPoint centre() const { return button->rect().center(); }
 
-    // Moves go through the cursor and buttons through the window, as a
-    // person's would, so the button gets its enter, leave and the pointer
-    // grab of a held mouse button.
-    void play(const QString& script)
-    {
-        QWindow* handle = window.windowHandle();
-        const QPoint over = button->mapTo(&window, centre());
-        const QPoint away(5, 5);
-        for (const QString& step : script.split(' ', Qt::SkipEmptyParts)) {
-            if (step == "enter")
-                QTest::mouseMove(button, centre());
-            else if (step == "leave")
-                QTest::mouseMove(&window, away);
-            else if (step == "press")
-                QTest::mousePress(handle, Qt::LeftButton, {}, over);
-            else if (step == "release")
-                QTest::mouseRelease(handle, Qt::LeftButton, {}, over);
-            else if (step == "rpress")
-                QTest::mousePress(handle, Qt::RightButton, {}, over);
-            else if (step == "rrelease")
-                QTest::mouseRelease(handle, Qt::RightButton, {}, over);
-            else if (step == "release-away")
-                QTest::mouseRelease(handle, Qt::LeftButton, {}, away);
-            else if (step == "double")
-                QTest::mouseDClick(handle, Qt::LeftButton, {}, over);
-            else
-                qFatal("unknown step %s", qPrintable(step));
-        }
-    }
+    void play(const QString& script) { PlayPointer(window, button, script); }
 
     QWidget window;
     TktBevelButton* button = nullptr;
