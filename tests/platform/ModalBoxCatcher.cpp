@@ -21,7 +21,8 @@ void ModalBoxCatcher::inspect()
         box->done(0);
         return;
     }
-    CaughtBox seen{box->windowTitle(), box->text(), box->icon(), {}, box->windowModality(), true};
+    CaughtBox seen{box->windowTitle(),    box->text(), box->textFormat(), box->icon(), {},
+                   box->windowModality(), true};
     for (QAbstractButton* button : box->buttons())
         seen.buttons << box->standardButton(button);
     boxes_ << seen;

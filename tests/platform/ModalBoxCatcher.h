@@ -10,6 +10,7 @@
 struct CaughtBox {
     QString caption;
     QString text;
+    Qt::TextFormat textFormat = Qt::AutoText;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QList<QMessageBox::StandardButton> buttons;
     Qt::WindowModality modality = Qt::NonModal;

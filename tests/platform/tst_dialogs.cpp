@@ -64,6 +64,7 @@ private slots:
         const CaughtBox& box = catcher.boxes().first();
         QCOMPARE(box.caption, QString("Tindalor"));
         QCOMPARE(box.text, text);
+        QCOMPARE(box.textFormat, Qt::PlainText);
         QCOMPARE(int(box.icon), icon);
         QCOMPARE(box.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
         QCOMPARE(box.modality, Qt::ApplicationModal);
