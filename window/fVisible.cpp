@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTextDocument>
 #include <QWindow>
@@ -288,12 +289,20 @@ void TViewableForm::BitBtn4Click()
         return;
     const std::string header = headerOf(*entry);
     Memo1->clear();
-    runCardRoutine([&] {
-        const std::vector<std::size_t> removed = store_->DeleteCard(header);
-        // From the back, so the positions still to remove keep their meaning.
-        for (auto position = removed.rbegin(); position != removed.rend(); ++position)
-            delete ListBox1->takeItem(static_cast<int>(*position));
-    });
+    runCardRoutine([&] { removeEntries(store_->DeleteCard(header)); });
+}
+
+// Removing the chosen entry makes the list choose its neighbour; nothing must
+// be read for that, and no entry stays chosen.
+void TViewableForm::removeEntries(const std::vector<std::size_t>& positions)
+{
+    if (positions.empty())
+        return;
+    const QSignalBlocker quiet(ListBox1);
+    // From the back, so the positions still to remove keep their meaning.
+    for (auto position = positions.rbegin(); position != positions.rend(); ++position)
+        delete ListBox1->takeItem(static_cast<int>(*position));
+    ListBox1->setCurrentRow(-1);
 }
 
 void TViewableForm::BitBtn1Click()

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CardStore;
 class QLineEdit;
@@ -58,6 +59,7 @@ private:
     bool runCardRoutine(const std::function<void()>& routine);
     void refreshDateStamp();
     void appendEntry(const std::string& header);
+    void removeEntries(const std::vector<std::size_t>& positions);
     static std::string headerOf(const QListWidgetItem& entry);
     QListWidgetItem* selectedEntry() const;
     void setNoteAlignment(Qt::Alignment alignment);

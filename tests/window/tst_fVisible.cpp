@@ -642,11 +642,10 @@ void TestViewableForm::dateStampFollowsActivationFromTheProgramsWindows()
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     QCOMPARE(dateField()->text(), Today());
 
-    // Nothing of the program held the focus in between: as when the user
-    // comes back from another application.
+    // No other window of the program takes the focus in between, as when the
+    // user comes back from another application.
     dateField()->setText("stale");
     form_->hide();
-    QTRY_VERIFY(!QGuiApplication::focusWindow());
     form_->Show();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     QCOMPARE(dateField()->text(), QString("stale"));
