@@ -14,6 +14,8 @@ struct Plan {
     int err = 0;
     std::string refusedPath;
     int refusedErr = 0;
+    bool recording = false;
+    std::vector<std::string> recorded;
 };
 
 Plan& plan()
@@ -55,6 +57,18 @@ void FaultSeam::refuseWrites(const std::string& path, int err)
     p.refusedErr = err;
 }
 
+void FaultSeam::recordCalls()
+{
+    Plan& p = plan();
+    p.armed = true;
+    p.recording = true;
+}
+
+const std::vector<std::string>& FaultSeam::recordedCalls()
+{
+    return plan().recorded;
+}
+
 void FaultSeam::reset()
 {
     plan() = Plan{};
@@ -80,7 +94,7 @@ bool FaultSeam::armFromEnvironment()
     return false;
 }
 
-int FaultSeam::beforeCall(const char* path, Access access)
+int FaultSeam::beforeCall(const char* name, const char* path, Access access)
 {
     static const bool fromEnvironment = armFromEnvironment();
     (void)fromEnvironment;
@@ -88,6 +102,8 @@ int FaultSeam::beforeCall(const char* path, Access access)
     Plan& p = plan();
     if (!p.armed)
         return 0;
+    if (p.recording)
+        p.recorded.emplace_back(name);
     if (p.callsLeft > 0 && --p.callsLeft == 0) {
         if (p.exits)
             _exit(kExitStatus);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Makes a chosen file system call of the text file layer and the card store
 // fail, or end the process on the spot, so tests can see what the card file
@@ -26,14 +27,18 @@ public:
     // folder, fails with err: a read-only file or folder where permission
     // bits stop nothing (a root account).
     static void refuseWrites(const std::string& path, int err);
-    // Disarms everything.
+    // Keeps the name of every call from now on, for tests of their order.
+    static void recordCalls();
+    static const std::vector<std::string>& recordedCalls();
+    // Disarms everything and forgets what was recorded.
     static void reset();
     // Arms from TINDALOR_FAULT when it is set; reports whether it was.
     static bool armFromEnvironment();
 
     // Whether the call about to be made touches a path for changing it.
     enum class Access { Reads, Changes };
-    // Counts one call; returns 0 to let it go ahead, or the errno it must
-    // fail with. path may be null for calls on an open descriptor.
-    static int beforeCall(const char* path = nullptr, Access access = Access::Reads);
+    // Counts the call named name; returns 0 to let it go ahead, or the errno
+    // it must fail with. path may be null for calls on an open descriptor.
+    static int beforeCall(const char* name, const char* path = nullptr,
+                          Access access = Access::Reads);
 };

@@ -23,15 +23,10 @@ using Access = FaultSeam::Access;
     throw InOutError(InOutError::codeForErrno(err));
 }
 
-void Check(const char* path, Access access)
+void Check(const char* name, const char* path = nullptr, Access access = Access::Reads)
 {
-    if (const int injected = FaultSeam::beforeCall(path, access))
+    if (const int injected = FaultSeam::beforeCall(name, path, access))
         Fail(injected);
-}
-
-void Check()
-{
-    Check(nullptr, Access::Reads);
 }
 
 // Runs call until it is not interrupted; throws on any other failure.
@@ -55,13 +50,13 @@ bool Changes(int flags)
 
 int Open(const std::string& path, int flags, mode_t mode)
 {
-    Check(path.c_str(), Changes(flags) ? Access::Changes : Access::Reads);
+    Check("open", path.c_str(), Changes(flags) ? Access::Changes : Access::Reads);
     return Retrying([&] { return ::open(path.c_str(), flags | O_CLOEXEC, mode); });
 }
 
 void Close(int fd)
 {
-    Check();
+    Check("close");
     // Not repeated on EINTR: Linux releases the descriptor either way.
     if (::close(fd) == -1 && errno != EINTR)
         Fail(errno);
@@ -74,20 +69,20 @@ void CloseQuietly(int fd) noexcept
 
 std::size_t Read(int fd, char* buffer, std::size_t size)
 {
-    Check();
+    Check("read");
     return static_cast<std::size_t>(Retrying([&] { return ::read(fd, buffer, size); }));
 }
 
 std::size_t ReadAt(int fd, char* buffer, std::size_t size, off_t offset)
 {
-    Check();
+    Check("pread");
     return static_cast<std::size_t>(Retrying([&] { return ::pread(fd, buffer, size, offset); }));
 }
 
 void WriteAll(int fd, const char* data, std::size_t size)
 {
     while (size > 0) {
-        Check();
+        Check("write");
         const auto written =
             static_cast<std::size_t>(Retrying([&] { return ::write(fd, data, size); }));
         data += written;
@@ -97,43 +92,43 @@ void WriteAll(int fd, const char* data, std::size_t size)
 
 off_t SeekToEnd(int fd)
 {
-    Check();
+    Check("lseek");
     return Retrying([&] { return ::lseek(fd, 0, SEEK_END); });
 }
 
 void SeekTo(int fd, off_t offset)
 {
-    Check();
+    Check("lseek");
     Retrying([&] { return ::lseek(fd, offset, SEEK_SET); });
 }
 
 void Truncate(int fd, off_t length)
 {
-    Check();
+    Check("ftruncate");
     Retrying([&] { return ::ftruncate(fd, length); });
 }
 
 void TruncatePath(const std::string& path, off_t length)
 {
-    Check(path.c_str(), Access::Changes);
+    Check("truncate", path.c_str(), Access::Changes);
     Retrying([&] { return ::truncate(path.c_str(), length); });
 }
 
 void Sync(int fd)
 {
-    Check();
+    Check("fsync");
     Retrying([&] { return ::fsync(fd); });
 }
 
 void SetPermissions(int fd, mode_t mode)
 {
-    Check();
+    Check("fchmod");
     Retrying([&] { return ::fchmod(fd, mode); });
 }
 
 bool Stat(const std::string& path, struct stat& status)
 {
-    Check(path.c_str(), Access::Reads);
+    Check("stat", path.c_str(), Access::Reads);
     if (::stat(path.c_str(), &status) == 0)
         return true;
     if (errno == ENOENT)
@@ -143,20 +138,20 @@ bool Stat(const std::string& path, struct stat& status)
 
 void MakeFolder(const std::string& path)
 {
-    Check(path.c_str(), Access::Changes);
+    Check("mkdir", path.c_str(), Access::Changes);
     Retrying([&] { return ::mkdir(path.c_str(), 0777); });
 }
 
 void Rename(const std::string& from, const std::string& to)
 {
     // The seam refuses a rename by the place it lands on.
-    Check(to.c_str(), Access::Changes);
+    Check("rename", to.c_str(), Access::Changes);
     Retrying([&] { return ::rename(from.c_str(), to.c_str()); });
 }
 
 void RemoveIfPresent(const std::string& path)
 {
-    Check(path.c_str(), Access::Changes);
+    Check("unlink", path.c_str(), Access::Changes);
     if (::unlink(path.c_str()) == -1 && errno != ENOENT)
         Fail(errno);
 }
@@ -168,7 +163,7 @@ void RemoveQuietly(const std::string& path) noexcept
 
 std::string Resolve(const std::string& path)
 {
-    Check(path.c_str(), Access::Reads);
+    Check("realpath", path.c_str(), Access::Reads);
     const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
                                                                &std::free);
     if (!resolved)
@@ -178,7 +173,7 @@ std::string Resolve(const std::string& path)
 
 bool TryLockExclusive(int fd)
 {
-    Check();
+    Check("flock");
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
             return true;

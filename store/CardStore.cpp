@@ -1,0 +1,266 @@
+#include "CardStore.h"
+
+#include "CardLines.h"
+#include "FileLock.h"
+#include "Folders.h"
+#include "InOutError.h"
+#include "PosixCalls.h"
+#include "TextFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <utility>
+
+namespace
+{
+
+// What a routine is about to do, for the sharing lock.
+enum class Purpose { Reading, Writing };
+
+// The file a deletion writes before it takes the card file's place; its name
+// is fixed so one left by a killed run is found and removed.
+std::string NewFileFor(const std::string& target)
+{
+    return JoinPath(FolderOf(target), "." + NameOf(target) + ".new");
+}
+
+// Removes a file this routine made unless it was kept, so a failure leaves
+// nothing behind.
+class MadeFile final
+{
+public:
+    explicit MadeFile(std::string path) : path_(std::move(path)) {}
+    ~MadeFile()
+    {
+        if (!kept_)
+            posix::RemoveQuietly(path_);
+    }
+    MadeFile(const MadeFile&) = delete;
+    MadeFile& operator=(const MadeFile&) = delete;
+    void keep() { kept_ = true; }
+
+private:
+    std::string path_;
+    bool kept_ = false;
+};
+
+void CreateCardFile(const std::string& fileName)
+{
+    TextFile file;
+    file.createNew(fileName);
+    MadeFile made(fileName);
+    file.writeLine(" ");
+    file.sync();
+    file.close();
+    SyncFolder(FolderOf(fileName));
+    made.keep();
+}
+
+void RequireWritable(const std::string& path)
+{
+    posix::Close(posix::Open(path, O_WRONLY));
+}
+
+} // namespace
+
+struct CardStore::State {
+    std::string dataFolder;
+    std::string makerFolder;
+    std::string programFolder;
+    std::string fileName;
+    std::string lockName;
+    FileLock lock;
+
+    void takeLock(Purpose purpose);
+    void removeLeftoverNewFile();
+    std::vector<std::size_t> rewriteWithout(const std::string& header, TextFile& in, TextFile& out);
+};
+
+CardStore::CardStore(std::string dataFolder) : state_(std::make_unique<State>())
+{
+    State& s = *state_;
+    s.dataFolder = std::move(dataFolder);
+    s.makerFolder = JoinPath(s.dataFolder, "olm");
+    s.programFolder = JoinPath(s.makerFolder, "tindalor");
+    s.fileName = JoinPath(s.programFolder, "cards.txt");
+    // Beside the card file, never renamed: a lock on the card file itself
+    // would go with the old file when a deletion renames the new one over it.
+    s.lockName = s.fileName + ".lock";
+}
+
+CardStore::~CardStore() = default;
+
+const std::string& CardStore::fileName() const
+{
+    return state_->fileName;
+}
+
+void CardStore::State::takeLock(Purpose purpose)
+{
+    try {
+        lock.acquire(lockName);
+    } catch (const InOutError& error) {
+        // A folder that refuses the lock file refuses every change as well;
+        // the cards can still be listed and read there.
+        if (purpose == Purpose::Writing || error.code() != InOutError::kAccessDenied)
+            throw;
+    }
+}
+
+void CardStore::State::removeLeftoverNewFile()
+{
+    posix::RemoveIfPresent(NewFileFor(posix::Resolve(fileName)));
+}
+
+void CardStore::OpenCardFile(const LineSink& onHeader)
+{
+    State& s = *state_;
+    MakeFolderPath(s.dataFolder);
+    MakeFolderIfMissing(s.makerFolder);
+    MakeFolderIfMissing(s.programFolder);
+    s.takeLock(Purpose::Reading);
+    struct stat status {
+    };
+    if (!posix::Stat(s.fileName, status))
+        CreateCardFile(s.fileName);
+    if (s.lock.held())
+        s.removeLeftoverNewFile();
+
+    TextFile file;
+    file.openForReading(s.fileName);
+    // The end test comes before each read, so an empty file lists nothing.
+    while (!file.atEnd()) {
+        const std::string_view line = file.readLine();
+        if (IsListedHeader(line))
+            onHeader(std::string(line));
+    }
+    file.close();
+}
+
+std::string CardStore::AddCard(const std::string& id, const std::string& dateStamp,
+                               const std::vector<std::string>& noteLines)
+{
+    State& s = *state_;
+    const std::string header = "[" + id + "] " + dateStamp;
+    // The note ends at its first empty line; what follows is not stored.
+    auto end = noteLines.begin();
+    while (end != noteLines.end() && !end->empty())
+        ++end;
+    if (BreaksTheFile(header) || std::any_of(noteLines.begin(), end, BreaksTheFile))
+        throw InOutError(InOutError::codeForErrno(EILSEQ));
+
+    s.takeLock(Purpose::Writing);
+    TextFile file;
+    file.openForAppending(s.fileName);
+    const off_t before = file.lengthAtOpen();
+    try {
+        // Joined onto a last line without its end, the header would start no
+        // card at the next start.
+        if (file.endsMidLine())
+            file.writeLine("");
+        file.writeLine(header);
+        for (auto line = noteLines.begin(); line != end; ++line)
+            file.writeLine(*line);
+        file.sync();
+        file.close();
+    } catch (...) {
+        // No half card may stay: cut the file back to what it held.
+        try {
+            posix::TruncatePath(s.fileName, before);
+        } catch (const InOutError&) {
+            // The first failure is the one to report.
+        }
+        throw;
+    }
+    return header;
+}
+
+void CardStore::ReadCardBody(const std::string& header, const std::function<void()>& onStart,
+                             const LineSink& onBodyLine)
+{
+    State& s = *state_;
+    s.takeLock(Purpose::Reading);
+    TextFile file;
+    file.openForReading(s.fileName);
+    onStart();
+
+    // The search stops at the end without comparing the last line read; a
+    // header not found, or found last, then yields one empty body line.
+    std::string_view line = file.readLine();
+    while (line != header) {
+        line = file.readLine();
+        if (file.atEnd())
+            break;
+    }
+    for (;;) {
+        line = file.readLine();
+        if (EndsBody(line))
+            break;
+        onBodyLine(std::string(line));
+        if (file.atEnd())
+            break;
+    }
+    file.close();
+}
+
+std::vector<std::size_t> CardStore::State::rewriteWithout(const std::string& header, TextFile& in,
+                                                          TextFile& out)
+{
+    std::vector<std::size_t> removed;
+    std::size_t listed = 0;
+    const auto next = [&] {
+        const std::string_view line = in.readLine();
+        listed += IsListedHeader(line) ? 1 : 0;
+        return line;
+    };
+    // At least one pass, even for an empty file.
+    do {
+        std::string_view line = next();
+        if (line == header) {
+            if (IsListedHeader(line))
+                removed.push_back(listed - 1);
+            do
+                line = next();
+            while (!EndsBody(line) && !in.atEnd());
+            // The line that ended the body is kept without being compared,
+            // so an identical header right after it stays.
+            if (!EndsBody(line))
+                break;
+        }
+        if (!IsDroppedByRewrite(line))
+            out.writeLine(line);
+    } while (!in.atEnd());
+    return removed;
+}
+
+std::vector<std::size_t> CardStore::DeleteCard(const std::string& header)
+{
+    State& s = *state_;
+    s.takeLock(Purpose::Writing);
+    // A link stays a link: the file it points to is the one replaced.
+    const std::string target = posix::Resolve(s.fileName);
+    struct stat status {
+    };
+    posix::Stat(target, status);
+    // A file we may not write is never replaced, though its folder would
+    // let us rename over it.
+    RequireWritable(target);
+
+    TextFile in;
+    in.openForReading(target);
+    const std::string newName = NewFileFor(target);
+    posix::RemoveIfPresent(newName);
+    TextFile out;
+    out.createNew(newName);
+    MadeFile made(newName);
+    out.setPermissions(status.st_mode & 07777);
+    std::vector<std::size_t> removed = s.rewriteWithout(header, in, out);
+    out.sync();
+    out.close();
+    in.close();
+    posix::Rename(newName, target);
+    made.keep();
+    SyncFolder(FolderOf(target));
+    return removed;
+}

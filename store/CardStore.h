@@ -9,7 +9,8 @@
 // The card store: the one card file and the four routines that work on it.
 // Everything is bytes; nothing is converted or trimmed. Every routine throws
 // InOutError when a file operation fails, and leaves the file whole.
-class CardStore final {
+class CardStore final
+{
 public:
     using LineSink = std::function<void(const std::string& line)>;
 
@@ -24,7 +25,9 @@ public:
     void OpenCardFile(const LineSink& onHeader);
 
     // Writes "[" + id + "]" + " " + dateStamp and the note lines up to the
-    // first empty one; returns the header line once it is on disk.
+    // first empty one; returns the header line once it is on disk. Text that
+    // holds a CR or a Ctrl-Z byte is refused with code 1084 before anything
+    // is written, since it would break the file for every later reader.
     std::string AddCard(const std::string& id, const std::string& dateStamp,
                         const std::vector<std::string>& noteLines);
 

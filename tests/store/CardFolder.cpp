@@ -1,0 +1,76 @@
+#include "CardFolder.h"
+
+#include "CardStore.h"
+#include "FileBytes.h"
+
+#include <QDir>
+#include <QFile>
+
+void CardFolder::write(const QByteArray& bytes) const
+{
+    if (bytes.isNull())
+        return;
+    if (!QDir(dir_.path()).mkpath("olm/tindalor"))
+        qFatal("cannot make the program folder");
+    WriteFileBytes(cardPath(), bytes);
+}
+
+QByteArray CardFolder::bytes() const
+{
+    return QFile::exists(cardPath()) ? FileBytes(cardPath()) : QByteArray();
+}
+
+QStringList CardFolder::entries() const
+{
+    return QDir(programFolder())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                   QDir::Name);
+}
+
+QList<QByteArray> CardFolder::listedCards() const
+{
+    CardStore store(data());
+    QList<QByteArray> cards;
+    Perform(store, Call::Open(), cards);
+    return cards;
+}
+
+void Perform(CardStore& store, const Call& call, QList<QByteArray>& out)
+{
+    const auto toBytes = [](const std::string& s) {
+        return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+    };
+    switch (call.routine) {
+    case Call::Routine::Open:
+        store.OpenCardFile([&](const std::string& header) { out << toBytes(header); });
+        return;
+    case Call::Routine::Add: {
+        std::vector<std::string> note;
+        for (const QByteArray& line : call.note)
+            note.push_back(line.toStdString());
+        out << toBytes(store.AddCard(call.target.toStdString(), call.date.toStdString(), note));
+        return;
+    }
+    case Call::Routine::Read: {
+        bool started = false;
+        store.ReadCardBody(
+            call.target.toStdString(), [&] { started = true; },
+            [&](const std::string& line) {
+                out << (started ? toBytes(line) : QByteArray("(before start)"));
+            });
+        return;
+    }
+    case Call::Routine::Delete:
+        for (const std::size_t position : store.DeleteCard(call.target.toStdString()))
+            out << QByteArray::number(static_cast<qulonglong>(position));
+        return;
+    }
+}
+
+QByteArray Lines(std::initializer_list<const char*> lines)
+{
+    QByteArray bytes;
+    for (const char* line : lines)
+        bytes.append(line).append("\r\n");
+    return bytes;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMetaType>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <string>
+
+class CardStore;
+
+// A temporary data folder, with the card file's places in it.
+class CardFolder final
+{
+public:
+    std::string data() const { return dir_.path().toStdString(); }
+    QString programFolder() const { return dir_.filePath("olm/tindalor"); }
+    QString cardPath() const { return dir_.filePath("olm/tindalor/cards.txt"); }
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+    // Makes the folders and a card file of these bytes; null bytes make
+    // nothing at all.
+    void write(const QByteArray& bytes) const;
+    // The card file's bytes; null when there is none.
+    QByteArray bytes() const;
+    // The names in the program folder.
+    QStringList entries() const;
+    // What a fresh store on this folder lists.
+    QList<QByteArray> listedCards() const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+// One card routine with its arguments.
+struct Call {
+    enum class Routine { Open, Add, Read, Delete };
+    Routine routine = Routine::Open;
+    QByteArray target; // the header to read or delete, or the ID to add
+    QByteArray date;
+    QList<QByteArray> note;
+
+    static Call Open() { return {}; }
+    static Call Add(const QByteArray& id, const QByteArray& date, const QList<QByteArray>& note)
+    {
+        return {Routine::Add, id, date, note};
+    }
+    static Call Read(const QByteArray& header) { return {Routine::Read, header, {}, {}}; }
+    static Call Delete(const QByteArray& header) { return {Routine::Delete, header, {}, {}}; }
+};
+Q_DECLARE_METATYPE(Call)
+
+// Runs call on store, appending what it hands out to out as it comes: the
+// listed headers, the added header, the body lines, or the removed positions
+// in decimal. A body line handed out before the start notice shows as
+// "(before start)".
+void Perform(CardStore& store, const Call& call, QList<QByteArray>& out);
+
+// File bytes as lines, each ending with CR LF.
+QByteArray Lines(std::initializer_list<const char*> lines);

@@ -1,0 +1,525 @@
+#include "CardFolder.h"
+#include "CardStore.h"
+#include "FaultSeam.h"
+#include "FileBytes.h"
+#include "InOutError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using L = QList<QByteArray>;
+
+namespace
+{
+
+int CodeOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const InOutError& error) {
+        return error.code();
+    }
+    return 0;
+}
+
+int CodeOfPerforming(CardStore& store, const Call& call, L& out)
+{
+    return CodeOf([&] { Perform(store, call, out); });
+}
+
+mode_t PermissionsOf(const QString& path)
+{
+    struct stat status {
+    };
+    if (::stat(path.toLocal8Bit().constData(), &status) != 0)
+        qFatal("cannot stat %s", qPrintable(path));
+    return status.st_mode & 07777;
+}
+
+// How a place is made to refuse writing.
+enum class Refusal { Seam, PermissionBits };
+
+} // namespace
+
+class TestCardStore final : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<CardFolder> folder_;
+
+private slots:
+    void init() { folder_ = std::make_unique<CardFolder>(); }
+    void cleanup() { FaultSeam::reset(); }
+
+    // Output is what the routine hands out: the listed headers (open), the
+    // new header (add), the body lines (read) or the removed positions
+    // (delete). Cards is what a fresh store lists afterwards.
+    void routinesLeaveTheseBytes_data()
+    {
+        QTest::addColumn<QByteArray>("initial");
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<L>("cards");
+        QTest::addColumn<L>("output");
+
+        const QByteArray sample =
+            Lines({" ", "[Anna] 2001/05/14", "Call about the car", "Bring the papers",
+                   "[Bob] 2001/05/15", "Birthday on Friday"});
+        const L sampleCards{"[Anna] 2001/05/14", "[Bob] 2001/05/15"};
+
+        QTest::newRow("open: first start writes the filler line")
+            << QByteArray() << Call::Open() << QByteArray(" \r\n") << L{} << L{};
+        QTest::newRow("open: lines beginning with [ are listed")
+            << sample << Call::Open() << sample << sampleCards << sampleCards;
+        QTest::newRow("open: x[y] is not listed")
+            << Lines({"[A] 1", "x[y]", "[B] 2"}) << Call::Open()
+            << Lines({"[A] 1", "x[y]", "[B] 2"}) << L{"[A] 1", "[B] 2"} << L{"[A] 1", "[B] 2"};
+        QTest::newRow("open: LF-only file is one line")
+            << QByteArray("[A] 1\nbody\n[B] 2\n") << Call::Open()
+            << QByteArray("[A] 1\nbody\n[B] 2\n") << L{"[A] 1\nbody\n[B] 2\n"}
+            << L{"[A] 1\nbody\n[B] 2\n"};
+        QTest::newRow("open: LF-only file not beginning with [")
+            << QByteArray(" \n[A] 1\n") << Call::Open() << QByteArray(" \n[A] 1\n") << L{} << L{};
+        QTest::newRow("open: Ctrl-Z hides the cards after it")
+            << Lines({"[A] 1", "a"}) + "\x1a" + Lines({"[B] 2"}) << Call::Open()
+            << Lines({"[A] 1", "a"}) + "\x1a" + Lines({"[B] 2"}) << L{"[A] 1"} << L{"[A] 1"};
+        QTest::newRow("open: last line without its end")
+            << QByteArray("x\r\n[A] 1") << Call::Open() << QByteArray("x\r\n[A] 1") << L{"[A] 1"}
+            << L{"[A] 1"};
+        QTest::newRow("open: identical headers")
+            << Lines({"[A] 1", "a", "[A] 1", "b"}) << Call::Open()
+            << Lines({"[A] 1", "a", "[A] 1", "b"}) << L{"[A] 1", "[A] 1"} << L{"[A] 1", "[A] 1"};
+        QTest::newRow("open: empty file")
+            << QByteArray("") << Call::Open() << QByteArray("") << L{} << L{};
+        QTest::newRow("open: bytes of any encoding")
+            << Lines({"[\xe9t\xe9] 1", "\xff\xfe"}) << Call::Open()
+            << Lines({"[\xe9t\xe9] 1", "\xff\xfe"}) << L{"[\xe9t\xe9] 1"} << L{"[\xe9t\xe9] 1"};
+
+        QTest::newRow("add: to a new file")
+            << QByteArray()
+            << Call::Add("Anna", "2001/05/14", {"Call about the car", "Bring the papers"})
+            << Lines({" ", "[Anna] 2001/05/14", "Call about the car", "Bring the papers"})
+            << L{"[Anna] 2001/05/14"} << L{"[Anna] 2001/05/14"};
+        QTest::newRow("add: the note stops at its first empty line")
+            << Lines({" "}) << Call::Add("A", "1", {"a", "b", "", "c"})
+            << Lines({" ", "[A] 1", "a", "b"}) << L{"[A] 1"} << L{"[A] 1"};
+        QTest::newRow("add: same ID on the same day")
+            << Lines({" ", "[A] 1", "a"}) << Call::Add("A", "1", {"b"})
+            << Lines({" ", "[A] 1", "a", "[A] 1", "b"}) << L{"[A] 1", "[A] 1"} << L{"[A] 1"};
+        QTest::newRow("add: after a last line without its end")
+            << QByteArray("x\r\n[A] 1\r\na") << Call::Add("B", "2", {"b"})
+            << QByteArray("x\r\n[A] 1\r\na\r\n[B] 2\r\nb\r\n") << L{"[A] 1", "[B] 2"} << L{"[B] 2"};
+        QTest::newRow("add: after a last line ending in a lone LF")
+            << QByteArray("[A] 1\r\na\n") << Call::Add("B", "2", {"b"})
+            << QByteArray("[A] 1\r\na\n\r\n[B] 2\r\nb\r\n") << L{"[A] 1", "[B] 2"} << L{"[B] 2"};
+        QTest::newRow("add: an end mark at the end goes")
+            << Lines({" "}) + "\x1a" << Call::Add("B", "2", {"b"}) << Lines({" ", "[B] 2", "b"})
+            << L{"[B] 2"} << L{"[B] 2"};
+        QTest::newRow("add: to an empty file") << QByteArray("") << Call::Add("B", "2", {"b"})
+                                               << Lines({"[B] 2", "b"}) << L{"[B] 2"} << L{"[B] 2"};
+        QTest::newRow("add: an ID with brackets")
+            << Lines({" "}) << Call::Add("[x]", "1", {"see [y]"})
+            << Lines({" ", "[[x]] 1", "see [y]"}) << L{"[[x]] 1"} << L{"[[x]] 1"};
+
+        const QByteArray threeCards =
+            Lines({" ", "[A] 1", "a1", "a2", "[B] 2", "b1", "[C] 3", "c1"});
+        const L threeCardList{"[A] 1", "[B] 2", "[C] 3"};
+        QTest::newRow("read: a middle card")
+            << threeCards << Call::Read("[A] 1") << threeCards << threeCardList << L{"a1", "a2"};
+        QTest::newRow("read: the last card, last line without its end")
+            << QByteArray("[A] 1\r\na\r\n[B] 2\r\nb1\r\nb2") << Call::Read("[B] 2")
+            << QByteArray("[A] 1\r\na\r\n[B] 2\r\nb1\r\nb2") << L{"[A] 1", "[B] 2"}
+            << L{"b1", "b2"};
+        QTest::newRow("read: a header that is the last line")
+            << Lines({"[A] 1", "a", "[B] 2"}) << Call::Read("[B] 2")
+            << Lines({"[A] 1", "a", "[B] 2"}) << L{"[A] 1", "[B] 2"} << L{""};
+        QTest::newRow("read: a header no longer there")
+            << threeCards << Call::Read("[D] 4") << threeCards << threeCardList << L{""};
+        QTest::newRow("read: see [x] ends the body")
+            << Lines({"[A] 1", "a", "see [x]", "b"}) << Call::Read("[A] 1")
+            << Lines({"[A] 1", "a", "see [x]", "b"}) << L{"[A] 1"} << L{"a"};
+        QTest::newRow("read: a header right after the header")
+            << Lines({"[A] 1", "[B] 2", "b"}) << Call::Read("[A] 1")
+            << Lines({"[A] 1", "[B] 2", "b"}) << L{"[A] 1", "[B] 2"} << L{};
+        QTest::newRow("read: identical headers give the first body")
+            << Lines({"[A] 1", "first", "[A] 1", "second"}) << Call::Read("[A] 1")
+            << Lines({"[A] 1", "first", "[A] 1", "second"}) << L{"[A] 1", "[A] 1"} << L{"first"};
+        QTest::newRow("read: every byte of a body line comes back")
+            << Lines({"[A] 1", "a\nb", "\xe9\x01 ", "", " "}) << Call::Read("[A] 1")
+            << Lines({"[A] 1", "a\nb", "\xe9\x01 ", "", " "}) << L{"[A] 1"}
+            << L{"a\nb", "\xe9\x01 ", "", " "};
+        QTest::newRow("read: the header compared byte for byte")
+            << Lines({"[a] 1", "lower", "[A] 1", "upper"}) << Call::Read("[A] 1")
+            << Lines({"[a] 1", "lower", "[A] 1", "upper"}) << L{"[a] 1", "[A] 1"} << L{"upper"};
+
+        QTest::newRow("delete: a middle card, the filler goes")
+            << threeCards << Call::Delete("[B] 2") << Lines({"[A] 1", "a1", "a2", "[C] 3", "c1"})
+            << L{"[A] 1", "[C] 3"} << L{"1"};
+        QTest::newRow("delete: the last card with all its lines")
+            << Lines({"[A] 1", "a", "[B] 2", "b1", "b2", "b3"}) << Call::Delete("[B] 2")
+            << Lines({"[A] 1", "a"}) << L{"[A] 1"} << L{"1"};
+        QTest::newRow("delete: the last card, last line without its end")
+            << QByteArray("[A] 1\r\na\r\n[B] 2\r\nb") << Call::Delete("[B] 2")
+            << Lines({"[A] 1", "a"}) << L{"[A] 1"} << L{"1"};
+        QTest::newRow("delete: empty and single-space lines go everywhere")
+            << Lines({" ", "[A] 1", "", " ", "a", "  ", "[B] 2", " ", "b"}) << Call::Delete("[B] 2")
+            << Lines({"[A] 1", "a", "  "}) << L{"[A] 1"} << L{"1"};
+        QTest::newRow("delete: an identical header right after the body stays")
+            << Lines({"[A] 1", "a", "[A] 1", "b"}) << Call::Delete("[A] 1") << Lines({"[A] 1", "b"})
+            << L{"[A] 1"} << L{"0"};
+        QTest::newRow("delete: identical headers apart both go")
+            << Lines({"[A] 1", "a", "[B] 2", "b", "[A] 1", "c"}) << Call::Delete("[A] 1")
+            << Lines({"[B] 2", "b"}) << L{"[B] 2"} << L{"0", "2"};
+        QTest::newRow("delete: a header no longer there still rewrites")
+            << Lines({" ", "[A] 1", "", "a"}) << Call::Delete("[C] 3") << Lines({"[A] 1", "a"})
+            << L{"[A] 1"} << L{};
+        QTest::newRow("delete: x[y] ends the body and stays")
+            << Lines({"[A] 1", "a", "x[y]", "z", "[B] 2"}) << Call::Delete("[A] 1")
+            << Lines({"x[y]", "z", "[B] 2"}) << L{"[B] 2"} << L{"0"};
+        QTest::newRow("delete: positions count listed lines only")
+            << Lines({"[A] 1", "x[y]", "[B] 2", "b", "[C] 3"}) << Call::Delete("[C] 3")
+            << Lines({"[A] 1", "x[y]", "[B] 2", "b"}) << L{"[A] 1", "[B] 2"} << L{"2"};
+        QTest::newRow("delete: a header that is the last line")
+            << Lines({"[A] 1", "a", "[B] 2"}) << Call::Delete("[B] 2") << Lines({"[A] 1", "a"})
+            << L{"[A] 1"} << L{"1"};
+        QTest::newRow("delete: a last line with [ ends the body and stays")
+            << QByteArray("[A] 1\r\na\r\n[B] 2") << Call::Delete("[A] 1") << Lines({"[B] 2"})
+            << L{"[B] 2"} << L{"0"};
+        QTest::newRow("delete: from an empty file")
+            << QByteArray("") << Call::Delete("[A] 1") << QByteArray("") << L{} << L{};
+        QTest::newRow("delete: from a new file")
+            << Lines({" "}) << Call::Delete("[A] 1") << QByteArray("") << L{} << L{};
+        QTest::newRow("delete: line bytes kept, line ends made CR LF")
+            << QByteArray("[A] 1\r\xe9\n\x01\r[B] 2\rb") << Call::Delete("[B] 2")
+            << QByteArray("[A] 1\r\n\xe9\n\x01\r\n") << L{"[A] 1"} << L{"1"};
+        QTest::newRow("delete: what Ctrl-Z hides is not written again")
+            << Lines({"[A] 1", "a", "[B] 2", "b"}) + "\x1a" + Lines({"[C] 3"})
+            << Call::Delete("[A] 1") << Lines({"[B] 2", "b"}) << L{"[B] 2"} << L{"0"};
+    }
+
+    void routinesLeaveTheseBytes()
+    {
+        QFETCH(QByteArray, initial);
+        QFETCH(Call, call);
+        QFETCH(QByteArray, expected);
+        QFETCH(L, cards);
+        QFETCH(L, output);
+
+        folder_->write(initial);
+        L out;
+        {
+            CardStore store(folder_->data());
+            if (call.routine != Call::Routine::Open) {
+                L ignored;
+                Perform(store, Call::Open(), ignored);
+            }
+            Perform(store, call, out);
+        }
+        QCOMPARE(out, output);
+        QCOMPARE(folder_->bytes(), expected);
+        QCOMPARE(folder_->listedCards(), cards);
+        QCOMPARE(folder_->entries(), QStringList({"cards.txt", "cards.txt.lock"}));
+    }
+
+    void missingFoldersAreMade_data()
+    {
+        QTest::addColumn<QString>("existing");
+
+        QTest::newRow("no data folder, nor its parent") << QString();
+        QTest::newRow("data folder only") << "local/share";
+        QTest::newRow("maker folder only") << "local/share/olm";
+        QTest::newRow("both folders, no file") << "local/share/olm/tindalor";
+    }
+
+    void missingFoldersAreMade()
+    {
+        QFETCH(QString, existing);
+        if (!existing.isEmpty())
+            QVERIFY(QDir().mkpath(folder_->path(existing)));
+        const QString data = folder_->path("local/share");
+
+        CardStore store(data.toStdString());
+        L cards;
+        Perform(store, Call::Open(), cards);
+        QCOMPARE(cards, L{});
+        QCOMPARE(FileBytes(data + "/olm/tindalor/cards.txt"), QByteArray(" \r\n"));
+    }
+
+    void placesThatCannotHoldTheFileAreReported_data()
+    {
+        QTest::addColumn<QString>("blocker");
+        QTest::addColumn<bool>("asFolder");
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<int>("code");
+
+        QTest::newRow("maker folder is a file") << "olm" << false << Call::Open() << 3;
+        QTest::newRow("program folder is a file") << "olm/tindalor" << false << Call::Open() << 3;
+        QTest::newRow("folder in place of the file: open")
+            << "olm/tindalor/cards.txt" << true << Call::Open() << 5;
+        QTest::newRow("folder in place of the file: add")
+            << "olm/tindalor/cards.txt" << true << Call::Add("A", "1", {"a"}) << 5;
+        QTest::newRow("folder in place of the file: read")
+            << "olm/tindalor/cards.txt" << true << Call::Read("[A] 1") << 5;
+        QTest::newRow("folder in place of the file: delete")
+            << "olm/tindalor/cards.txt" << true << Call::Delete("[A] 1") << 5;
+    }
+
+    void placesThatCannotHoldTheFileAreReported()
+    {
+        QFETCH(QString, blocker);
+        QFETCH(bool, asFolder);
+        QFETCH(Call, call);
+        QFETCH(int, code);
+
+        const QString path = folder_->path(blocker);
+        QVERIFY(QDir().mkpath(asFolder ? path : QFileInfo(path).path()));
+        if (!asFolder)
+            WriteFileBytes(path, "not a folder");
+        CardStore store(folder_->data());
+        L out;
+        QCOMPARE(CodeOfPerforming(store, call, out), code);
+        QCOMPARE(out, L{});
+        QVERIFY(QFileInfo(path).isDir() == asFolder);
+    }
+
+    // A read-only card file, or a folder that takes no new file: the cards
+    // are still listed and read, changes are refused, and once the cause is
+    // gone the same store works again.
+    void refusedWritesStillListAndRead_data()
+    {
+        QTest::addColumn<int>("refusal");
+        QTest::addColumn<bool>("wholeFolder");
+
+        QTest::newRow("read-only file, seam") << int(Refusal::Seam) << false;
+        QTest::newRow("unwritable folder, seam") << int(Refusal::Seam) << true;
+        QTest::newRow("read-only file, permission bits") << int(Refusal::PermissionBits) << false;
+        QTest::newRow("unwritable folder, permission bits") << int(Refusal::PermissionBits) << true;
+    }
+
+    void refusedWritesStillListAndRead()
+    {
+        QFETCH(int, refusal);
+        QFETCH(bool, wholeFolder);
+        if (refusal == int(Refusal::PermissionBits) && ::geteuid() == 0)
+            QSKIP("permission bits stop nothing for root; the seam rows cover the same paths");
+
+        const QByteArray initial = Lines({" ", "[A] 1", "a", "[B] 2", "b"});
+        folder_->write(initial);
+        const QString refused = wholeFolder ? folder_->programFolder() : folder_->cardPath();
+        const mode_t permissions = PermissionsOf(refused);
+        if (refusal == int(Refusal::Seam))
+            FaultSeam::refuseWrites(refused.toStdString(), EACCES);
+        else
+            QVERIFY(::chmod(refused.toLocal8Bit().constData(), wholeFolder ? 0555 : 0444) == 0);
+
+        CardStore store(folder_->data());
+        L out;
+        QCOMPARE(CodeOfPerforming(store, Call::Open(), out), 0);
+        QCOMPARE(out, L({"[A] 1", "[B] 2"}));
+        out.clear();
+        QCOMPARE(CodeOfPerforming(store, Call::Read("[B] 2"), out), 0);
+        QCOMPARE(out, L{"b"});
+        QCOMPARE(CodeOfPerforming(store, Call::Add("C", "3", {"c"}), out), 5);
+        QCOMPARE(CodeOfPerforming(store, Call::Delete("[A] 1"), out), 5);
+        QCOMPARE(folder_->bytes(), initial);
+
+        FaultSeam::reset();
+        QVERIFY(::chmod(refused.toLocal8Bit().constData(), permissions) == 0);
+        out.clear();
+        QCOMPARE(CodeOfPerforming(store, Call::Add("C", "3", {"c"}), out), 0);
+        QCOMPARE(CodeOfPerforming(store, Call::Delete("[A] 1"), out), 0);
+        QCOMPARE(out, L({"[C] 3", "0"}));
+        QCOMPARE(folder_->bytes(), Lines({"[B] 2", "b", "[C] 3", "c"}));
+    }
+
+    void aSecondStoreIsRefusedWhileTheFirstHoldsTheFile()
+    {
+        const QByteArray initial = Lines({" ", "[A] 1", "a"});
+        folder_->write(initial);
+        auto first = std::make_unique<CardStore>(folder_->data());
+        L out;
+        Perform(*first, Call::Open(), out);
+
+        CardStore second(folder_->data());
+        L refusedOut;
+        for (const Call& call :
+             {Call::Open(), Call::Add("B", "2", {"b"}), Call::Read("[A] 1"), Call::Delete("[A] 1")})
+            QCOMPARE(CodeOfPerforming(second, call, refusedOut), InOutError::kHeldByOtherCopy);
+        QCOMPARE(refusedOut, L{});
+        QCOMPARE(folder_->bytes(), initial);
+
+        first.reset();
+        QCOMPARE(CodeOfPerforming(second, Call::Add("B", "2", {"b"}), out), 0);
+        QCOMPARE(folder_->bytes(), Lines({" ", "[A] 1", "a", "[B] 2", "b"}));
+        QCOMPARE(
+            CodeOf([&] { CardStore(folder_->data()).OpenCardFile([](const std::string&) {}); }),
+            InOutError::kHeldByOtherCopy);
+    }
+
+    void aLinkStaysALinkAndPermissionsStay_data()
+    {
+        QTest::addColumn<bool>("viaLink");
+        QTest::addColumn<int>("permissions");
+
+        QTest::newRow("file, 0600") << false << 0600;
+        QTest::newRow("file, 0604") << false << 0604;
+        QTest::newRow("link, 0640") << true << 0640;
+    }
+
+    void aLinkStaysALinkAndPermissionsStay()
+    {
+        QFETCH(bool, viaLink);
+        QFETCH(int, permissions);
+
+        folder_->write(Lines({"[A] 1", "a", "[B] 2", "b"}));
+        QString real = folder_->cardPath();
+        if (viaLink) {
+            QVERIFY(QDir().mkpath(folder_->path("elsewhere")));
+            real = folder_->path("elsewhere/real.txt");
+            QVERIFY(QFile::rename(folder_->cardPath(), real));
+            QVERIFY(QFile::link("../../elsewhere/real.txt", folder_->cardPath()));
+        }
+        QVERIFY(::chmod(real.toLocal8Bit().constData(), mode_t(permissions)) == 0);
+
+        CardStore store(folder_->data());
+        L out;
+        Perform(store, Call::Open(), out);
+        Perform(store, Call::Delete("[A] 1"), out);
+        Perform(store, Call::Add("C", "3", {"c"}), out);
+
+        QCOMPARE(QFileInfo(folder_->cardPath()).isSymLink(), viaLink);
+        QCOMPARE(FileBytes(real), Lines({"[B] 2", "b", "[C] 3", "c"}));
+        QCOMPARE(PermissionsOf(real), mode_t(permissions));
+        QVERIFY(QDir(QFileInfo(real).path()).entryList({".*.new"}, QDir::Hidden).isEmpty());
+    }
+
+    void aNewFileLeftByAKilledDeleteIsRemoved_data()
+    {
+        QTest::addColumn<bool>("viaLink");
+        QTest::newRow("file") << false;
+        QTest::newRow("link") << true;
+    }
+
+    void aNewFileLeftByAKilledDeleteIsRemoved()
+    {
+        QFETCH(bool, viaLink);
+        const QByteArray initial = Lines({"[A] 1", "a"});
+        folder_->write(initial);
+        QString leftover = folder_->path("olm/tindalor/.cards.txt.new");
+        if (viaLink) {
+            QVERIFY(QFile::rename(folder_->cardPath(), folder_->path("real.txt")));
+            QVERIFY(QFile::link(folder_->path("real.txt"), folder_->cardPath()));
+            leftover = folder_->path(".real.txt.new");
+        }
+        WriteFileBytes(leftover, Lines({"[half"}));
+
+        QCOMPARE(folder_->listedCards(), L{"[A] 1"});
+        QVERIFY(!QFile::exists(leftover));
+        QCOMPARE(folder_->bytes(), initial);
+    }
+
+    void notesAndFilesHaveNoFixedSize()
+    {
+        QByteArray manyCards;
+        for (int card = 0; card < 2000; ++card)
+            manyCards += "[c" + QByteArray::number(card) + "] 1\r\nx\r\n";
+        folder_->write(manyCards);
+        L note;
+        for (int i = 1; i <= 3000; ++i)
+            note << "line " + QByteArray::number(i);
+        {
+            CardStore store(folder_->data());
+            L out;
+            Perform(store, Call::Open(), out);
+            Perform(store, Call::Add("long", "1", note), out);
+
+            out.clear();
+            Perform(store, Call::Delete("[c0] 1"), out);
+            QCOMPARE(out, L{"0"});
+            out.clear();
+            Perform(store, Call::Read("[long] 1"), out);
+            QCOMPARE(out, note);
+        }
+        const L cards = folder_->listedCards();
+        QCOMPARE(cards.size(), 2000);
+        QCOMPARE(cards.front(), QByteArray("[c1] 1"));
+        QCOMPARE(cards.back(), QByteArray("[long] 1"));
+    }
+
+    // A change is on disk before it is reported: the last write is followed
+    // by an fsync, and a rewritten file is renamed into place only after
+    // that, with the folder put on disk afterwards.
+    void changesReachTheDiskBeforeTheyAreReported_data()
+    {
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<bool>("replacesTheFile");
+
+        QTest::newRow("add") << Call::Add("C", "3", {"c"}) << false;
+        QTest::newRow("delete") << Call::Delete("[A] 1") << true;
+    }
+
+    void changesReachTheDiskBeforeTheyAreReported()
+    {
+        QFETCH(Call, call);
+        QFETCH(bool, replacesTheFile);
+        folder_->write(Lines({"[A] 1", "a", "[B] 2", "b"}));
+        CardStore store(folder_->data());
+        L out;
+        Perform(store, Call::Open(), out);
+
+        FaultSeam::recordCalls();
+        Perform(store, call, out);
+        const std::vector<std::string> calls = FaultSeam::recordedCalls();
+        const auto begin = calls.begin();
+        const auto lastWrite = std::find(calls.rbegin(), calls.rend(), "write").base();
+        QVERIFY(lastWrite != begin);
+        const auto syncAfterWrite = std::find(lastWrite, calls.end(), "fsync");
+        QVERIFY(syncAfterWrite != calls.end());
+        const auto rename = std::find(begin, calls.end(), "rename");
+        QCOMPARE(rename != calls.end(), replacesTheFile);
+        if (replacesTheFile) {
+            QVERIFY(rename > syncAfterWrite);
+            QVERIFY(std::find(rename, calls.end(), "fsync") != calls.end());
+        }
+    }
+
+    void textThatWouldBreakTheFileIsRefused_data()
+    {
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<int>("code");
+
+        QTest::newRow("CR in the ID") << Call::Add("A\rB", "1", {"a"}) << 1000 + EILSEQ;
+        QTest::newRow("Ctrl-Z in the date") << Call::Add("A", "1\x1a", {"a"}) << 1000 + EILSEQ;
+        QTest::newRow("CR in a note line") << Call::Add("A", "1", {"a", "b\rc"}) << 1000 + EILSEQ;
+        QTest::newRow("Ctrl-Z after the note's end is never written")
+            << Call::Add("A", "1", {"a", "", "\x1a"}) << 0;
+        QTest::newRow("LF stays in the text") << Call::Add("A", "1", {"a\nb"}) << 0;
+    }
+
+    void textThatWouldBreakTheFileIsRefused()
+    {
+        QFETCH(Call, call);
+        QFETCH(int, code);
+        folder_->write(Lines({" "}));
+        {
+            CardStore store(folder_->data());
+            L out;
+            Perform(store, Call::Open(), out);
+            QCOMPARE(CodeOfPerforming(store, call, out), code);
+        }
+        QCOMPARE(folder_->listedCards(), code == 0 ? L{"[A] 1"} : L{});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCardStore)
+#include "tst_cardstore.moc"
