@@ -25,20 +25,16 @@ std::string NameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void MakeFolderIfMissing(const std::string& path)
-{
-    struct stat status {
-    };
-    if (!posix::Stat(path, status))
-        posix::MakeFolder(path);
-}
-
 void MakeFolderPath(const std::string& path)
 {
-    for (auto slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1))
-        MakeFolderIfMissing(path.substr(0, slash));
-    MakeFolderIfMissing(path);
+    // Looked at from the inside out, so a path that exists costs one call.
+    struct stat status = {};
+    if (posix::Stat(path, status))
+        return;
+    const std::string parent = FolderOf(path);
+    if (parent != path && parent != ".")
+        MakeFolderPath(parent);
+    posix::MakeFolder(path);
 }
 
 void SyncFolder(const std::string& path)

@@ -10,9 +10,8 @@ std::string JoinPath(const std::string& folder, const std::string& name);
 std::string FolderOf(const std::string& path);
 // The last part of path.
 std::string NameOf(const std::string& path);
-// Makes the folder unless something of that name exists.
-void MakeFolderIfMissing(const std::string& path);
-// Makes every missing folder along path, outermost first.
+// Makes every missing folder along path, outermost first; what exists is
+// left alone.
 void MakeFolderPath(const std::string& path);
 // Puts the folder's entries on disk, such as a file just renamed into it.
 void SyncFolder(const std::string& path);

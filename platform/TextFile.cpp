@@ -31,9 +31,9 @@ void TextFile::open(const std::string& path, int flags, Mode mode)
     mode_ = Mode::Closed;
     pos_ = end_ = 0;
     seenEnd_ = false;
-    pending_.clear();
     endsMidLine_ = false;
     lengthAtOpen_ = 0;
+    buffer_.resize(kBufferSize);
     fd_ = posix::Open(path, flags, 0666);
     mode_ = mode;
 }
@@ -41,7 +41,6 @@ void TextFile::open(const std::string& path, int flags, Mode mode)
 void TextFile::openForReading(const std::string& path)
 {
     open(path, O_RDONLY, Mode::Reading);
-    buffer_.resize(kBufferSize);
 }
 
 void TextFile::createNew(const std::string& path)
@@ -134,7 +133,7 @@ std::string_view TextFile::readLine()
     }
 }
 
-bool TextFile::atEnd()
+bool TextFile::atEndAfterRefill()
 {
     require(Mode::Reading);
     return pos_ == end_ && !fill();
@@ -143,9 +142,17 @@ bool TextFile::atEnd()
 void TextFile::writeLine(std::string_view line)
 {
     require(Mode::Writing);
-    pending_.append(line).append("\r\n");
-    if (pending_.size() >= kBufferSize)
+    static constexpr std::string_view kLineEnd = "\r\n";
+    if (end_ + line.size() + kLineEnd.size() > buffer_.size())
         flush();
+    if (line.size() + kLineEnd.size() > buffer_.size()) {
+        posix::WriteAll(fd_, line.data(), line.size());
+        line = {};
+    }
+    std::memcpy(buffer_.data() + end_, line.data(), line.size());
+    end_ += line.size();
+    std::memcpy(buffer_.data() + end_, kLineEnd.data(), kLineEnd.size());
+    end_ += kLineEnd.size();
 }
 
 void TextFile::setPermissions(mode_t mode)
@@ -157,8 +164,8 @@ void TextFile::setPermissions(mode_t mode)
 void TextFile::flush()
 {
     require(Mode::Writing);
-    posix::WriteAll(fd_, pending_.data(), pending_.size());
-    pending_.clear();
+    posix::WriteAll(fd_, buffer_.data(), end_);
+    end_ = 0;
 }
 
 void TextFile::sync()

@@ -38,7 +38,11 @@ public:
     // readLine() or close().
     std::string_view readLine();
     // True when no byte is left before the end or a Ctrl-Z.
-    bool atEnd();
+    bool atEnd()
+    {
+        // Asked once a line, so the common answer comes without a call.
+        return (mode_ == Mode::Reading && pos_ < end_) ? false : atEndAfterRefill();
+    }
 
     void writeLine(std::string_view line);
     // After openForAppending: whether the file's last line lacks its line
@@ -60,17 +64,18 @@ private:
     void open(const std::string& path, int flags, Mode mode);
     void require(Mode mode) const;
     bool fill();
+    bool atEndAfterRefill();
     void cutAtEndMark();
 
     int fd_ = -1;
     Mode mode_ = Mode::Closed;
+    // Read ahead bytes from pos_ to end_, or bytes still to write up to end_.
     std::vector<char> buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool seenEnd_ = false;
     // A line that runs across a refill, or ends where the buffer does.
     std::string spill_;
-    std::string pending_;
     bool endsMidLine_ = false;
     off_t lengthAtOpen_ = 0;
 };

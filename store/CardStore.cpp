@@ -65,8 +65,6 @@ void RequireWritable(const std::string& path)
 } // namespace
 
 struct CardStore::State {
-    std::string dataFolder;
-    std::string makerFolder;
     std::string programFolder;
     std::string fileName;
     std::string lockName;
@@ -80,9 +78,7 @@ struct CardStore::State {
 CardStore::CardStore(std::string dataFolder) : state_(std::make_unique<State>())
 {
     State& s = *state_;
-    s.dataFolder = std::move(dataFolder);
-    s.makerFolder = JoinPath(s.dataFolder, "olm");
-    s.programFolder = JoinPath(s.makerFolder, "tindalor");
+    s.programFolder = JoinPath(JoinPath(dataFolder, "olm"), "tindalor");
     s.fileName = JoinPath(s.programFolder, "cards.txt");
     // Beside the card file, never renamed: a lock on the card file itself
     // would go with the old file when a deletion renames the new one over it.
@@ -116,12 +112,11 @@ void CardStore::State::removeLeftoverNewFile()
 void CardStore::OpenCardFile(const LineSink& onHeader)
 {
     State& s = *state_;
-    MakeFolderPath(s.dataFolder);
-    MakeFolderIfMissing(s.makerFolder);
-    MakeFolderIfMissing(s.programFolder);
+    // The data folder, then the maker folder, then the program folder, each
+    // only when missing.
+    MakeFolderPath(s.programFolder);
     s.takeLock(Purpose::Reading);
-    struct stat status {
-    };
+    struct stat status = {};
     if (!posix::Stat(s.fileName, status))
         CreateCardFile(s.fileName);
     if (s.lock.held())
@@ -129,11 +124,12 @@ void CardStore::OpenCardFile(const LineSink& onHeader)
 
     TextFile file;
     file.openForReading(s.fileName);
+    std::string header;
     // The end test comes before each read, so an empty file lists nothing.
     while (!file.atEnd()) {
         const std::string_view line = file.readLine();
         if (IsListedHeader(line))
-            onHeader(std::string(line));
+            onHeader(header.assign(line));
     }
     file.close();
 }
@@ -240,8 +236,7 @@ std::vector<std::size_t> CardStore::DeleteCard(const std::string& header)
     s.takeLock(Purpose::Writing);
     // A link stays a link: the file it points to is the one replaced.
     const std::string target = posix::Resolve(s.fileName);
-    struct stat status {
-    };
+    struct stat status = {};
     posix::Stat(target, status);
     // A file we may not write is never replaced, though its folder would
     // let us rename over it.

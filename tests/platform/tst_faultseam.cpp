@@ -31,8 +31,7 @@ int CodeOf(PathCall call, const std::string& path)
 
 void StatCall(const std::string& path)
 {
-    struct stat status {
-    };
+    struct stat status = {};
     posix::Stat(path, status);
 }
 

@@ -38,8 +38,7 @@ int CodeOfPerforming(CardStore& store, const Call& call, L& out)
 
 mode_t PermissionsOf(const QString& path)
 {
-    struct stat status {
-    };
+    struct stat status = {};
     if (::stat(path.toLocal8Bit().constData(), &status) != 0)
         qFatal("cannot stat %s", qPrintable(path));
     return status.st_mode & 07777;
