@@ -1,0 +1,250 @@
+// Times the card routines on card files of growing size against the plain
+// file work they cannot beat, measured in the same run, and the heap a
+// deletion needs. Prints figures; judges nothing.
+//
+//   bench_store [folder]   (default: a fresh folder under $TMPDIR or /tmp)
+
+#include "CardStore.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <malloc.h>
+#include <memory>
+#include <new>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+// Heap in use and its high-water mark, kept by the global operator new.
+std::size_t heapInUse = 0;
+std::size_t heapPeak = 0;
+
+constexpr int kRepeats = 9;
+constexpr int kBodyLines = 5;
+
+double Ms(const std::function<void()>& run)
+{
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+double Median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// Medians of runs taken in turn, so a busy moment of the machine falls on
+// both sides of a ratio alike.
+std::vector<double> InTurn(const std::vector<std::function<void()>>& runs)
+{
+    std::vector<std::vector<double>> times(runs.size());
+    for (int i = 0; i < kRepeats; ++i)
+        for (std::size_t r = 0; r < runs.size(); ++r)
+            times[r].push_back(Ms(runs[r]));
+    std::vector<double> medians;
+    for (const auto& t : times)
+        medians.push_back(Median(t));
+    return medians;
+}
+
+std::string Header(std::size_t card)
+{
+    char header[64];
+    std::snprintf(header, sizeof header, "[card%06zu] 2024/05/14", card);
+    return header;
+}
+
+void Check(bool ok, const char* what)
+{
+    if (!ok) {
+        std::perror(what);
+        std::exit(1);
+    }
+}
+
+void WriteWhole(const std::string& path, const std::string& bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    Check(fd >= 0, "open");
+    Check(::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()), "write");
+    Check(::close(fd) == 0, "close");
+}
+
+std::string CardFileOf(std::size_t cards)
+{
+    std::string bytes = " \r\n";
+    for (std::size_t card = 0; card < cards; ++card) {
+        bytes += Header(card) + "\r\n";
+        for (int line = 1; line <= kBodyLines; ++line)
+            bytes += "Line " + std::to_string(line) + " of a note about something to remember\r\n";
+    }
+    return bytes;
+}
+
+// Floor of listing and reading: the whole file through read(2), CRs counted.
+std::size_t CountLineEnds(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    Check(fd >= 0, "open");
+    std::vector<char> buffer(64 * 1024);
+    std::size_t count = 0;
+    for (ssize_t got; (got = ::read(fd, buffer.data(), buffer.size())) > 0;) {
+        const char* at = buffer.data();
+        const char* end = at + got;
+        while ((at = static_cast<const char*>(std::memchr(at, '\r', end - at))) != nullptr) {
+            ++count;
+            ++at;
+        }
+    }
+    ::close(fd);
+    return count;
+}
+
+// Floor of deleting: a file of the same size written, synced and renamed.
+void RewriteLikeADelete(const std::string& folder, const std::string& bytes)
+{
+    const std::string temp = folder + "/floor.new";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    Check(fd >= 0, "open");
+    constexpr std::size_t kChunk = 64 * 1024;
+    for (std::size_t at = 0; at < bytes.size(); at += kChunk) {
+        const std::size_t n = std::min(kChunk, bytes.size() - at);
+        Check(::write(fd, bytes.data() + at, n) == static_cast<ssize_t>(n), "write");
+    }
+    Check(::fsync(fd) == 0, "fsync");
+    Check(::close(fd) == 0, "close");
+    Check(::rename(temp.c_str(), (folder + "/floor.txt").c_str()) == 0, "rename");
+}
+
+// One card file of the given size, with a store on it.
+struct Subject {
+    explicit Subject(const std::string& root, std::size_t cards)
+        : cards(cards), data(root + "/" + std::to_string(cards)), program(data + "/olm/tindalor"),
+          bytes(CardFileOf(cards))
+    {
+        std::filesystem::create_directories(program);
+        WriteWhole(program + "/cards.txt", bytes);
+        store = std::make_unique<CardStore>(data);
+    }
+
+    std::size_t cards;
+    std::string data;
+    std::string program;
+    std::string bytes;
+    std::unique_ptr<CardStore> store;
+};
+
+void MeasureRoutines(Subject& s)
+{
+    CardStore& store = *s.store;
+    std::size_t listed = 0;
+    std::size_t lineEnds = 0;
+    const std::string last = Header(s.cards - 1);
+    std::size_t bodyLines = 0;
+    const auto reading = InTurn({
+        [&] { lineEnds = CountLineEnds(store.fileName()); },
+        [&] {
+            listed = 0;
+            store.OpenCardFile([&](const std::string&) { ++listed; });
+        },
+        [&] {
+            bodyLines = 0;
+            store.ReadCardBody(
+                last, [] {}, [&](const std::string&) { ++bodyLines; });
+        },
+    });
+    Check(listed == s.cards && bodyLines == kBodyLines, "listing and reading");
+
+    std::size_t victim = s.cards / 2;
+    std::size_t deletePeak = 0;
+    const auto rewriting = InTurn({
+        [&] { RewriteLikeADelete(s.program, s.bytes); },
+        [&] {
+            const std::size_t before = heapInUse;
+            heapPeak = heapInUse;
+            Check(store.DeleteCard(Header(victim++)).size() == 1, "deleting");
+            deletePeak = std::max(deletePeak, heapPeak - before);
+        },
+    });
+
+    std::printf("%7zu cards, %6.2f MiB, %zu line ends\n", s.cards,
+                static_cast<double>(s.bytes.size()) / (1024.0 * 1024.0), lineEnds);
+    std::printf("  read floor   %9.3f ms   OpenCardFile %9.3f ms  ratio %.2f\n", reading[0],
+                reading[1], reading[1] / reading[0]);
+    std::printf("                              ReadCardBody %9.3f ms  ratio %.2f (last card)\n",
+                reading[2], reading[2] / reading[0]);
+    std::printf("  write floor  %9.3f ms   DeleteCard   %9.3f ms  ratio %.2f (middle card)\n",
+                rewriting[0], rewriting[1], rewriting[1] / rewriting[0]);
+    std::printf("  heap peak of a delete: %zu bytes\n", deletePeak);
+}
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (p == nullptr)
+        throw std::bad_alloc();
+    heapInUse += malloc_usable_size(p);
+    heapPeak = std::max(heapPeak, heapInUse);
+    return p;
+}
+
+void operator delete(void* p) noexcept
+{
+    if (p == nullptr)
+        return;
+    heapInUse -= malloc_usable_size(p);
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    operator delete(p);
+}
+
+int main(int argc, char** argv)
+{
+    std::string root;
+    if (argc > 1) {
+        root = argv[1];
+        std::filesystem::create_directories(root);
+    } else {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/bench_store.XXXXXX";
+        Check(::mkdtemp(pattern.data()) != nullptr, "mkdtemp");
+        root = pattern;
+    }
+    std::printf("Card store on %s; median of %d runs each\n", root.c_str(), kRepeats);
+
+    std::vector<std::unique_ptr<Subject>> subjects;
+    for (const std::size_t cards : {1000, 10000, 100000}) {
+        subjects.push_back(std::make_unique<Subject>(root, cards));
+        subjects.back()->store->OpenCardFile([](const std::string&) {});
+        MeasureRoutines(*subjects.back());
+    }
+
+    const std::vector<std::string> note(kBodyLines, "A new note line of ordinary length");
+    const auto adding = InTurn({
+        [&] { subjects.front()->store->AddCard("added", "2024/05/15", note); },
+        [&] { subjects.back()->store->AddCard("added", "2024/05/15", note); },
+    });
+    std::printf("AddCard %9.3f ms on 1000 cards, %9.3f ms on 100000 cards: ratio %.2f\n", adding[0],
+                adding[1], adding[1] / adding[0]);
+
+    if (argc <= 1)
+        std::filesystem::remove_all(root);
+    return 0;
+}
