@@ -60,6 +60,7 @@ private slots:
         QFETCH(Lines, lines);
 
         QPlainTextEdit editor;
+        editor.setLineWrapMode(QPlainTextEdit::NoWrap);
         editor.setPlainText(text);
         QCOMPARE(DisplayedLines(editor), lines);
     }

@@ -4,6 +4,7 @@
 #include "ModalBoxCatcher.h"
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QDate>
@@ -77,6 +78,7 @@ private slots:
 
     void createWritesTheCard_data();
     void createWritesTheCard();
+    void wrappedNoteIsWrittenAsTheEditorShowsIt();
     void createWithMissingInputShowsWhy_data();
     void createWithMissingInputShowsWhy();
     void doubleClickOnCreateAddsThenAsksForAnId();
@@ -127,6 +129,7 @@ private:
     QListWidget* list() const { return control<QListWidget>("ListBox1"); }
     QPlainTextEdit* editor() const { return control<QPlainTextEdit>("Memo1"); }
     void click(const char* button) const;
+    void doubleClick(const char* button) const;
     void selectRow(int row) const;
     void typeNote(const QStringList& lines) const;
     void paste(QWidget* field, const QString& text) const;
@@ -177,6 +180,15 @@ void TestViewableForm::openForm(const QByteArray& initialFile)
 void TestViewableForm::click(const char* button) const
 {
     QTest::mouseClick(control<QAbstractButton>(button), Qt::LeftButton);
+}
+
+// Through the window, so the second press turns into a double click as it
+// does when a person makes it.
+void TestViewableForm::doubleClick(const char* button) const
+{
+    const QWidget* target = control<QWidget>(button);
+    QTest::mouseDClick(form_->windowHandle(), Qt::LeftButton, {},
+                       target->mapTo(form_.get(), target->rect().center()));
 }
 
 void TestViewableForm::selectRow(int row) const
@@ -235,6 +247,7 @@ void TestViewableForm::controlsSitWhereTheLayoutPutsThem_data()
 
     const int hand = Qt::PointingHandCursor;
     const int arrow = Qt::ArrowCursor;
+    const int beam = Qt::IBeamCursor;
     QTest::newRow("background") << "TileImage1" << QRect(0, 0, 620, 309) << "" << arrow;
     QTest::newRow("hide") << "ktBevelButton1" << QRect(12, 280, 90, 25)
                           << "This will only hide the Reminder (Not terminate it)" << hand;
@@ -255,8 +268,8 @@ void TestViewableForm::controlsSitWhereTheLayoutPutsThem_data()
     QTest::newRow("list") << "ListBox1" << QRect(400, 40, 205, 233)
                           << "This area is where previously entered mibs are displayed" << arrow;
     QTest::newRow("ID") << "Edit1" << QRect(44, 0, 233, 21)
-                        << "Enter a unique ID (upto 40 characters long)" << arrow;
-    QTest::newRow("date") << "Edit2" << QRect(320, 0, 85, 21) << "" << arrow;
+                        << "Enter a unique ID (upto 40 characters long)" << beam;
+    QTest::newRow("date") << "Edit2" << QRect(320, 0, 85, 21) << "" << beam;
     QTest::newRow("editor") << "Memo1" << QRect(4, 40, 385, 205) << "" << arrow;
 }
 
@@ -321,8 +334,6 @@ void TestViewableForm::createWritesTheCard_data()
     QTest::newRow("pasted line separator ends a line")
         << "Di" << QStringList{} << QString("up") + QChar::LineSeparator + "down"
         << QByteArray("up\r\ndown\r\n");
-    QTest::newRow("line past 4096 characters kept whole")
-        << "Ed" << QStringList{} << QString(5000, 'x') << QByteArray(5000, 'x') + "\r\n";
 }
 
 void TestViewableForm::createWritesTheCard()
@@ -348,6 +359,33 @@ void TestViewableForm::createWritesTheCard()
     QVERIFY(editor()->toPlainText().isEmpty());
     QVERIFY(idField()->text().isEmpty());
     QCOMPARE(QApplication::focusWidget(), idField());
+}
+
+void TestViewableForm::wrappedNoteIsWrittenAsTheEditorShowsIt()
+{
+    openForm();
+    const QString text = QString(5000, 'x') + " and a few words after it";
+    QTest::keyClicks(idField(), "Long");
+    paste(editor(), text);
+    click("ktBevelButton2");
+
+    QCOMPARE(messages(), QStringList());
+    const QByteArray header = Header("Long") + "\r\n";
+    QVERIFY(cardFile().startsWith(NewFile + header));
+    const QList<QByteArray> body = cardFile().mid(NewFile.size() + header.size()).split('\n');
+    QVERIFY(body.size() > 2);
+    QVERIFY(body.last().isEmpty());
+    QByteArray joined;
+    const QFontMetrics metrics(editor()->font());
+    for (const QByteArray& line : body.mid(0, body.size() - 1)) {
+        QVERIFY(line.endsWith('\r'));
+        const QByteArray shown = line.chopped(1);
+        QVERIFY(!shown.isEmpty());
+        QVERIFY(metrics.horizontalAdvance(QString::fromLocal8Bit(shown).trimmed()) <=
+                editor()->viewport()->width());
+        joined += shown;
+    }
+    QCOMPARE(joined, text.toLocal8Bit());
 }
 
 void TestViewableForm::createWithMissingInputShowsWhy_data()
@@ -389,7 +427,7 @@ void TestViewableForm::doubleClickOnCreateAddsThenAsksForAnId()
     openForm();
     QTest::keyClicks(idField(), "Anna");
     typeNote({"Call about the car"});
-    QTest::mouseDClick(control<QAbstractButton>("ktBevelButton2"), Qt::LeftButton);
+    doubleClick("ktBevelButton2");
 
     QCOMPARE(messages(), QStringList{"Mib ID needed!!!"});
     QCOMPARE(cardFile(), NewFile + Header("Anna") + "\r\nCall about the car\r\n");
@@ -478,11 +516,12 @@ void TestViewableForm::alignmentHoldsForTheWholeEditor()
     selectRow(1);
     selectRow(0);
 
-    const qreal width = editor()->document()->textWidth();
-    for (QTextBlock block = editor()->document()->begin(); block.isValid(); block = block.next()) {
+    const QTextDocument* document = editor()->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        document->documentLayout()->blockBoundingRect(block);
         const QTextLine line = block.layout()->lineAt(0);
-        const qreal left = line.naturalTextRect().left();
-        const qreal room = width - line.naturalTextWidth();
+        const qreal left = line.naturalTextRect().left() - line.x();
+        const qreal room = line.width() - line.naturalTextWidth();
         QVERIFY(room > 20);
         switch (alignment) {
         case Qt::AlignLeft:
@@ -567,7 +606,7 @@ void TestViewableForm::doubleClickOnDeleteDeletesOnce()
 {
     openForm(TwoCards);
     selectRow(0);
-    QTest::mouseDClick(control<QAbstractButton>("ktBevelButton3"), Qt::LeftButton);
+    doubleClick("ktBevelButton3");
 
     QCOMPARE(Entries(*list()), QStringList{"[Bob] 2001/05/15"});
     QCOMPARE(cardFile(), QByteArray("[Bob] 2001/05/15\r\nBirthday on Friday\r\n"));
@@ -603,6 +642,8 @@ void TestViewableForm::focusMovingIntoTheIdFieldClearsTheEditor_data()
     }) << false;
     QTest::newRow("a message box closed") << true << FocusMove([](TestViewableForm& t) {
         t.click("TransparentButton4");
+        // The window manager hands the focus back to the window.
+        t.form_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(t.form_.get()));
     }) << false;
 }
