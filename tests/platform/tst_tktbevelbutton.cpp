@@ -18,6 +18,7 @@ constexpr QRgb Highlight = 0xfffafad2;
 constexpr QRgb Shadow = 0xff3c3c5a;
 constexpr QRgb Text = 0xff141478;
 constexpr QRgb Flat = 0xff5aa06e;
+constexpr QRgb WindowColour = 0xff3070b0;
 constexpr QSize SceneSize(140, 70);
 const QRect ButtonPlace(20, 20, 90, 25);
 
@@ -28,6 +29,7 @@ QPalette ScenePalette()
     palette.setColor(QPalette::Light, QColor(Highlight));
     palette.setColor(QPalette::Dark, QColor(Shadow));
     palette.setColor(QPalette::WindowText, QColor(Text));
+    palette.setColor(QPalette::Window, QColor(WindowColour));
     return palette;
 }
 
@@ -82,12 +84,12 @@ QRect Inset(const QRect& rect, int by)
 // The button over a tiled background in a shown window.
 struct Scene {
     explicit Scene(const QImage& background, const QString& caption = QStringLiteral("Hide Mib"),
-                   const QRect& place = ButtonPlace)
+                   const QRect& place = ButtonPlace, const QRect& belowPlace = QRect())
     {
         window.setPalette(ScenePalette());
         window.resize(SceneSize);
         auto* below = new TTileImage(&window);
-        below->setGeometry(window.rect());
+        below->setGeometry(belowPlace.isValid() ? belowPlace : window.rect());
         below->setPicture(background);
         button = new TktBevelButton(caption, &window);
         button->setGeometry(place);
@@ -126,6 +128,7 @@ private slots:
 void TestTktBevelButton::bandMixesWithWhatLiesBeneath_data()
 {
     QTest::addColumn<QImage>("background");
+    QTest::addColumn<QRect>("below");
     QTest::addColumn<QString>("script");
     QTest::addColumn<bool>("oneColour");
 
@@ -134,38 +137,40 @@ void TestTktBevelButton::bandMixesWithWhatLiesBeneath_data()
     const int bandTop = ButtonPlace.top() + 1;
     const int edgeTop = ButtonPlace.top();
     const QRgb blue = qRgb(20, 40, 220);
+    const QRect whole(QPoint(0, 0), SceneSize);
 
-    QTest::newRow("flat") << FlatBackground() << "" << true;
-    QTest::newRow("flat, pointer gone") << FlatBackground() << "enter leave" << true;
-    QTest::newRow("speckled") << Speckled() << "" << false;
-    QTest::newRow("speckled, pointer gone") << Speckled() << "enter leave" << false;
+    QTest::newRow("flat") << FlatBackground() << whole << "" << true;
+    QTest::newRow("flat, pointer gone") << FlatBackground() << whole << "enter leave" << true;
+    QTest::newRow("speckled") << Speckled() << whole << "" << false;
+    QTest::newRow("speckled, pointer gone") << Speckled() << whole << "enter leave" << false;
+    const QImage redWithin2 = WithRow(
+        bandTop, [](int x) { return qRgb(90 + x % 3, 160, 110); }, blue);
+    const QImage redOffBy3 = WithRow(
+        bandTop, [](int x) { return qRgb(90 + 3 * (x % 2), 160, 110); }, blue);
+    const QImage greenOffBy1 = WithRow(
+        bandTop, [](int x) { return qRgb(90, 160 + x % 2, 110); }, blue);
+    const QImage edgeUniform = WithRow(
+        edgeTop, [](int) { return qRgb(90, 160, 110); }, blue);
     // Only the top row decides: rows below it differ, yet one colour is used.
-    QTest::newRow("top row red within 2")
-        << WithRow(
-               bandTop, [](int x) { return qRgb(90 + x % 3, 160, 110); }, blue)
-        << "" << true;
-    QTest::newRow("top row red off by 3")
-        << WithRow(
-               bandTop, [](int x) { return qRgb(90 + 3 * (x % 2), 160, 110); }, blue)
-        << "" << false;
+    QTest::newRow("top row red within 2") << redWithin2 << whole << "" << true;
+    QTest::newRow("top row red off by 3") << redOffBy3 << whole << "" << false;
     // One step of green is 256 in the whole colour value.
-    QTest::newRow("top row green off by 1")
-        << WithRow(
-               bandTop, [](int x) { return qRgb(90, 160 + x % 2, 110); }, blue)
-        << "" << false;
+    QTest::newRow("top row green off by 1") << greenOffBy1 << whole << "" << false;
     QTest::newRow("top row at the edge uniform, pointer gone")
-        << WithRow(
-               edgeTop, [](int) { return qRgb(90, 160, 110); }, blue)
-        << "enter leave" << true;
+        << edgeUniform << whole << "enter leave" << true;
+    // Part of the band lies over the window itself, part over the control.
+    QTest::newRow("half over another control")
+        << Speckled() << QRect(60, 0, 80, 70) << "" << false;
 }
 
 void TestTktBevelButton::bandMixesWithWhatLiesBeneath()
 {
     QFETCH(QImage, background);
+    QFETCH(QRect, below);
     QFETCH(QString, script);
     QFETCH(bool, oneColour);
 
-    Scene scene(background);
+    Scene scene(background, QStringLiteral("Hide Mib"), ButtonPlace, below);
     QVERIFY(scene.exposed);
     scene.play(script);
     const QImage shot = scene.shot();
@@ -175,7 +180,9 @@ void TestTktBevelButton::bandMixesWithWhatLiesBeneath()
     const QPoint origin = ButtonPlace.topLeft();
     for (const QPoint& p : Ring(band)) {
         const QPoint beneath = origin + (oneColour ? band.topLeft() : p);
-        const QRgb expected = HalfFace(background.pixel(beneath));
+        const QRgb seen =
+            below.contains(beneath) ? background.pixel(beneath - below.topLeft()) : WindowColour;
+        const QRgb expected = HalfFace(seen);
         QVERIFY2(shot.pixel(p) == expected,
                  qPrintable(QStringLiteral("band pixel %1 is %2, not %3")
                                 .arg(PointText(p), QColor(shot.pixel(p)).name(),
