@@ -146,11 +146,12 @@ void TextFile::writeLine(std::string_view line)
     if (end_ + line.size() + kLineEnd.size() > buffer_.size())
         flush();
     if (line.size() + kLineEnd.size() > buffer_.size()) {
+        // Too long to buffer: the line goes out at once, its end follows.
         posix::WriteAll(fd_, line.data(), line.size());
-        line = {};
+    } else if (!line.empty()) {
+        std::memcpy(buffer_.data() + end_, line.data(), line.size());
+        end_ += line.size();
     }
-    std::memcpy(buffer_.data() + end_, line.data(), line.size());
-    end_ += line.size();
     std::memcpy(buffer_.data() + end_, kLineEnd.data(), kLineEnd.size());
     end_ += kLineEnd.size();
 }
