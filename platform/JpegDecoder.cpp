@@ -8,6 +8,10 @@
 namespace
 {
 
+// Far beyond any texture; a header that claims more is not believed, rather
+// than reserving gigabytes for it.
+constexpr unsigned long MaxPixels = 1ul << 24;
+
 struct ErrorTrap {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
@@ -47,10 +51,13 @@ bool DecodeInto(const QByteArray& bytes, QImage& image, ErrorTrap& trap)
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
-    image = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
-                   QImage::Format_RGB888);
+    const unsigned long pixels = static_cast<unsigned long>(info.output_width) * info.output_height;
+    if (pixels <= MaxPixels)
+        image = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
+                       QImage::Format_RGB888);
     if (image.isNull()) {
-        std::snprintf(trap.message, sizeof trap.message, "picture too large");
+        std::snprintf(trap.message, sizeof trap.message, "picture of %lu pixels is too large",
+                      pixels);
         jpeg_destroy_decompress(&info);
         return false;
     }

@@ -100,26 +100,34 @@ void TestJpegDecoder::decodesSizeAndColours()
 void TestJpegDecoder::damagedDataGivesANullImage_data()
 {
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
 
     const QByteArray good = Encode(Blocks(Colours), false);
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("not a picture") << QByteArray("Mib ID needed!!!");
-    QTest::newRow("cut in the header") << good.left(40);
-    QTest::newRow("cut in the scan") << good.left(good.size() - 60);
-    QTest::newRow("no end marker") << good.left(good.size() - 2);
+    QTest::newRow("empty") << QByteArray() << "no data";
+    QTest::newRow("not a picture") << QByteArray("Mib ID needed!!!") << "Not a JPEG";
+    QTest::newRow("cut in the header") << good.left(40) << "Premature end";
+    QTest::newRow("cut in the scan") << good.left(good.size() - 60) << "";
+    QTest::newRow("no end marker") << good.left(good.size() - 2) << "Premature end";
     QByteArray noFrame = good;
     noFrame.replace(QByteArray("\xff\xc0", 2), QByteArray("\xff\xfe", 2));
-    QTest::newRow("frame header made a comment") << noFrame;
+    QTest::newRow("frame header made a comment") << noFrame << "";
+    // Height and width follow the precision byte of the frame header.
+    QByteArray huge = good;
+    const int frame = huge.indexOf(QByteArray("\xff\xc0", 2));
+    huge.replace(frame + 5, 4, QByteArray("\xea\x60\xea\x60", 4));
+    QTest::newRow("claims 60000 x 60000 pixels") << huge << "too large";
 }
 
 void TestJpegDecoder::damagedDataGivesANullImage()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
 
     QString error;
     const QImage decoded = DecodeJpeg(bytes, &error);
     QVERIFY(decoded.isNull());
     QVERIFY(!error.isEmpty());
+    QVERIFY2(error.contains(reason), qPrintable(error));
 }
 
 QTEST_MAIN(TestJpegDecoder)
