@@ -1,3 +1,4 @@
+#include "ErrorCode.h"
 #include "FaultSeam.h"
 #include "InOutError.h"
 #include "PosixCalls.h"
@@ -19,14 +20,9 @@ namespace
 {
 
 // Code of the failure the call raised, 0 when it went through.
-int CodeOf(PathCall call, const std::string& path)
+int CodeOfCall(PathCall call, const std::string& path)
 {
-    try {
-        call(path);
-    } catch (const InOutError& error) {
-        return error.code();
-    }
-    return 0;
+    return CodeOf([&] { call(path); });
 }
 
 void StatCall(const std::string& path)
@@ -101,7 +97,7 @@ private slots:
 
         FaultSeam::failAt(n, err);
         for (int call = 1; call <= 6; ++call)
-            QCOMPARE(CodeOf(StatCall, file_), call == n ? code : 0);
+            QCOMPARE(CodeOfCall(StatCall, file_), call == n ? code : 0);
     }
 
     void theChosenCallEndsTheProcess()
@@ -150,7 +146,7 @@ private slots:
         if (target.startsWith("sub/"))
             QVERIFY(QDir(dir_.path()).mkpath("sub"));
         FaultSeam::refuseWrites(dir_.filePath(refused).toStdString(), EACCES);
-        QCOMPARE(CodeOf(call, dir_.filePath(target).toStdString()), code);
+        QCOMPARE(CodeOfCall(call, dir_.filePath(target).toStdString()), code);
     }
 
     void armedFromTheEnvironment_data()
@@ -174,7 +170,7 @@ private slots:
         const auto threeCalls = [](const std::string& path) {
             FaultSeam::armFromEnvironment();
             for (int call = 0; call < 3; ++call)
-                if (const int code = CodeOf(StatCall, path))
+                if (const int code = CodeOfCall(StatCall, path))
                     _exit(code);
         };
         QCOMPARE(ExitStatusOfChild(threeCalls, file_), exitStatus);
@@ -185,8 +181,8 @@ private slots:
         FaultSeam::failAt(1, EIO);
         FaultSeam::refuseWrites(file_, EACCES);
         FaultSeam::reset();
-        QCOMPARE(CodeOf(StatCall, file_), 0);
-        QCOMPARE(CodeOf(OpenForWritingCall, file_), 0);
+        QCOMPARE(CodeOfCall(StatCall, file_), 0);
+        QCOMPARE(CodeOfCall(OpenForWritingCall, file_), 0);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "ErrorCode.h"
 #include "FileLock.h"
 #include "InOutError.h"
 
@@ -12,12 +13,7 @@ namespace
 
 int CodeOfAcquiring(FileLock& lock, const std::string& path)
 {
-    try {
-        lock.acquire(path);
-    } catch (const InOutError& error) {
-        return error.code();
-    }
-    return 0;
+    return CodeOf([&] { lock.acquire(path); });
 }
 
 } // namespace

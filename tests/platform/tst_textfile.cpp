@@ -1,3 +1,4 @@
+#include "ErrorCode.h"
 #include "FileBytes.h"
 #include "InOutError.h"
 #include "TextFile.h"
@@ -25,16 +26,6 @@ QByteArray Bytes(const char* text, int size)
 QByteArray Filled(int size, char c)
 {
     return QByteArray(size, c);
-}
-
-int CodeOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const InOutError& error) {
-        return error.code();
-    }
-    return 0;
 }
 
 } // namespace

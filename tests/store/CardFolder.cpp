@@ -35,6 +35,12 @@ QList<QByteArray> CardFolder::listedCards() const
     return cards;
 }
 
+void OpenFirst(CardStore& store, const Call& call)
+{
+    if (call.routine != Call::Routine::Open)
+        store.OpenCardFile([](const std::string&) {});
+}
+
 void Perform(CardStore& store, const Call& call, QList<QByteArray>& out)
 {
     const auto toBytes = [](const std::string& s) {

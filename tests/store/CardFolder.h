@@ -51,6 +51,10 @@ struct Call {
 };
 Q_DECLARE_METATYPE(Call)
 
+// Opens the card file, as the program does before anything else, unless
+// call is that opening itself.
+void OpenFirst(CardStore& store, const Call& call);
+
 // Runs call on store, appending what it hands out to out as it comes: the
 // listed headers, the added header, the body lines, or the removed positions
 // in decimal. A body line handed out before the start notice shows as

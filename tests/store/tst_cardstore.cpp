@@ -1,5 +1,6 @@
 #include "CardFolder.h"
 #include "CardStore.h"
+#include "ErrorCode.h"
 #include "FaultSeam.h"
 #include "FileBytes.h"
 #include "InOutError.h"
@@ -20,16 +21,6 @@ using L = QList<QByteArray>;
 
 namespace
 {
-
-int CodeOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const InOutError& error) {
-        return error.code();
-    }
-    return 0;
-}
 
 int CodeOfPerforming(CardStore& store, const Call& call, L& out)
 {
@@ -218,10 +209,7 @@ private slots:
         L out;
         {
             CardStore store(folder_->data());
-            if (call.routine != Call::Routine::Open) {
-                L ignored;
-                Perform(store, Call::Open(), ignored);
-            }
+            OpenFirst(store, call);
             Perform(store, call, out);
         }
         QCOMPARE(out, output);

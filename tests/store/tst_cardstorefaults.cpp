@@ -1,5 +1,6 @@
 #include "CardFolder.h"
 #include "CardStore.h"
+#include "ErrorCode.h"
 #include "FaultSeam.h"
 #include "InOutError.h"
 
@@ -17,12 +18,7 @@ constexpr long kMostCalls = 500;
 
 int CodeOfPerforming(CardStore& store, const Call& call, L& out)
 {
-    try {
-        Perform(store, call, out);
-    } catch (const InOutError& error) {
-        return error.code();
-    }
-    return 0;
+    return CodeOf([&] { Perform(store, call, out); });
 }
 
 // What the routine hands out and leaves when nothing fails.
@@ -31,10 +27,8 @@ L CleanOutput(const QByteArray& initial, const Call& call)
     CardFolder folder;
     folder.write(initial);
     CardStore store(folder.data());
+    OpenFirst(store, call);
     L out;
-    if (call.routine != Call::Routine::Open)
-        Perform(store, Call::Open(), out);
-    out.clear();
     Perform(store, call, out);
     return out;
 }
@@ -91,10 +85,8 @@ private slots:
             folder.write(initial);
             {
                 CardStore store(folder.data());
+                OpenFirst(store, call);
                 L out;
-                if (call.routine != Call::Routine::Open)
-                    Perform(store, Call::Open(), out);
-                out.clear();
 
                 FaultSeam::failAt(n, err);
                 const int code = CodeOfPerforming(store, call, out);
