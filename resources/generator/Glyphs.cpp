@@ -19,12 +19,8 @@ QRgb ColourOf(char code)
         return Palette16::White;
     case 's':
         return Palette16::Silver;
-    case 'g':
-        return Palette16::Grey;
     case 'n':
         return Palette16::Navy;
-    case 'b':
-        return Palette16::Blue;
     case 'y':
         return Palette16::Yellow;
     case 'r':

@@ -159,8 +159,7 @@ void TestTktBevelButton::bandMixesWithWhatLiesBeneath_data()
     QTest::newRow("top row at the edge uniform, pointer gone")
         << edgeUniform << whole << "enter leave" << true;
     // Part of the band lies over the window itself, part over the control.
-    QTest::newRow("half over another control")
-        << Speckled() << QRect(60, 0, 80, 70) << "" << false;
+    QTest::newRow("half over another control") << Speckled() << QRect(60, 0, 80, 70) << "" << false;
 }
 
 void TestTktBevelButton::bandMixesWithWhatLiesBeneath()
