@@ -149,6 +149,12 @@ void Rename(const std::string& from, const std::string& to)
     Retrying([&] { return ::rename(from.c_str(), to.c_str()); });
 }
 
+void Link(const std::string& from, const std::string& to)
+{
+    Check("link", to.c_str(), Access::Changes);
+    Retrying([&] { return ::link(from.c_str(), to.c_str()); });
+}
+
 void RemoveIfPresent(const std::string& path)
 {
     Check("unlink", path.c_str(), Access::Changes);

@@ -33,6 +33,8 @@ void SetPermissions(int fd, mode_t mode);
 bool Stat(const std::string& path, struct stat& status);
 void MakeFolder(const std::string& path);
 void Rename(const std::string& from, const std::string& to);
+// Gives the file at from the further name to; fails when to exists.
+void Link(const std::string& from, const std::string& to);
 // Removes path; nothing to remove is no error.
 void RemoveIfPresent(const std::string& path);
 // Removes path, ignoring any error: for files abandoned on a failure path.

@@ -45,16 +45,23 @@ private:
     bool kept_ = false;
 };
 
+// The new file is written whole under another name first, so a crash never
+// leaves an empty or half-written card file behind.
 void CreateCardFile(const std::string& fileName)
 {
+    const std::string newName = NewFileFor(fileName);
+    posix::RemoveIfPresent(newName);
     TextFile file;
-    file.createNew(fileName);
-    MadeFile made(fileName);
+    file.createNew(newName);
+    MadeFile made(newName);
     file.writeLine(" ");
     file.sync();
     file.close();
-    SyncFolder(FolderOf(fileName));
+    // Linked, not renamed: whatever took the name meanwhile is kept.
+    posix::Link(newName, fileName);
+    posix::RemoveIfPresent(newName);
     made.keep();
+    SyncFolder(FolderOf(fileName));
 }
 
 void RequireWritable(const std::string& path)
@@ -106,7 +113,12 @@ void CardStore::State::takeLock(Purpose purpose)
 
 void CardStore::State::removeLeftoverNewFile()
 {
-    posix::RemoveIfPresent(NewFileFor(posix::Resolve(fileName)));
+    // Looked for first: removing asks for a writable place even when there
+    // is nothing to remove, and a card file may well sit on a read-only one.
+    const std::string leftover = NewFileFor(posix::Resolve(fileName));
+    struct stat status = {};
+    if (posix::Stat(leftover, status))
+        posix::RemoveIfPresent(leftover);
 }
 
 void CardStore::OpenCardFile(const LineSink& onHeader)
@@ -237,10 +249,11 @@ std::vector<std::size_t> CardStore::DeleteCard(const std::string& header)
     // A link stays a link: the file it points to is the one replaced.
     const std::string target = posix::Resolve(s.fileName);
     struct stat status = {};
-    posix::Stat(target, status);
     // A file we may not write is never replaced, though its folder would
     // let us rename over it.
     RequireWritable(target);
+    if (!posix::Stat(target, status))
+        throw InOutError(InOutError::kFileNotFound);
 
     TextFile in;
     in.openForReading(target);

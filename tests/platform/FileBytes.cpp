@@ -8,7 +8,9 @@ QByteArray FileBytes(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("cannot read %s", qPrintable(path));
-    return file.readAll();
+    // Never null: an empty file is told apart from a missing one.
+    const QByteArray bytes = file.readAll();
+    return bytes.isNull() ? QByteArray("") : bytes;
 }
 
 void WriteFileBytes(const QString& path, const QByteArray& bytes)

@@ -7,6 +7,8 @@
 #include <QTest>
 
 #include <cerrno>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using L = QList<QByteArray>;
 
@@ -33,6 +35,36 @@ L CleanOutput(const QByteArray& initial, const Call& call)
     return out;
 }
 
+// After a failure or a crash at call n: the file holds what it held before
+// or the routine's whole result, a fresh store lists just that, and nothing
+// is left beside the card file.
+void CheckBeforeOrAfter(const QByteArray& bytes, const QByteArray& initial, const QByteArray& final,
+                        long n)
+{
+    // A missing file (null) and an empty one are told apart.
+    const auto same = [](const QByteArray& a, const QByteArray& b) {
+        return a == b && a.isNull() == b.isNull();
+    };
+    if (!same(bytes, initial) && !same(bytes, final))
+        QFAIL(qPrintable(QString("call %1 left %2").arg(n).arg(bytes.toPercentEncoding())));
+}
+
+void CheckLeftWhole(const CardFolder& folder, const QByteArray& initial, const QByteArray& final,
+                    long n)
+{
+    const QByteArray after = folder.bytes();
+    CheckBeforeOrAfter(after, initial, final, n);
+    CardFolder same;
+    same.write(after);
+    QCOMPARE(folder.listedCards(), same.listedCards());
+    QCOMPARE(folder.entries(), QStringList({"cards.txt", "cards.txt.lock"}));
+}
+
+QByteArray Sample()
+{
+    return Lines({" ", "[A] 1", "a1", "a2", "[B] 2", "b", "[C] 3", "c"});
+}
+
 } // namespace
 
 class TestCardStoreFaults final : public QObject
@@ -53,7 +85,7 @@ private slots:
         QTest::addColumn<int>("err");
         QTest::addColumn<QByteArray>("final");
 
-        const QByteArray sample = Lines({" ", "[A] 1", "a1", "a2", "[B] 2", "b", "[C] 3", "c"});
+        const QByteArray sample = Sample();
         QTest::newRow("open: first start")
             << QByteArray() << Call::Open() << EIO << QByteArray(" \r\n");
         QTest::newRow("open: existing file") << sample << Call::Open() << EIO << sample;
@@ -102,9 +134,9 @@ private slots:
                 // handed out once it is on disk.
                 QCOMPARE(out, cleanOutput.mid(0, out.size()));
                 const QByteArray after = folder.bytes();
-                if (after != initial && after != final)
-                    QFAIL(qPrintable(
-                        QString("call %1 left %2").arg(n).arg(after.toPercentEncoding())));
+                CheckBeforeOrAfter(after, initial, final, n);
+                if (QTest::currentTestFailed())
+                    return;
 
                 L retried;
                 QCOMPARE(CodeOfPerforming(store, call, retried), 0);
@@ -112,10 +144,62 @@ private slots:
                 if (after == initial)
                     QCOMPARE(retried, cleanOutput);
             }
-            CardFolder clean;
-            clean.write(final);
-            QCOMPARE(folder.listedCards(), clean.listedCards());
-            QCOMPARE(folder.entries(), QStringList({"cards.txt", "cards.txt.lock"}));
+            CheckLeftWhole(folder, initial, final, n);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
+    // The same with the process ended on the spot at call n, as a power cut
+    // or a kill would end it; a later start finds the file whole.
+    void everyCrashLeavesTheFileWhole_data()
+    {
+        QTest::addColumn<QByteArray>("initial");
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<QByteArray>("final");
+
+        const QByteArray sample = Sample();
+        QTest::newRow("open: first start") << QByteArray() << Call::Open() << QByteArray(" \r\n");
+        QTest::newRow("add") << sample << Call::Add("D", "4", {"d1", "d2"})
+                             << sample + Lines({"[D] 4", "d1", "d2"});
+        QTest::newRow("add: after a line without its end")
+            << QByteArray("[A] 1\r\na") << Call::Add("D", "4", {"d"})
+            << QByteArray("[A] 1\r\na\r\n[D] 4\r\nd\r\n");
+        QTest::newRow("delete") << sample << Call::Delete("[B] 2")
+                                << Lines({"[A] 1", "a1", "a2", "[C] 3", "c"});
+    }
+
+    void everyCrashLeavesTheFileWhole()
+    {
+        QFETCH(QByteArray, initial);
+        QFETCH(Call, call);
+        QFETCH(QByteArray, final);
+
+        for (long n = 1;; ++n) {
+            QVERIFY2(n < kMostCalls, "the routine never got through");
+            CardFolder folder;
+            folder.write(initial);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                CardStore store(folder.data());
+                OpenFirst(store, call);
+                FaultSeam::exitAt(n);
+                L out;
+                Perform(store, call, out);
+                _exit(0);
+            }
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFEXITED(status));
+            const int exitStatus = WEXITSTATUS(status);
+            QVERIFY(exitStatus == 0 || exitStatus == FaultSeam::kExitStatus);
+            CheckLeftWhole(folder, initial, final, n);
+            if (QTest::currentTestFailed())
+                return;
+            if (exitStatus == 0) {
+                QCOMPARE(folder.bytes(), final);
+                return;
+            }
         }
     }
 };
