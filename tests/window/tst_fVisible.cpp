@@ -22,6 +22,7 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <cerrno>
 #include <functional>
@@ -50,6 +51,25 @@ QString Today()
 QByteArray Header(const QString& id)
 {
     return "[" + id.toLocal8Bit() + "] " + Today().toLocal8Bit();
+}
+
+// Where the editor puts a paragraph's first line, measured from the layout;
+// no alignment when the line is too full to tell.
+Qt::Alignment AlignmentShown(const QTextDocument& document, const QTextBlock& block)
+{
+    document.documentLayout()->blockBoundingRect(block);
+    const QTextLine line = block.layout()->lineAt(0);
+    const qreal offset = line.naturalTextRect().left() - line.x();
+    const qreal room = line.width() - line.naturalTextWidth();
+    if (room < 20)
+        return {};
+    if (offset < 1)
+        return Qt::AlignLeft;
+    if (qAbs(offset - room / 2) <= 1)
+        return Qt::AlignHCenter;
+    if (qAbs(offset - room) <= 1)
+        return Qt::AlignRight;
+    return {};
 }
 
 QStringList Entries(const QListWidget& list)
@@ -133,6 +153,7 @@ private:
     void selectRow(int row) const;
     void typeNote(const QStringList& lines) const;
     void paste(QWidget* field, const QString& text) const;
+    void switchToAnotherApplicationAndBack() const;
     QStringList messages() const;
 
     std::unique_ptr<QTemporaryDir> folder_;
@@ -211,6 +232,17 @@ void TestViewableForm::paste(QWidget* field, const QString& text) const
 {
     QGuiApplication::clipboard()->setText(text);
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+}
+
+// What the window system reports when the user activates another program's
+// window and then this one again.
+void TestViewableForm::switchToAnotherApplicationAndBack() const
+{
+    QWindowSystemInterface::handleWindowActivated(nullptr);
+    QTRY_VERIFY(!form_->isActiveWindow());
+    QWindowSystemInterface::handleWindowActivated(form_->windowHandle(),
+                                                  Qt::ActiveWindowFocusReason);
+    QTRY_VERIFY(form_->isActiveWindow());
 }
 
 QStringList TestViewableForm::messages() const
@@ -517,23 +549,9 @@ void TestViewableForm::alignmentHoldsForTheWholeEditor()
     selectRow(0);
 
     const QTextDocument* document = editor()->document();
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        document->documentLayout()->blockBoundingRect(block);
-        const QTextLine line = block.layout()->lineAt(0);
-        const qreal left = line.naturalTextRect().left() - line.x();
-        const qreal room = line.width() - line.naturalTextWidth();
-        QVERIFY(room > 20);
-        switch (alignment) {
-        case Qt::AlignLeft:
-            QCOMPARE(left, 0.0);
-            break;
-        case Qt::AlignHCenter:
-            QVERIFY(qAbs(left - room / 2) <= 1);
-            break;
-        default:
-            QVERIFY(qAbs(left - room) <= 1);
-        }
-    }
+    QCOMPARE(document->blockCount(), 2);
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        QCOMPARE(int(AlignmentShown(*document, block)), alignment);
 }
 
 void TestViewableForm::longBodyLineIsShownWhole()
@@ -640,6 +658,9 @@ void TestViewableForm::focusMovingIntoTheIdFieldClearsTheEditor_data()
         t.form_->Show();
         QVERIFY(QTest::qWaitForWindowActive(t.form_.get()));
     }) << false;
+    QTest::newRow("back from another application")
+        << true << FocusMove([](TestViewableForm& t) { t.switchToAnotherApplicationAndBack(); })
+        << false;
     QTest::newRow("a message box closed") << true << FocusMove([](TestViewableForm& t) {
         t.click("TransparentButton4");
         // The window manager hands the focus back to the window.
@@ -683,12 +704,8 @@ void TestViewableForm::dateStampFollowsActivationFromTheProgramsWindows()
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     QCOMPARE(dateField()->text(), Today());
 
-    // No other window of the program takes the focus in between, as when the
-    // user comes back from another application.
     dateField()->setText("stale");
-    form_->hide();
-    form_->Show();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    switchToAnotherApplicationAndBack();
     QCOMPARE(dateField()->text(), QString("stale"));
 }
 
@@ -820,7 +837,7 @@ void TestViewableForm::hideAndCloseBoxOnlyHide()
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     QCOMPARE(list()->selectedItems().first()->text(), QString("[Bob] 2001/05/15"));
     QCOMPARE(editor()->toPlainText(), QString("Birthday on Friday"));
-    QCOMPARE(editor()->document()->defaultTextOption().alignment(), Qt::AlignRight);
+    QCOMPARE(AlignmentShown(*editor()->document(), editor()->document()->begin()), Qt::AlignRight);
 }
 
 void TestViewableForm::exitEndsTheApplication()
