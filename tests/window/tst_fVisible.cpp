@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -123,6 +124,7 @@ private slots:
 
     void nonUtf8HeaderSurvivesSelectAndDelete();
     void readOnlyCardFileShowsErrorsAndWindowStaysUsable();
+    void failedSelectKeepsTheBodyShown();
     void failedAddKeepsTheIdAndTheNote();
     void cardFileThatCannotBeOpenedStillGivesAWindow();
 
@@ -255,7 +257,7 @@ QStringList TestViewableForm::messages() const
 
 void TestViewableForm::windowHasItsFixedFrame()
 {
-    openForm();
+    openForm(TwoCards);
     QCOMPARE(form_->windowTitle(), QString("OLM' Desktop Tindalor"));
     QCOMPARE(form_->size(), QSize(620, 309));
     QCOMPARE(form_->minimumSize(), form_->maximumSize());
@@ -268,6 +270,9 @@ void TestViewableForm::windowHasItsFixedFrame()
     QCOMPARE(form_->font().pixelSize(), 11);
     QVERIFY(!dateField()->isVisible());
     QCOMPARE(QApplication::focusWidget(), idField());
+    QCOMPARE(list()->visualItemRect(list()->item(1)).height(), 13);
+    QVERIFY(editor()->horizontalScrollBar()->isVisible());
+    QVERIFY(editor()->verticalScrollBar()->isVisible());
 }
 
 void TestViewableForm::controlsSitWhereTheLayoutPutsThem_data()
@@ -281,6 +286,10 @@ void TestViewableForm::controlsSitWhereTheLayoutPutsThem_data()
     const int arrow = Qt::ArrowCursor;
     const int beam = Qt::IBeamCursor;
     QTest::newRow("background") << "TileImage1" << QRect(0, 0, 620, 309) << "" << arrow;
+    // Labels size themselves to their caption: only their place is fixed.
+    QTest::newRow("tel. key label") << "Label3D1" << QRect(4, 4, 0, 0) << "" << arrow;
+    QTest::newRow("names label") << "Label3D2" << QRect(448, 24, 0, 0) << "" << arrow;
+    QTest::newRow("reminder label") << "Label3D3" << QRect(116, 24, 0, 0) << "" << arrow;
     QTest::newRow("hide") << "ktBevelButton1" << QRect(12, 280, 90, 25)
                           << "This will only hide the Reminder (Not terminate it)" << hand;
     QTest::newRow("create") << "ktBevelButton2" << QRect(187, 280, 90, 27)
@@ -314,7 +323,10 @@ void TestViewableForm::controlsSitWhereTheLayoutPutsThem()
 
     openForm();
     const QWidget* widget = control<QWidget>(name.toLatin1().constData());
-    QCOMPARE(widget->geometry(), geometry);
+    if (geometry.isEmpty())
+        QCOMPARE(widget->pos(), geometry.topLeft());
+    else
+        QCOMPARE(widget->geometry(), geometry);
     QCOMPARE(widget->toolTip(), hint);
     QCOMPARE(int(widget->cursor().shape()), cursor);
 }
@@ -730,17 +742,20 @@ void TestViewableForm::nonUtf8HeaderSurvivesSelectAndDelete()
 void TestViewableForm::readOnlyCardFileShowsErrorsAndWindowStaysUsable()
 {
     writeCardFile(TwoCards);
+    // The permission bits stop everyone but root; the seam stops root too.
+    QVERIFY(QFile::setPermissions(cardFilePath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                      QFileDevice::ReadOther));
     FaultSeam::refuseWrites(cardFilePath().toStdString(), EACCES);
     form_ = std::make_unique<TViewableForm>(folder_->path().toStdString());
     form_->Show();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    const QStringList atOpening = messages();
     QCOMPARE(Entries(*list()), (QStringList{"[Anna] 2001/05/14", "[Bob] 2001/05/15"}));
+    boxes_->forget();
 
     selectRow(1);
     QCOMPARE(editor()->toPlainText(), QString("Birthday on Friday"));
+    QCOMPARE(messages(), QStringList());
 
-    boxes_->forget();
     click("ktBevelButton3");
     QCOMPARE(messages(), QStringList{"File access denied."});
     QCOMPARE(boxes_->boxes().first().icon, QMessageBox::Critical);
@@ -759,9 +774,21 @@ void TestViewableForm::readOnlyCardFileShowsErrorsAndWindowStaysUsable()
     selectRow(0);
     QCOMPARE(editor()->toPlainText(), QString("Call about the car\nBring the papers"));
     QVERIFY(form_->isVisible());
-    // Whatever the opening reported, it was a refusal to write, not a cascade.
-    for (const QString& text : atOpening)
-        QCOMPARE(text, QString("File access denied."));
+}
+
+void TestViewableForm::failedSelectKeepsTheBodyShown()
+{
+    openForm(TwoCards);
+    selectRow(0);
+    FaultSeam::failAt(1, EMFILE);
+    selectRow(1);
+
+    QCOMPARE(messages(), QStringList{"Too many open files."});
+    QCOMPARE(list()->currentRow(), 1);
+    QCOMPARE(editor()->toPlainText(), QString("Call about the car\nBring the papers"));
+    selectRow(0);
+    selectRow(1);
+    QCOMPARE(editor()->toPlainText(), QString("Birthday on Friday"));
 }
 
 void TestViewableForm::failedAddKeepsTheIdAndTheNote()
