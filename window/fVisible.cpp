@@ -47,6 +47,15 @@ Control* Place(Control* control, const char* name, const QRect& geometry, const 
     return control;
 }
 
+// A label sizes itself to its caption in the window's font; only its place is set.
+TLabel3D* Label(QWidget* form, const char* name, const QString& caption, const QPoint& place)
+{
+    auto* label = new TLabel3D(caption, form);
+    label->setObjectName(QString::fromLatin1(name));
+    label->move(place);
+    return label;
+}
+
 TktBevelButton* BevelButton(QWidget* form, const char* name, const QString& caption,
                             const QRect& geometry, const QString& hint)
 {
@@ -110,11 +119,9 @@ void TViewableForm::createControls()
     TileImage1 = Place(new TTileImage(this), "TileImage1", QRect(QPoint(0, 0), ClientSize));
     TileImage1->setPicture(PaperTexture());
 
-    // Labels size themselves to their caption in the window's font.
-    Label3D1 = Place(new TLabel3D("Tel. Key", this), "Label3D1", {4, 4, 39, 13});
-    Label3D2 =
-        Place(new TLabel3D("Names  (Click to select)", this), "Label3D2", {448, 24, 111, 13});
-    Label3D3 = Place(new TLabel3D("Your Reminder", this), "Label3D3", {116, 24, 70, 13});
+    Label3D1 = Label(this, "Label3D1", "Tel. Key", {4, 4});
+    Label3D2 = Label(this, "Label3D2", "Names  (Click to select)", {448, 24});
+    Label3D3 = Label(this, "Label3D3", "Your Reminder", {116, 24});
 
     ktBevelButton1 = BevelButton(this, "ktBevelButton1", "Hide Mib", {12, 280, 90, 25},
                                  "This will only hide the Reminder (Not terminate it)");
@@ -196,6 +203,8 @@ void TViewableForm::Show()
 
 // The focus arriving from another of the program's windows, or the first
 // showing, activates the form; coming back from another application does not.
+// Qt announces the new focus window only after this event, so focusLastHere_
+// still tells where the focus came from.
 void TViewableForm::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
