@@ -1,0 +1,52 @@
+#include "TrayT1.h"
+
+#include "Pictures.h"
+#include "fVisible.h"
+
+#include <QCoreApplication>
+
+namespace
+{
+
+// The tray works from the moment its form exists, which is before the
+// reminder window has been made, for instance while a start-up error box
+// is open; a click then has nothing to show yet.
+void showViewableForm()
+{
+    if (ViewableForm != nullptr)
+        ViewableForm->Show();
+}
+
+} // namespace
+
+TForm1::TForm1(QObject* parent)
+    : QObject(parent), Test11(PopupMenu1.addAction(QStringLiteral("&Show Form"))),
+      Test21(PopupMenu1.addSeparator()), N1(PopupMenu1.addSeparator()),
+      Test31(PopupMenu1.addAction(QStringLiteral("&Close"))), TrayIcon1(this)
+{
+    // Both separators are drawn, one under the other.
+    PopupMenu1.setSeparatorsCollapsible(false);
+    connect(Test11, &QAction::triggered, this, &TForm1::Test11Click);
+    connect(Test31, &QAction::triggered, this, &TForm1::Test31Click);
+    connect(&TrayIcon1, &TTrayIcon::OnClick, this, &TForm1::TrayIcon1Click);
+
+    TrayIcon1.setIcon(ProgramIcon());
+    TrayIcon1.setHint(QStringLiteral("OLM' Reminder"));
+    TrayIcon1.setPopupMenu(&PopupMenu1);
+    TrayIcon1.setActive(true);
+}
+
+void TForm1::TrayIcon1Click()
+{
+    showViewableForm();
+}
+
+void TForm1::Test11Click()
+{
+    showViewableForm();
+}
+
+void TForm1::Test31Click()
+{
+    QCoreApplication::quit();
+}

@@ -1,4 +1,43 @@
-int main()
+#include "DefaultTitle.h"
+#include "NoTrayFallback.h"
+#include "Pictures.h"
+#include "QuitOnSignals.h"
+#include "TJustOne32.h"
+#include "TrayT1.h"
+#include "UserDataFolder.h"
+#include "fVisible.h"
+
+#include <QApplication>
+
+#include <chrono>
+#include <memory>
+
+namespace
 {
-    return 0;
+// How long a tray host that starts with the desktop may take to appear.
+constexpr std::chrono::seconds TrayHostGrace{3};
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // An earlier copy is found before anything else exists, so a second
+    // start ends without a window, a tray icon or a touch of the card file.
+    const TJustOne32 JustOne321(DefaultTitle(ExecutablePath()));
+    if (JustOne321.AlreadyRunning())
+        return 0;
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tindalor"));
+    QApplication::setWindowIcon(ProgramIcon());
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QuitOnSignals quitOnSignals({SIGTERM, SIGINT, SIGHUP});
+
+    const TForm1 Form1;
+    const auto viewableForm = std::make_unique<TViewableForm>(UserDataFolder());
+    ViewableForm = viewableForm.get();
+    const NoTrayFallback noTrayFallback(ViewableForm, TrayHostGrace);
+
+    const int status = quitOnSignals.Arrived() ? 0 : QApplication::exec();
+    ViewableForm = nullptr;
+    return status;
 }

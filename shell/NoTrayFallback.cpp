@@ -1,0 +1,48 @@
+#include "NoTrayFallback.h"
+
+#include "fVisible.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QSystemTrayIcon>
+
+#include <iostream>
+
+namespace
+{
+constexpr std::chrono::milliseconds PollInterval{100};
+}
+
+NoTrayFallback::NoTrayFallback(TViewableForm* window, std::chrono::milliseconds grace,
+                               QObject* parent)
+    : QObject(parent), window_(window), deadline_(std::chrono::steady_clock::now() + grace)
+{
+    connect(&poll_, &QTimer::timeout, this, &NoTrayFallback::checkForTray);
+    poll_.start(PollInterval);
+    checkForTray();
+}
+
+void NoTrayFallback::checkForTray()
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        poll_.stop();
+        return;
+    }
+    if (std::chrono::steady_clock::now() < deadline_)
+        return;
+    poll_.stop();
+    std::cerr << QCoreApplication::applicationName().toStdString()
+              << ": no notification area on this desktop; showing the reminder window instead, "
+                 "and hiding it ends the program\n";
+    window_->installEventFilter(this);
+    window_->Show();
+}
+
+bool NoTrayFallback::eventFilter(QObject* watched, QEvent* event)
+{
+    // Queued, because quitting closes the window and so hides it again.
+    if (watched == window_ && event->type() == QEvent::Hide &&
+        !QSystemTrayIcon::isSystemTrayAvailable())
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
+}

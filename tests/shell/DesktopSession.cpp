@@ -1,0 +1,252 @@
+#include "DesktopSession.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <csignal>
+#include <sys/prctl.h>
+
+namespace
+{
+
+constexpr int StartTimeoutMs = 20000;
+constexpr int ToolTimeoutMs = 10000;
+
+// A process of the session dies with the test, even when the test is killed.
+std::unique_ptr<QProcess> makeProcess()
+{
+    auto process = std::make_unique<QProcess>();
+    process->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    return process;
+}
+
+void endProcess(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+// Reads "KEY=value" lines, as xdotool's --shell output gives them.
+int shellValue(const QString& output, const QString& key)
+{
+    const QRegularExpression line(QStringLiteral("^%1=(-?\\d+)$").arg(key),
+                                  QRegularExpression::MultilineOption);
+    return line.match(output).captured(1).toInt();
+}
+
+} // namespace
+
+DesktopSession::DesktopSession()
+{
+    for (const char* sub : {"home", "data", "run", "tmp", "config", "cache", "files"})
+        QDir(home_.path()).mkpath(QString::fromLatin1(sub));
+    QFile::setPermissions(home_.filePath(QStringLiteral("run")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+DesktopSession::~DesktopSession()
+{
+    for (auto& program : programs_)
+        endProcess(*program);
+    stopTrayHost();
+    stopDisplay();
+}
+
+bool DesktopSession::startDisplay()
+{
+    server_ = makeProcess();
+    server_->setProcessChannelMode(QProcess::SeparateChannels);
+    // -displayfd picks a free display and writes its number when it is ready.
+    server_->start(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                    QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                    QStringLiteral("tcp")});
+    QDeadlineTimer deadline(StartTimeoutMs);
+    while (!server_->canReadLine()) {
+        if (deadline.hasExpired() || !server_->waitForReadyRead(deadline.remainingTime()))
+            return false;
+    }
+    display_ = QLatin1Char(':') + QString::fromLatin1(server_->readLine().trimmed());
+    return true;
+}
+
+void DesktopSession::stopDisplay()
+{
+    if (server_)
+        endProcess(*server_);
+}
+
+bool DesktopSession::startTrayHost()
+{
+    trayHost_ = makeProcess();
+    trayHost_->setProcessEnvironment(toolEnvironment());
+    trayHost_->start(QStringLiteral("trayer"),
+                     {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                      QStringLiteral("right"), QStringLiteral("--widthtype"),
+                      QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("32")});
+    if (!trayHost_->waitForStarted(StartTimeoutMs))
+        return false;
+    QDeadlineTimer deadline(StartTimeoutMs);
+    while (
+        tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                         QStringLiteral("--classname"), QStringLiteral("panel")})
+            .isEmpty()) {
+        if (deadline.hasExpired() || trayHost_->state() != QProcess::Running)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+void DesktopSession::stopTrayHost()
+{
+    if (trayHost_)
+        endProcess(*trayHost_);
+}
+
+QProcess* DesktopSession::startProgram(const QString& path)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"SESSION_MANAGER", "WAYLAND_DISPLAY", "XAUTHORITY", "XDG_SESSION_TYPE",
+                             "XDG_CURRENT_DESKTOP", "QT_QPA_PLATFORMTHEME", "LANGUAGE"})
+        environment.remove(QString::fromLatin1(name));
+    const QString locale = localeName() + QStringLiteral(".UTF-8");
+    const std::pair<const char*, QString> settings[] = {
+        {"DISPLAY", display_},
+        {"QT_QPA_PLATFORM", QStringLiteral("xcb")},
+        {"HOME", home_.filePath(QStringLiteral("home"))},
+        {"XDG_DATA_HOME", home_.filePath(QStringLiteral("data"))},
+        {"XDG_RUNTIME_DIR", home_.filePath(QStringLiteral("run"))},
+        {"XDG_CONFIG_HOME", home_.filePath(QStringLiteral("config"))},
+        {"XDG_CACHE_HOME", home_.filePath(QStringLiteral("cache"))},
+        {"TMPDIR", home_.filePath(QStringLiteral("tmp"))},
+        // No session bus: the tray is the X one, and nothing is started on demand.
+        {"DBUS_SESSION_BUS_ADDRESS",
+         QStringLiteral("unix:path=") + home_.filePath(QStringLiteral("no-bus"))},
+        {"LANG", locale},
+        {"LC_ALL", locale},
+    };
+    for (const auto& [name, value] : settings)
+        environment.insert(QString::fromLatin1(name), value);
+
+    auto program = makeProcess();
+    program->setProcessEnvironment(environment);
+    program->start(path, {});
+    programs_.push_back(std::move(program));
+    return programs_.back().get();
+}
+
+QString DesktopSession::localeName()
+{
+    return QStringLiteral("en_GB");
+}
+
+QString DesktopSession::folder() const
+{
+    return home_.filePath(QStringLiteral("files"));
+}
+
+QString DesktopSession::cardFile() const
+{
+    return home_.filePath(QStringLiteral("data/olm/tindalor/cards.txt"));
+}
+
+QByteArray DesktopSession::cardFileBytes() const
+{
+    QFile file(cardFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QList<WindowId> DesktopSession::visibleWindows(qint64 pid) const
+{
+    QList<WindowId> windows;
+    const QString found =
+        tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                         QStringLiteral("--pid"), QString::number(pid)});
+    for (const QString& id : found.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        windows.append(id.toULongLong());
+    return windows;
+}
+
+bool DesktopSession::isEmbedded(WindowId window) const
+{
+    const QString tree =
+        tool(QStringLiteral("xwininfo"),
+             {QStringLiteral("-tree"), QStringLiteral("-id"), QString::number(window)});
+    const QRegularExpression parentLine(QStringLiteral("Parent window id: \\S+ (.*)$"),
+                                        QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch parent = parentLine.match(tree);
+    return parent.hasMatch() && !parent.captured(1).contains(QLatin1String("(the root window)"));
+}
+
+QString DesktopSession::windowName(WindowId window) const
+{
+    return tool(QStringLiteral("xdotool"),
+                {QStringLiteral("getwindowname"), QString::number(window)});
+}
+
+QRect DesktopSession::geometry(WindowId window) const
+{
+    const QString shell =
+        tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"),
+                                         QStringLiteral("--shell"), QString::number(window)});
+    return {shellValue(shell, QStringLiteral("X")), shellValue(shell, QStringLiteral("Y")),
+            shellValue(shell, QStringLiteral("WIDTH")),
+            shellValue(shell, QStringLiteral("HEIGHT"))};
+}
+
+QPoint DesktopSession::mousePosition() const
+{
+    const QString shell = tool(QStringLiteral("xdotool"),
+                               {QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
+    return {shellValue(shell, QStringLiteral("X")), shellValue(shell, QStringLiteral("Y"))};
+}
+
+void DesktopSession::click(WindowId window, QPoint at, int button) const
+{
+    tool(QStringLiteral("xdotool"),
+         {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
+          QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+          QString::number(button)});
+}
+
+void DesktopSession::type(const QString& text) const
+{
+    tool(QStringLiteral("xdotool"),
+         {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+}
+
+void DesktopSession::key(const QString& keys) const
+{
+    tool(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
+}
+
+QString DesktopSession::tool(const QString& program, const QStringList& arguments) const
+{
+    QProcess process;
+    process.setProcessEnvironment(toolEnvironment());
+    process.start(program, arguments);
+    if (!process.waitForFinished(ToolTimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QProcessEnvironment DesktopSession::toolEnvironment() const
+{
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+    environment.insert(QStringLiteral("DISPLAY"), display_);
+    environment.insert(QStringLiteral("HOME"), home_.filePath(QStringLiteral("home")));
+    return environment;
+}

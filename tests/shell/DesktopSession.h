@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+using WindowId = quint64;
+
+// A desktop of its own for driving the real program as a person would: a
+// virtual X display, a tray host, a temporary home, and xdotool as the hands.
+// Everything it starts is ended with it.
+class DesktopSession final
+{
+public:
+    DesktopSession();
+    ~DesktopSession();
+    DesktopSession(const DesktopSession&) = delete;
+    DesktopSession& operator=(const DesktopSession&) = delete;
+
+    bool startDisplay();
+    void stopDisplay();
+    // Starts the tray host and waits until its panel is on the screen.
+    bool startTrayHost();
+    void stopTrayHost();
+
+    // Starts a program on the display, with the session's home, data
+    // folder, runtime folder and a fixed locale. The session owns it.
+    QProcess* startProgram(const QString& path);
+
+    // The locale every program of the session runs in.
+    static QString localeName();
+    // A folder of the session for files a test makes.
+    QString folder() const;
+    QString cardFile() const;
+    QByteArray cardFileBytes() const;
+
+    // The mapped windows of a process, embedded ones included.
+    QList<WindowId> visibleWindows(qint64 pid) const;
+    // Whether a window sits inside another window (a tray) rather than on
+    // the screen itself.
+    bool isEmbedded(WindowId window) const;
+    QString windowName(WindowId window) const;
+    QRect geometry(WindowId window) const;
+    QPoint mousePosition() const;
+
+    void click(WindowId window, QPoint at, int button = 1) const;
+    void type(const QString& text) const;
+    void key(const QString& keys) const;
+
+private:
+    QString tool(const QString& program, const QStringList& arguments) const;
+    QProcessEnvironment toolEnvironment() const;
+
+    QTemporaryDir home_;
+    QString display_;
+    std::unique_ptr<QProcess> server_;
+    std::unique_ptr<QProcess> trayHost_;
+    std::vector<std::unique_ptr<QProcess>> programs_;
+};

@@ -1,0 +1,294 @@
+#include "DesktopSession.h"
+
+#include <QDate>
+#include <QFile>
+#include <QLocale>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+
+// The real program, driven under a virtual display with a real tray host.
+namespace
+{
+
+constexpr int Timeout = 20000;
+const QString WindowCaption = QStringLiteral("OLM' Desktop Tindalor");
+const QByteArray NewCardFile = QByteArrayLiteral(" \r\n");
+
+// Client positions of the reminder window's controls, by their centres.
+constexpr QPoint IdField(150, 10);
+constexpr QPoint NoteEditor(200, 140);
+constexpr QPoint HideButton(57, 292);
+constexpr QPoint CreateButton(232, 293);
+
+QPoint centreOf(const QRect& rect)
+{
+    return {rect.width() / 2, rect.height() / 2};
+}
+
+QByteArray shortDate(const QDate& date)
+{
+    return QLocale(DesktopSession::localeName()).toString(date, QLocale::ShortFormat).toUtf8();
+}
+
+} // namespace
+
+class TestEndToEnd final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void startShowsOnlyTheTrayIcon();
+    void leftClickShowsWindowAndCreateWritesCard();
+    void trayMenuShowsWindowAndCloses();
+    void secondStartEndsQuietly();
+    void signalsEndCleanly_data();
+    void signalsEndCleanly();
+    void copyUnderAnotherNameCannotUseCardFile();
+    void restartedTrayHostGetsIconBack();
+    void withoutTrayHostWindowIsShown();
+    void lostDisplayEndsProgramAndFreesLock();
+
+private:
+    // The program's icon docked in the tray, or 0.
+    WindowId trayIconOf(const QProcess& program) const;
+    // The program's mapped top-level window with this caption, or 0.
+    WindowId windowOf(const QProcess& program, const QString& caption) const;
+    // Starts the program and waits until it sits in the tray.
+    QProcess* startInTray(const QString& path = QStringLiteral(TINDALOR_BINARY));
+    void showWindowFromTray(const QProcess& program);
+
+    std::unique_ptr<DesktopSession> session_;
+};
+
+void TestEndToEnd::init()
+{
+    session_ = std::make_unique<DesktopSession>();
+    QVERIFY2(session_->startDisplay(), "Xvfb did not start (scripts/deps --test installs it)");
+}
+
+void TestEndToEnd::cleanup()
+{
+    session_.reset();
+}
+
+WindowId TestEndToEnd::trayIconOf(const QProcess& program) const
+{
+    for (const WindowId window : session_->visibleWindows(program.processId())) {
+        if (session_->isEmbedded(window))
+            return window;
+    }
+    return 0;
+}
+
+WindowId TestEndToEnd::windowOf(const QProcess& program, const QString& caption) const
+{
+    for (const WindowId window : session_->visibleWindows(program.processId())) {
+        if (session_->windowName(window) == caption && !session_->isEmbedded(window))
+            return window;
+    }
+    return 0;
+}
+
+QProcess* TestEndToEnd::startInTray(const QString& path)
+{
+    QProcess* program = session_->startProgram(path);
+    [&] {
+        QVERIFY(program->waitForStarted(Timeout));
+        QTRY_VERIFY_WITH_TIMEOUT(trayIconOf(*program) != 0, Timeout);
+    }();
+    return program;
+}
+
+void TestEndToEnd::showWindowFromTray(const QProcess& program)
+{
+    const WindowId icon = trayIconOf(program);
+    QVERIFY(icon != 0);
+    session_->click(icon, centreOf(session_->geometry(icon)));
+    QTRY_VERIFY_WITH_TIMEOUT(windowOf(program, WindowCaption) != 0, Timeout);
+}
+
+void TestEndToEnd::startShowsOnlyTheTrayIcon()
+{
+    QVERIFY(session_->startTrayHost());
+    const QProcess* program = startInTray();
+    QVERIFY(!QTest::currentTestFailed());
+
+    QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(), NewCardFile, Timeout);
+    QCOMPARE(session_->visibleWindows(program->processId()), {trayIconOf(*program)});
+}
+
+void TestEndToEnd::leftClickShowsWindowAndCreateWritesCard()
+{
+    QVERIFY(session_->startTrayHost());
+    const QProcess* program = startInTray();
+    QVERIFY(!QTest::currentTestFailed());
+    QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(), NewCardFile, Timeout);
+    const QDate before = QDate::currentDate();
+
+    showWindowFromTray(*program);
+    QVERIFY(!QTest::currentTestFailed());
+    const WindowId window = windowOf(*program, WindowCaption);
+    session_->click(window, IdField);
+    session_->type(QStringLiteral("Anna"));
+    session_->click(window, NoteEditor);
+    session_->type(QStringLiteral("Call about the car"));
+    session_->key(QStringLiteral("Return"));
+    session_->type(QStringLiteral("Bring the papers"));
+    session_->click(window, CreateButton);
+
+    const auto fileFor = [](const QDate& date) {
+        return NewCardFile + "[Anna] " + shortDate(date) +
+               "\r\nCall about the car\r\nBring the papers\r\n";
+    };
+    // Either date, should the test run across midnight.
+    QTRY_VERIFY_WITH_TIMEOUT(session_->cardFileBytes() == fileFor(before) ||
+                                 session_->cardFileBytes() == fileFor(QDate::currentDate()),
+                             Timeout);
+}
+
+void TestEndToEnd::trayMenuShowsWindowAndCloses()
+{
+    QVERIFY(session_->startTrayHost());
+    QProcess* program = startInTray();
+    QVERIFY(!QTest::currentTestFailed());
+    const WindowId icon = trayIconOf(*program);
+    const auto menuOf = [&] {
+        for (const WindowId window : session_->visibleWindows(program->processId())) {
+            if (window != icon && session_->windowName(window) != WindowCaption)
+                return window;
+        }
+        return WindowId(0);
+    };
+
+    session_->click(icon, centreOf(session_->geometry(icon)), 3);
+    QTRY_VERIFY_WITH_TIMEOUT(menuOf() != 0, Timeout);
+    const QRect menu = session_->geometry(menuOf());
+    const QPoint mouse = session_->mousePosition();
+    QCOMPARE(menu.x() + menu.width(), mouse.x());
+    QCOMPARE(menu.y(), mouse.y());
+    session_->key(QStringLiteral("s"));
+    QTRY_VERIFY_WITH_TIMEOUT(windowOf(*program, WindowCaption) != 0, Timeout);
+
+    session_->click(icon, centreOf(session_->geometry(icon)), 3);
+    QTRY_VERIFY_WITH_TIMEOUT(menuOf() != 0, Timeout);
+    session_->key(QStringLiteral("c"));
+    QVERIFY(program->waitForFinished(Timeout));
+    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program->exitCode(), 0);
+}
+
+void TestEndToEnd::secondStartEndsQuietly()
+{
+    QVERIFY(session_->startTrayHost());
+    const QProcess* first = startInTray();
+    QVERIFY(!QTest::currentTestFailed());
+    QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(), NewCardFile, Timeout);
+    const WindowId firstIcon = trayIconOf(*first);
+
+    QProcess* second = session_->startProgram(QStringLiteral(TINDALOR_BINARY));
+    QVERIFY(second->waitForFinished(Timeout));
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 0);
+    QCOMPARE(second->readAllStandardError(), QByteArray());
+    QCOMPARE(second->readAllStandardOutput(), QByteArray());
+
+    QCOMPARE(first->state(), QProcess::Running);
+    QCOMPARE(session_->visibleWindows(first->processId()), {firstIcon});
+    QCOMPARE(session_->cardFileBytes(), NewCardFile);
+}
+
+void TestEndToEnd::signalsEndCleanly_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+void TestEndToEnd::signalsEndCleanly()
+{
+    QFETCH(int, signalNumber);
+    QVERIFY(session_->startTrayHost());
+    QProcess* program = startInTray();
+    QVERIFY(!QTest::currentTestFailed());
+    showWindowFromTray(*program);
+    QVERIFY(!QTest::currentTestFailed());
+
+    QCOMPARE(kill(static_cast<pid_t>(program->processId()), signalNumber), 0);
+    QVERIFY(program->waitForFinished(Timeout));
+    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program->exitCode(), 0);
+
+    // The lock went with it: the next start is a first copy again.
+    startInTray();
+}
+
+void TestEndToEnd::copyUnderAnotherNameCannotUseCardFile()
+{
+    QVERIFY(session_->startTrayHost());
+    const QProcess* first = startInTray();
+    QVERIFY(!QTest::currentTestFailed());
+    QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(), NewCardFile, Timeout);
+    const QString copyPath = session_->folder() + QStringLiteral("/reminder");
+    QVERIFY(QFile::copy(QStringLiteral(TINDALOR_BINARY), copyPath));
+
+    // Start-up raises no box but a card-file error's. The text of a box
+    // cannot be read from outside; the window's tests check it.
+    const QProcess* copy = session_->startProgram(copyPath);
+    QTRY_VERIFY_WITH_TIMEOUT(windowOf(*copy, QStringLiteral("Tindalor")) != 0, Timeout);
+    session_->key(QStringLiteral("Return"));
+    QTRY_COMPARE_WITH_TIMEOUT(windowOf(*copy, QStringLiteral("Tindalor")), WindowId(0), Timeout);
+
+    QTRY_VERIFY_WITH_TIMEOUT(trayIconOf(*copy) != 0, Timeout);
+    QCOMPARE(session_->cardFileBytes(), NewCardFile);
+    QCOMPARE(first->state(), QProcess::Running);
+}
+
+void TestEndToEnd::restartedTrayHostGetsIconBack()
+{
+    QVERIFY(session_->startTrayHost());
+    const QProcess* program = startInTray();
+    QVERIFY(!QTest::currentTestFailed());
+
+    session_->stopTrayHost();
+    QTRY_COMPARE_WITH_TIMEOUT(trayIconOf(*program), WindowId(0), Timeout);
+    QVERIFY(session_->startTrayHost());
+    QTRY_VERIFY_WITH_TIMEOUT(trayIconOf(*program) != 0, Timeout);
+    QCOMPARE(session_->visibleWindows(program->processId()), {trayIconOf(*program)});
+}
+
+void TestEndToEnd::withoutTrayHostWindowIsShown()
+{
+    QProcess* program = session_->startProgram(QStringLiteral(TINDALOR_BINARY));
+    QTRY_VERIFY_WITH_TIMEOUT(windowOf(*program, WindowCaption) != 0, Timeout);
+    QByteArray errors;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (errors += program->readAllStandardError()).contains("no notification area"), Timeout);
+
+    // Nothing could bring a hidden window back, so hiding it ends the program.
+    session_->click(windowOf(*program, WindowCaption), HideButton);
+    QVERIFY(program->waitForFinished(Timeout));
+    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program->exitCode(), 0);
+}
+
+void TestEndToEnd::lostDisplayEndsProgramAndFreesLock()
+{
+    QVERIFY(session_->startTrayHost());
+    QProcess* program = startInTray();
+    QVERIFY(!QTest::currentTestFailed());
+
+    session_->stopTrayHost();
+    session_->stopDisplay();
+    QVERIFY(program->waitForFinished(Timeout));
+
+    QVERIFY(session_->startDisplay());
+    QVERIFY(session_->startTrayHost());
+    startInTray();
+}
+
+QTEST_GUILESS_MAIN(TestEndToEnd)
+#include "tst_endtoend.moc"

@@ -1,0 +1,50 @@
+#include "GuardedLoop.h"
+#include "NoTrayFallback.h"
+#include "fVisible.h"
+
+#include <QApplication>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+// The test platform has no notification area, which is the case at hand.
+class TestNoTrayFallback final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void windowWaitsForGrace();
+    void windowShownAfterGraceAndHidingEnds();
+};
+
+void TestNoTrayFallback::initTestCase()
+{
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+}
+
+void TestNoTrayFallback::windowWaitsForGrace()
+{
+    QTemporaryDir data;
+    TViewableForm window(data.path().toStdString());
+    const NoTrayFallback fallback(&window, 1h);
+    QCoreApplication::processEvents();
+    QVERIFY(!window.isVisible());
+}
+
+void TestNoTrayFallback::windowShownAfterGraceAndHidingEnds()
+{
+    QTemporaryDir data;
+    TViewableForm window(data.path().toStdString());
+    const NoTrayFallback fallback(&window, 50ms);
+    QTRY_VERIFY(window.isVisible());
+
+    QTimer::singleShot(0, &window, &QWidget::hide);
+    QCOMPARE(runGuardedLoop(), 0);
+}
+
+QTEST_MAIN(TestNoTrayFallback)
+#include "tst_notrayfallback.moc"
