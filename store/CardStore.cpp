@@ -6,6 +6,7 @@
 #include "InOutError.h"
 #include "PosixCalls.h"
 #include "TextFile.h"
+#include "UnfinishedAdd.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -131,8 +132,10 @@ void CardStore::OpenCardFile(const LineSink& onHeader)
     struct stat status = {};
     if (!posix::Stat(s.fileName, status))
         CreateCardFile(s.fileName);
-    if (s.lock.held())
+    if (s.lock.held()) {
         s.removeLeftoverNewFile();
+        UnfinishedAdd(s.fileName).repairLeftover();
+    }
 
     TextFile file;
     file.openForReading(s.fileName);
@@ -162,20 +165,31 @@ std::string CardStore::AddCard(const std::string& id, const std::string& dateSta
     TextFile file;
     file.openForAppending(s.fileName);
     const off_t before = file.lengthAtOpen();
+    // Joined onto a last line without its end, the header would start no
+    // card at the next start.
+    std::vector<std::string_view> lines;
+    if (file.endsMidLine())
+        lines.emplace_back();
+    lines.emplace_back(header);
+    lines.insert(lines.end(), noteLines.begin(), end);
+    off_t after = before;
+    for (const std::string_view line : lines)
+        after += static_cast<off_t>(line.size() + 2); // and its CR LF
+
+    UnfinishedAdd unfinished(s.fileName);
     try {
-        // Joined onto a last line without its end, the header would start no
-        // card at the next start.
-        if (file.endsMidLine())
-            file.writeLine("");
-        file.writeLine(header);
-        for (auto line = noteLines.begin(); line != end; ++line)
-            file.writeLine(*line);
+        unfinished.begin(before, after);
+        for (const std::string_view line : lines)
+            file.writeLine(line);
         file.sync();
         file.close();
+        unfinished.end();
     } catch (...) {
-        // No half card may stay: cut the file back to what it held.
+        // No half card may stay: cut the file back to what it held. When
+        // that fails too, the note stays for the next start to do it.
         try {
             posix::TruncatePath(s.fileName, before);
+            unfinished.end();
         } catch (const InOutError&) {
             // The first failure is the one to report.
         }

@@ -1,0 +1,142 @@
+#include "StoreProcess.h"
+
+#include "CardFolder.h"
+#include "FaultSeam.h"
+
+#include <QProcessEnvironment>
+
+namespace
+{
+
+// Far longer than any routine here takes, even under the sanitizers: a
+// process still running then is stuck.
+constexpr int kWatchdogMs = 60000;
+
+QString Word(const QByteArray& bytes)
+{
+    return QString::fromLocal8Bit(bytes);
+}
+
+} // namespace
+
+StoreProcess::StoreProcess(const QString& program)
+{
+    process_.setProgram(program);
+    process_.setProcessChannelMode(QProcess::SeparateChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("TINDALOR_FAULT");
+    process_.setProcessEnvironment(environment);
+}
+
+StoreProcess::~StoreProcess()
+{
+    if (process_.state() != QProcess::NotRunning) {
+        process_.kill();
+        process_.waitForFinished(kWatchdogMs);
+    }
+}
+
+QString StoreProcess::builtProgram()
+{
+    return QStringLiteral(CARD_STORE_PROCESS);
+}
+
+QStringList StoreProcess::argumentsFor(const CardFolder& folder, const Call& call)
+{
+    QStringList words{QString::fromStdString(folder.data())};
+    switch (call.routine) {
+    case Call::Routine::Open:
+        words << "open";
+        break;
+    case Call::Routine::Add:
+        words << "add" << Word(call.target) << Word(call.date);
+        for (const QByteArray& line : call.note)
+            words << Word(line);
+        break;
+    case Call::Routine::Read:
+        words << "read" << Word(call.target);
+        break;
+    case Call::Routine::Delete:
+        words << "delete" << Word(call.target);
+        break;
+    }
+    return words;
+}
+
+void StoreProcess::setFault(const QByteArray& fault)
+{
+    QProcessEnvironment environment = process_.processEnvironment();
+    environment.insert("TINDALOR_FAULT", QString::fromLatin1(fault));
+    process_.setProcessEnvironment(environment);
+}
+
+void StoreProcess::start(const QStringList& arguments)
+{
+    process_.setArguments(arguments);
+    process_.start();
+}
+
+void StoreProcess::readLines()
+{
+    pending_ += process_.readAllStandardOutput();
+    for (qsizetype end; (end = pending_.indexOf('\n')) >= 0; pending_.remove(0, end + 1)) {
+        const QList<QByteArray> words = pending_.left(end).split(' ');
+        if (words.size() != 2)
+            continue;
+        const long value = words[1].toLong();
+        if (words[0] == "ready")
+            callsWhenReady_ = value;
+        else if (words[0] == "done")
+            callsWhenDone_ = value;
+        else if (words[0] == "code")
+            code_ = int(value);
+    }
+}
+
+bool StoreProcess::waitUntilReady()
+{
+    while (callsWhenReady_ < 0) {
+        if (!process_.waitForReadyRead(kWatchdogMs))
+            return false;
+        readLines();
+    }
+    return true;
+}
+
+void StoreProcess::kill()
+{
+    killed_ = true;
+    process_.kill();
+}
+
+void StoreProcess::closeInput()
+{
+    process_.closeWriteChannel();
+}
+
+StoreProcess::Ending StoreProcess::finish()
+{
+    if (!process_.waitForFinished(kWatchdogMs) && process_.state() != QProcess::NotRunning) {
+        process_.kill();
+        process_.waitForFinished(kWatchdogMs);
+        return Ending::Hung;
+    }
+    readLines();
+    if (process_.exitStatus() == QProcess::CrashExit)
+        return killed_ ? Ending::Killed : Ending::Other;
+    switch (process_.exitCode()) {
+    case 0:
+        return Ending::Done;
+    case kFailedStatus:
+        return Ending::Failed;
+    case FaultSeam::kExitStatus:
+        return Ending::SeamExit;
+    default:
+        return Ending::Other;
+    }
+}
+
+QByteArray StoreProcess::errors()
+{
+    return process_.readAllStandardError();
+}

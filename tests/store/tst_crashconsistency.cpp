@@ -1,0 +1,285 @@
+#include "CardFolder.h"
+#include "CardStore.h"
+#include "FileBytes.h"
+#include "StoreProcess.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <chrono>
+#include <thread>
+
+using L = QList<QByteArray>;
+
+namespace
+{
+
+// Tens of thousands of cards: a rewrite takes many reads and writes of the
+// file layer's buffer, so kills land all over it.
+constexpr int kCards = 20000;
+// Kill points per routine, spread evenly when it makes more file calls.
+constexpr long kMostKillPoints = 150;
+constexpr int kRandomKills = 20;
+// The card a deletion removes, and the ID an addition uses.
+constexpr int kTargetCard = kCards / 2;
+constexpr int kLongNoteLines = 3000;
+
+struct Card {
+    QByteArray header;
+    L body;
+};
+
+QList<Card> ManyCards()
+{
+    QList<Card> cards;
+    cards.reserve(kCards);
+    for (int i = 0; i < kCards; ++i)
+        cards.append({QByteArray("[card") + QByteArray::number(i) + "] 2024/05/14",
+                      {"Call about the car " + QByteArray::number(i), "Bring the papers"}});
+    return cards;
+}
+
+QByteArray BytesOf(const QList<Card>& cards, bool withFiller)
+{
+    QByteArray bytes = withFiller ? " \r\n" : "";
+    for (const Card& card : cards) {
+        bytes += card.header + "\r\n";
+        for (const QByteArray& line : card.body)
+            bytes += line + "\r\n";
+    }
+    return bytes;
+}
+
+L HeadersOf(const QList<Card>& cards)
+{
+    L headers;
+    for (const Card& card : cards)
+        headers << card.header;
+    return headers;
+}
+
+// A note too long for one write of the file layer's buffer.
+L LongNote()
+{
+    L note;
+    for (int i = 0; i < kLongNoteLines; ++i)
+        note << "line " + QByteArray::number(i) + " of a note that runs past the write buffer";
+    return note;
+}
+
+QByteArray Describe(const QByteArray& left, const QByteArray& before, const QByteArray& after)
+{
+    return "the card file holds " + QByteArray::number(left.size()) + " bytes, neither the " +
+           QByteArray::number(before.size()) + " from before nor the " +
+           QByteArray::number(after.size()) + " after";
+}
+
+} // namespace
+
+class TestCrashConsistency final : public QObject
+{
+    Q_OBJECT
+
+private:
+    long seamKills_ = 0;
+    long signalKills_ = 0;
+    long signalKillsMidway_ = 0;
+
+    void rows()
+    {
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<L>("listedBefore");
+        QTest::addColumn<L>("listedAfter");
+
+        const QList<Card> cards = ManyCards();
+        const QByteArray before = BytesOf(cards, true);
+        const L listed = HeadersOf(cards);
+
+        QList<Card> remaining = cards;
+        remaining.removeAt(kTargetCard);
+        QTest::newRow("delete a card in the middle")
+            << Call::Delete(cards[kTargetCard].header) << before << BytesOf(remaining, false)
+            << listed << HeadersOf(remaining);
+
+        struct Added {
+            const char* name;
+            QByteArray id;
+            L note;
+        };
+        for (const Added& added :
+             {Added{"add a short card", "Fresh", {"Call back", "about it"}},
+              Added{"add a card longer than the buffer", "Long", LongNote()}}) {
+            const QByteArray header = "[" + added.id + "] 2024/06/01";
+            QTest::newRow(added.name)
+                << Call::Add(added.id, "2024/06/01", added.note) << before
+                << before + BytesOf({{header, added.note}}, false) << listed << listed + L{header};
+        }
+    }
+
+    // The next start finds the file whole and lists what it holds, leaves
+    // nothing beside it, and gets the routine through when it had not.
+    void checkTheNextStart(const CardFolder& folder, const Call& call)
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QFETCH(L, listedBefore);
+        QFETCH(L, listedAfter);
+
+        CardStore store(folder.data());
+        L listed;
+        Perform(store, Call::Open(), listed);
+        const QByteArray left = folder.bytes();
+        const bool untouched = left == before;
+        if (!untouched && left != after)
+            QFAIL(Describe(left, before, after).constData());
+        QCOMPARE(listed, untouched ? listedBefore : listedAfter);
+        QCOMPARE(folder.entries(), QStringList({"cards.txt", "cards.txt.lock"}));
+        if (untouched) {
+            L out;
+            Perform(store, call, out);
+            QCOMPARE(folder.bytes(), after);
+        }
+    }
+
+    // The routine's file calls and its time, from a run that nothing stops.
+    void cleanRun(const CardFolder& folder, const Call& call, long& firstCall, long& lastCall,
+                  std::chrono::microseconds& time)
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        folder.write(before);
+        StoreProcess child;
+        child.start(StoreProcess::argumentsFor(folder, call));
+        QVERIFY(child.waitUntilReady());
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(child.finish(), StoreProcess::Ending::Done);
+        time = std::chrono::microseconds(timer.nsecsElapsed() / 1000);
+        QCOMPARE(folder.bytes(), after);
+        firstCall = child.callsWhenReady() + 1;
+        lastCall = child.callsWhenDone();
+        QVERIFY(lastCall >= firstCall);
+    }
+
+private slots:
+    void cleanupTestCase()
+    {
+        qInfo("kill points: %ld through the fault seam, %ld by SIGKILL (%ld of them mid-routine)",
+              seamKills_, signalKills_, signalKillsMidway_);
+    }
+
+    // What a killed addition leaves beside the card file: the lengths before
+    // and with the card. Only a file that stopped between them is cut back;
+    // the note goes in every case.
+    void aNoteLeftByAKilledAddCutsOnlyAHalfCard_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("note");
+        QTest::addColumn<QByteArray>("kept");
+
+        const QByteArray old = Lines({" ", "[A] 1", "a"});
+        const QByteArray card = Lines({"[B] 2", "b1", "b2"});
+        const QByteArray lengths = QByteArray::number(old.size()) + " " +
+                                   QByteArray::number(old.size() + card.size()) + "\r\n";
+        QTest::newRow("half a card") << old + card.left(9) << lengths << old;
+        QTest::newRow("the header only") << old + card.left(7) << lengths << old;
+        QTest::newRow("nothing of the card") << old << lengths << old;
+        QTest::newRow("the whole card") << old + card << lengths << old + card;
+        QTest::newRow("more than the card") << old + card + card << lengths << old + card + card;
+        QTest::newRow("shorter than before") << old.left(5) << lengths << old.left(5);
+        QTest::newRow("a note that is no note")
+            << old + card.left(9) << QByteArray("x y\r\n") << old + card.left(9);
+        QTest::newRow("an empty note")
+            << old + card.left(9) << QByteArray("") << old + card.left(9);
+    }
+
+    void aNoteLeftByAKilledAddCutsOnlyAHalfCard()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, note);
+        QFETCH(QByteArray, kept);
+        CardFolder folder;
+        folder.write(file);
+        WriteFileBytes(folder.path("olm/tindalor/.cards.txt.add"), note);
+
+        folder.listedCards();
+        QCOMPARE(folder.bytes(), kept);
+        QCOMPARE(folder.entries(), QStringList({"cards.txt", "cards.txt.lock"}));
+    }
+
+    void aKillAtAnyFileCallLeavesTheOldOrTheNewFile_data() { rows(); }
+
+    // The process ends on the spot at its N-th file call, for N spread over
+    // the whole routine.
+    void aKillAtAnyFileCallLeavesTheOldOrTheNewFile()
+    {
+        QFETCH(Call, call);
+        QFETCH(QByteArray, before);
+        CardFolder folder;
+        long firstCall = 0, lastCall = 0;
+        std::chrono::microseconds time{};
+        cleanRun(folder, call, firstCall, lastCall, time);
+        if (QTest::currentTestFailed())
+            return;
+
+        const long step = std::max(1L, (lastCall - firstCall + 1) / kMostKillPoints);
+        for (long n = firstCall; n <= lastCall; n += step) {
+            folder.write(before);
+            StoreProcess child;
+            child.setFault("exit:" + QByteArray::number(n));
+            child.start(StoreProcess::argumentsFor(folder, call));
+            QCOMPARE(child.finish(), StoreProcess::Ending::SeamExit);
+            ++seamKills_;
+            checkTheNextStart(folder, call);
+            if (QTest::currentTestFailed()) {
+                qWarning("killed at file call %ld of %ld..%ld", n, firstCall, lastCall);
+                return;
+            }
+        }
+    }
+
+    void aKillAtAnyMomentLeavesTheOldOrTheNewFile_data() { rows(); }
+
+    // SIGKILL at random moments between the file's opening and a little
+    // past the time the routine takes.
+    void aKillAtAnyMomentLeavesTheOldOrTheNewFile()
+    {
+        QFETCH(Call, call);
+        QFETCH(QByteArray, before);
+        CardFolder folder;
+        long firstCall = 0, lastCall = 0;
+        std::chrono::microseconds time{};
+        cleanRun(folder, call, firstCall, lastCall, time);
+        if (QTest::currentTestFailed())
+            return;
+
+        const quint32 seed = QRandomGenerator::global()->generate();
+        QRandomGenerator random(seed);
+        const auto latest = static_cast<quint64>(time.count()) * 5 / 4 + 1;
+        for (int kill = 0; kill < kRandomKills; ++kill) {
+            folder.write(before);
+            StoreProcess child;
+            child.start(StoreProcess::argumentsFor(folder, call));
+            QVERIFY(child.waitUntilReady());
+            const auto delay = std::chrono::microseconds(random.bounded(latest));
+            std::this_thread::sleep_for(delay);
+            child.kill();
+            const StoreProcess::Ending ending = child.finish();
+            QVERIFY(ending == StoreProcess::Ending::Killed || ending == StoreProcess::Ending::Done);
+            ++signalKills_;
+            signalKillsMidway_ += ending == StoreProcess::Ending::Killed ? 1 : 0;
+            checkTheNextStart(folder, call);
+            if (QTest::currentTestFailed()) {
+                qWarning("killed %lld us into the routine (seed %u)",
+                         static_cast<long long>(delay.count()), seed);
+                return;
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCrashConsistency)
+#include "tst_crashconsistency.moc"
