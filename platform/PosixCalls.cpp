@@ -54,6 +54,23 @@ int Open(const std::string& path, int flags, mode_t mode)
     return Retrying([&] { return ::open(path.c_str(), flags | O_CLOEXEC, mode); });
 }
 
+int OpenPlainFile(const std::string& path, int flags, mode_t mode)
+{
+    // Without waiting, so a FIFO with no one at its other end cannot hold the
+    // open up; a plain file ignores the flag.
+    const int fd = Open(path, flags | O_NONBLOCK, mode);
+    struct stat status = {};
+    int err = FaultSeam::beforeCall("fstat");
+    if (err == 0 && ::fstat(fd, &status) == -1)
+        err = errno;
+    if (err == 0 && S_ISREG(status.st_mode))
+        return fd;
+    CloseQuietly(fd);
+    if (err != 0)
+        Fail(err);
+    throw InOutError(InOutError::kAccessDenied);
+}
+
 void Close(int fd)
 {
     Check("close");

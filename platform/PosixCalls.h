@@ -13,6 +13,9 @@ namespace posix
 {
 
 int Open(const std::string& path, int flags, mode_t mode = 0);
+// Opens path as Open does, but only a plain file: a FIFO would block, a
+// device might never end, so anything else is refused with code 5.
+int OpenPlainFile(const std::string& path, int flags, mode_t mode = 0);
 // Closes fd; an error is still thrown, though the descriptor is gone.
 void Close(int fd);
 // Closes fd, ignoring any error: for descriptors abandoned on a failure path.

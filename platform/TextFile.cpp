@@ -34,7 +34,7 @@ void TextFile::open(const std::string& path, int flags, Mode mode)
     endsMidLine_ = false;
     lengthAtOpen_ = 0;
     buffer_.resize(kBufferSize);
-    fd_ = posix::Open(path, flags, 0666);
+    fd_ = posix::OpenPlainFile(path, flags, 0666);
     mode_ = mode;
 }
 

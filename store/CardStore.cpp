@@ -67,7 +67,9 @@ void CreateCardFile(const std::string& fileName)
 
 void RequireWritable(const std::string& path)
 {
-    posix::Close(posix::Open(path, O_WRONLY));
+    // Read access too, so that a FIFO in the file's place is refused at once
+    // rather than waited on.
+    posix::Close(posix::OpenPlainFile(path, O_RDWR));
 }
 
 } // namespace

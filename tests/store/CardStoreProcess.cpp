@@ -9,8 +9,9 @@
 //   card_store_process [--as-nobody] <data folder> hold
 //
 // Every command first opens the card file, like the program at its start,
-// and prints "ready <n>" with the number of file system calls made so far;
-// "hold" then keeps the file until its standard input closes. On success it
+// and prints "ready <n>" with the number of file system calls made so far,
+// or "unopened <c>" with the error code and goes on all the same; "hold"
+// then keeps the file until its standard input closes. On success it
 // prints "done <n>" and ends with 0; on a failure it prints "code <c>" and
 // ends with 3. TINDALOR_FAULT arms the fault seam as usual. --as-nobody
 // gives up root first, so permission bits stop it.
@@ -62,8 +63,15 @@ void WaitForStandardInputToClose()
 int Run(const std::string& dataFolder, const std::string& command, char** args, int argCount)
 {
     CardStore store(dataFolder);
-    store.OpenCardFile([](const std::string&) {});
-    Say("ready", CallsSoFar());
+    try {
+        store.OpenCardFile([](const std::string&) {});
+        Say("ready", CallsSoFar());
+    } catch (const InOutError& error) {
+        // The window goes on after a failed opening, and so does this.
+        Say("unopened", error.code());
+        if (command == "open" || command == "hold")
+            throw;
+    }
     if (command == "hold") {
         WaitForStandardInputToClose();
     } else if (command == "read" && argCount == 1) {
