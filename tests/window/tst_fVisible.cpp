@@ -361,35 +361,50 @@ void TestViewableForm::firstShowingCentresLaterShowingsKeepThePlace()
 
 void TestViewableForm::createWritesTheCard_data()
 {
-    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("typedId");
+    QTest::addColumn<QString>("pastedId");
     QTest::addColumn<QStringList>("typed");
     QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("id");
     QTest::addColumn<QByteArray>("body");
 
-    QTest::newRow("one line") << "Anna" << QStringList{"Call about the car"} << ""
-                              << QByteArray("Call about the car\r\n");
-    QTest::newRow("stops at the first empty line")
-        << "Bob" << QStringList{"a", "b", "", "c"} << "" << QByteArray("a\r\nb\r\n");
-    QTest::newRow("brackets in the ID and the note")
-        << "[x]" << QStringList{"see [x]"} << "" << QByteArray("see [x]\r\n");
+    QTest::newRow("one line") << "Anna"
+                              << "" << QStringList{"Call about the car"} << ""
+                              << "Anna" << QByteArray("Call about the car\r\n");
+    QTest::newRow("stops at the first empty line") << "Bob"
+                                                   << "" << QStringList{"a", "b", "", "c"} << ""
+                                                   << "Bob" << QByteArray("a\r\nb\r\n");
+    QTest::newRow("brackets in the ID and the note") << "[x]"
+                                                     << "" << QStringList{"see [x]"} << ""
+                                                     << "[x]" << QByteArray("see [x]\r\n");
     QTest::newRow("pasted line breaks become lines, byte 26 dropped")
-        << "Cy" << QStringList{} << QString("one\r\ntwo") + QChar(26) + "\nthree"
-        << QByteArray("one\r\ntwo\r\nthree\r\n");
+        << "Cy"
+        << "" << QStringList{} << QString("one\r\ntwo") + QChar(26) + "\nthree"
+        << "Cy" << QByteArray("one\r\ntwo\r\nthree\r\n");
     QTest::newRow("pasted line separator ends a line")
-        << "Di" << QStringList{} << QString("up") + QChar::LineSeparator + "down"
-        << QByteArray("up\r\ndown\r\n");
+        << "Di"
+        << "" << QStringList{} << QString("up") + QChar::LineSeparator + "down"
+        << "Di" << QByteArray("up\r\ndown\r\n");
+    QTest::newRow("line breaks and byte 26 pasted into the ID dropped")
+        << "E" << QString("v\r\na") + QChar(26) + QChar::ParagraphSeparator + "l"
+        << QStringList{"x"} << ""
+        << "Eval" << QByteArray("x\r\n");
 }
 
 void TestViewableForm::createWritesTheCard()
 {
-    QFETCH(QString, id);
+    QFETCH(QString, typedId);
+    QFETCH(QString, pastedId);
     QFETCH(QStringList, typed);
     QFETCH(QString, pasted);
+    QFETCH(QString, id);
     QFETCH(QByteArray, body);
 
     openForm(TwoCards);
     QTest::mouseClick(idField(), Qt::LeftButton);
-    QTest::keyClicks(idField(), id);
+    QTest::keyClicks(idField(), typedId);
+    if (!pastedId.isEmpty())
+        paste(idField(), pastedId);
     QTest::mouseClick(editor()->viewport(), Qt::LeftButton);
     typeNote(typed);
     if (!pasted.isEmpty())
