@@ -106,7 +106,7 @@ TViewableForm::TViewableForm(const std::string& dataFolder, QWidget* parent)
     setFont(windowFont);
 
     createControls();
-    setTabOrder();
+    orderTabs();
     connectHandlers();
     Edit1->setFocus();
     FormCreate();
@@ -160,7 +160,7 @@ void TViewableForm::createControls()
     Memo1->setTabChangesFocus(true);
 }
 
-void TViewableForm::setTabOrder()
+void TViewableForm::orderTabs()
 {
     QWidget::setTabOrder(Edit1, Edit2);
     QWidget::setTabOrder(Edit2, ListBox1);

@@ -38,7 +38,7 @@ protected:
 
 private:
     void createControls();
-    void setTabOrder();
+    void orderTabs();
     void connectHandlers();
 
     void FormCreate();
