@@ -101,7 +101,10 @@ TViewableForm::TViewableForm(const std::string& dataFolder, QWidget* parent)
     setWindowTitle("OLM' Desktop Tindalor");
     setFixedSize(ClientSize);
     setBackgroundRole(QPalette::Button);
-    QFont windowFont(QStringLiteral("MS Sans Serif"));
+    QFont windowFont;
+    // Where the classic face is missing, Liberation Sans keeps its widths, so
+    // the captions fit the places the layout gives them.
+    windowFont.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
     windowFont.setPixelSize(11);
     setFont(windowFont);
 
