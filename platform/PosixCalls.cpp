@@ -59,6 +59,9 @@ int OpenPlainFile(const std::string& path, int flags, mode_t mode)
     // Without waiting, so a FIFO with no one at its other end cannot hold the
     // open up; a plain file ignores the flag.
     const int fd = Open(path, flags | O_NONBLOCK, mode);
+    // A file this call made is plain, and one to remove when anything fails.
+    if ((flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL))
+        return fd;
     struct stat status = {};
     int err = FaultSeam::beforeCall("fstat");
     if (err == 0 && ::fstat(fd, &status) == -1)

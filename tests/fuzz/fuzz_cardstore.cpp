@@ -1,0 +1,440 @@
+// Builds a card file from the fuzzer's input and runs the four card routines
+// on it, checking each result against a plain model of the file's lines:
+// every listed header reads back its body, a deletion keeps every line of
+// no removed card (bar empty and single-space lines) and nothing else, an
+// addition appends exactly the card, and a failure injected at any file call
+// leaves the old file or the new one.
+//
+// Input: four control bytes, then the card file's bytes.
+//   0: bits 0-2 the card to add (kAdditions), bits 3-4 where a failure is
+//      injected (none, the deletion, the addition, both)
+//   1: the card to delete: an index into the list, or past it a header the
+//      file does not hold
+//   2: the file call that fails, counted from the routine's first
+//   3: when not 0, a line put before the file's bytes so that they start
+//      this many bytes before the end of the file layer's first buffer
+
+#include "CardStore.h"
+#include "FaultSeam.h"
+#include "InOutError.h"
+#include "TextFile.h"
+
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Lines = std::vector<std::string>;
+
+struct Addition {
+    std::string id;
+    std::string date;
+    Lines note;
+};
+
+const Addition kAdditions[] = {
+    {"N", "9", {"n"}},
+    {"A", "1", {"a", "see [x]", "after"}},
+    {"x]y[", "2024/01/01", {" ", "b", "", "not stored"}},
+    {"", "", {"\n", "lf\nin", "\x1b\x7f"}},
+    {"bad\r", "1", {"x"}},
+    {"Z", "1\x1a", {"x"}},
+    {"L", "7", {std::string(70000, 'q'), "tail"}},
+    {"M", "8", Lines(300, "m")},
+};
+
+constexpr std::size_t kMostReads = 16;
+
+[[noreturn]] void Broken(const char* what)
+{
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
+}
+
+void Require(bool holds, const char* what)
+{
+    if (!holds)
+        Broken(what);
+}
+
+// ---- the model: the format's rules over the whole file at once
+
+Lines SplitLines(const std::string& bytes)
+{
+    const std::string visible = bytes.substr(0, bytes.find('\x1a'));
+    Lines lines;
+    std::size_t pos = 0;
+    while (pos < visible.size()) {
+        const std::size_t cr = visible.find('\r', pos);
+        if (cr == std::string::npos) {
+            lines.push_back(visible.substr(pos));
+            break;
+        }
+        lines.push_back(visible.substr(pos, cr - pos));
+        pos = cr + 1;
+        if (pos < visible.size() && visible[pos] == '\n')
+            ++pos;
+    }
+    return lines;
+}
+
+bool Listed(const std::string& line)
+{
+    return !line.empty() && line[0] == '[';
+}
+
+bool EndsBody(const std::string& line)
+{
+    return line.find('[') != std::string::npos;
+}
+
+// Reads lines one by one; past the end it yields empty lines.
+class Reader
+{
+public:
+    explicit Reader(const Lines& lines) : lines_(lines) {}
+    std::string next() { return next_ < lines_.size() ? lines_[next_++] : (++next_, ""); }
+    bool atEnd() const { return next_ >= lines_.size(); }
+
+private:
+    const Lines& lines_;
+    std::size_t next_ = 0;
+};
+
+Lines ListOf(const Lines& lines)
+{
+    Lines listed;
+    for (const std::string& line : lines)
+        if (Listed(line))
+            listed.push_back(line);
+    return listed;
+}
+
+Lines BodyOf(const Lines& lines, const std::string& header)
+{
+    Reader in(lines);
+    std::string line = in.next();
+    while (line != header) {
+        line = in.next();
+        if (in.atEnd())
+            break;
+    }
+    Lines body;
+    for (;;) {
+        line = in.next();
+        if (EndsBody(line))
+            break;
+        body.push_back(line);
+        if (in.atEnd())
+            break;
+    }
+    return body;
+}
+
+struct Deletion {
+    std::string bytes;
+    std::vector<std::size_t> removed;
+};
+
+Deletion DeletionOf(const Lines& lines, const std::string& header)
+{
+    Deletion result;
+    Reader in(lines);
+    std::size_t listed = 0;
+    const auto next = [&] {
+        std::string line = in.next();
+        listed += Listed(line) ? 1 : 0;
+        return line;
+    };
+    Lines kept;
+    do {
+        std::string line = next();
+        if (line == header) {
+            if (Listed(line))
+                result.removed.push_back(listed - 1);
+            do
+                line = next();
+            while (!EndsBody(line) && !in.atEnd());
+            if (!EndsBody(line))
+                break;
+        }
+        kept.push_back(line);
+    } while (!in.atEnd());
+    for (const std::string& line : kept)
+        if (!line.empty() && line != " ")
+            result.bytes += line + "\r\n";
+    return result;
+}
+
+bool Breaks(const std::string& text)
+{
+    return text.find_first_of(std::string("\r\x1a", 2)) != std::string::npos;
+}
+
+Lines StoredNote(const Addition& addition)
+{
+    Lines note;
+    for (const std::string& line : addition.note) {
+        if (line.empty())
+            break;
+        note.push_back(line);
+    }
+    return note;
+}
+
+std::string HeaderOf(const Addition& addition)
+{
+    return "[" + addition.id + "] " + addition.date;
+}
+
+// The file once opened for appending: cut at the first Ctrl-Z within its
+// last 128 bytes.
+std::string CutForAppending(std::string bytes)
+{
+    const std::size_t reach = bytes.size() > 128 ? bytes.size() - 128 : 0;
+    const std::size_t mark = bytes.find('\x1a', reach);
+    if (mark != std::string::npos)
+        bytes.resize(mark);
+    return bytes;
+}
+
+std::string AdditionOf(const std::string& bytes, const Addition& addition)
+{
+    std::string result = CutForAppending(bytes);
+    const bool endsMidLine =
+        !result.empty() && result.back() != '\r' &&
+        !(result.size() >= 2 && result.compare(result.size() - 2, 2, "\r\n") == 0);
+    if (endsMidLine)
+        result += "\r\n";
+    result += HeaderOf(addition) + "\r\n";
+    for (const std::string& line : StoredNote(addition))
+        result += line + "\r\n";
+    return result;
+}
+
+// ---- the card folder
+
+struct Folder {
+    std::string data;
+    std::string program;
+    std::string card;
+};
+
+int RemoveEntry(const char* path, const struct stat*, int, FTW*)
+{
+    return ::remove(path);
+}
+
+const Folder& TheFolder()
+{
+    static const Folder folder = [] {
+        const char* base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        std::string data = std::string(base) + "/cardfuzz-XXXXXX";
+        Require(::mkdtemp(data.data()) != nullptr, "a working folder");
+        std::atexit(
+            [] { ::nftw(TheFolder().data.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS); });
+        const std::string program = data + "/olm/tindalor";
+        Require(::mkdir((data + "/olm").c_str(), 0755) == 0 && ::mkdir(program.c_str(), 0755) == 0,
+                "the card folders");
+        return Folder{data, program, program + "/cards.txt"};
+    }();
+    return folder;
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::string bytes;
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    Require(fd >= 0, "the card file is there");
+    char buffer[65536];
+    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    ::close(fd);
+    return bytes;
+}
+
+void WriteAll(const std::string& path, const std::string& bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    Require(fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()),
+            "the card file is written");
+    ::close(fd);
+}
+
+void CheckNothingLeftBeside(const Folder& folder)
+{
+    for (const char* name : {"/.cards.txt.new", "/.cards.txt.add"})
+        Require(::access((folder.program + name).c_str(), F_OK) != 0, "nothing is left beside");
+}
+
+// ---- the routines
+
+struct Plan {
+    const Addition* addition;
+    std::uint8_t deleteChoice;
+    long failingCall; // 0 for none
+    bool failDeletion;
+    bool failAddition;
+};
+
+void CheckDeletion(const Folder& folder, const std::string& original, const Lines& listed,
+                   const Plan& plan)
+{
+    const Lines lines = SplitLines(original);
+    const std::size_t choice = plan.deleteChoice % (listed.size() + 1);
+    const std::string target = choice < listed.size() ? listed[choice] : "[not in the file] 0";
+    const Deletion expected = DeletionOf(lines, target);
+
+    CardStore store(folder.data);
+    store.OpenCardFile([](const std::string&) {});
+    if (plan.failDeletion && plan.failingCall > 0) {
+        FaultSeam::failAt(plan.failingCall, plan.failingCall % 2 ? EIO : ENOSPC);
+        try {
+            store.DeleteCard(target);
+            FaultSeam::reset();
+            Require(ReadAll(folder.card) == expected.bytes, "a deletion the fault missed");
+            return;
+        } catch (const InOutError&) {
+            FaultSeam::reset();
+        }
+        const std::string left = ReadAll(folder.card);
+        Require(left == original || left == expected.bytes, "a failed deletion leaves old or new");
+        CheckNothingLeftBeside(folder);
+        if (left != original)
+            return;
+    }
+    const std::vector<std::size_t> removed = store.DeleteCard(target);
+    Require(removed == expected.removed, "a deletion reports the cards it removes");
+    Require(ReadAll(folder.card) == expected.bytes, "a deletion keeps every other line");
+    CheckNothingLeftBeside(folder);
+}
+
+void CheckAddition(const Folder& folder, const std::string& original, const Lines& listed,
+                   const Plan& plan)
+{
+    const Addition& addition = *plan.addition;
+    CardStore store(folder.data);
+    store.OpenCardFile([](const std::string&) {});
+    const auto add = [&] { return store.AddCard(addition.id, addition.date, addition.note); };
+
+    const Lines note = StoredNote(addition);
+    bool refused = Breaks(HeaderOf(addition));
+    for (const std::string& line : note)
+        refused = refused || Breaks(line);
+    if (refused) {
+        try {
+            add();
+            Broken("text with CR or Ctrl-Z is refused");
+        } catch (const InOutError& error) {
+            Require(error.code() == InOutError::codeForErrno(EILSEQ), "refused with its code");
+        }
+        Require(ReadAll(folder.card) == original, "a refused card writes nothing");
+        return;
+    }
+
+    if (plan.failAddition && plan.failingCall > 0) {
+        FaultSeam::failAt(plan.failingCall, plan.failingCall % 2 ? ENOSPC : EIO);
+        try {
+            add();
+            FaultSeam::reset();
+            Require(ReadAll(folder.card) == AdditionOf(original, addition),
+                    "an addition the fault missed");
+            return;
+        } catch (const InOutError&) {
+            FaultSeam::reset();
+        }
+        const std::string left = ReadAll(folder.card);
+        Require(left == original || left == CutForAppending(original) ||
+                    left == AdditionOf(original, addition),
+                "a failed addition leaves old or new");
+        CheckNothingLeftBeside(folder);
+        if (left == AdditionOf(original, addition))
+            return;
+    }
+    const std::string before = ReadAll(folder.card);
+    Require(add() == HeaderOf(addition), "an addition returns its header");
+    const std::string after = ReadAll(folder.card);
+    Require(after == AdditionOf(before, addition), "an addition appends exactly the card");
+    CheckNothingLeftBeside(folder);
+
+    // A Ctrl-Z left further up hides what is appended; otherwise the new
+    // card is listed after the old ones and, unless an identical header
+    // comes first, reads back its note up to a line holding "[".
+    if (after.find('\x1a') != std::string::npos)
+        return;
+    const std::string header = HeaderOf(addition);
+    Lines relisted;
+    store.OpenCardFile([&](const std::string& line) { relisted.push_back(line); });
+    Lines expected = listed;
+    expected.push_back(header);
+    Require(relisted == expected, "the added card is listed last");
+    if (std::find(listed.begin(), listed.end(), header) != listed.end())
+        return;
+    Lines body;
+    store.ReadCardBody(
+        header, [] {}, [&](const std::string& line) { body.push_back(line); });
+    Lines noteBody;
+    for (const std::string& line : note) {
+        if (EndsBody(line))
+            break;
+        noteBody.push_back(line);
+    }
+    Require(body == noteBody, "the added card reads back its note");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 4)
+        return 0;
+    const Folder& folder = TheFolder();
+    const Plan plan{&kAdditions[data[0] & 7], data[1], data[2] == 0 ? 0 : long(data[2]),
+                    (data[0] & 0x08) != 0, (data[0] & 0x10) != 0};
+    std::string original;
+    if (data[3] != 0) {
+        const std::size_t lineLength = TextFile::kBufferSize - data[3] - 2;
+        original = std::string(lineLength, 'p') + "\r\n";
+    }
+    original.append(reinterpret_cast<const char*>(data) + 4, size - 4);
+
+    for (const char* name : {"/.cards.txt.new", "/.cards.txt.add"})
+        ::unlink((folder.program + name).c_str());
+    WriteAll(folder.card, original);
+
+    const Lines lines = SplitLines(original);
+    const Lines listed = ListOf(lines);
+    {
+        CardStore store(folder.data);
+        Lines got;
+        store.OpenCardFile([&](const std::string& header) { got.push_back(header); });
+        Require(got == listed, "the list holds every line starting with [");
+        for (std::size_t i = 0; i < listed.size() && i < kMostReads; ++i) {
+            Lines body;
+            bool started = false;
+            store.ReadCardBody(
+                listed[i], [&] { started = true; },
+                [&](const std::string& line) {
+                    Require(started, "body lines come after the start");
+                    body.push_back(line);
+                });
+            Require(body == BodyOf(lines, listed[i]), "a listed card reads back its body");
+        }
+    }
+
+    CheckDeletion(folder, original, listed, plan);
+    WriteAll(folder.card, original);
+    CheckAddition(folder, original, listed, plan);
+    return 0;
+}
