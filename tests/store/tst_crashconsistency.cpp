@@ -145,8 +145,13 @@ private:
     }
 
     // The routine's file calls and its time, from a run that nothing stops.
-    void cleanRun(const CardFolder& folder, const Call& call, long& firstCall, long& lastCall,
-                  std::chrono::microseconds& time)
+    struct Routine {
+        long firstCall = 0;
+        long lastCall = 0;
+        std::chrono::microseconds time{};
+    };
+
+    void measure(const CardFolder& folder, const Call& call, Routine& routine)
     {
         QFETCH(QByteArray, before);
         QFETCH(QByteArray, after);
@@ -157,11 +162,11 @@ private:
         QElapsedTimer timer;
         timer.start();
         QCOMPARE(child.finish(), StoreProcess::Ending::Done);
-        time = std::chrono::microseconds(timer.nsecsElapsed() / 1000);
+        routine.time = std::chrono::microseconds(timer.nsecsElapsed() / 1000);
         QCOMPARE(folder.bytes(), after);
-        firstCall = child.callsWhenReady() + 1;
-        lastCall = child.callsWhenDone();
-        QVERIFY(lastCall >= firstCall);
+        routine.firstCall = child.callsWhenReady() + 1;
+        routine.lastCall = child.callsWhenDone();
+        QVERIFY(routine.lastCall >= routine.firstCall);
     }
 
 private slots:
@@ -219,14 +224,14 @@ private slots:
         QFETCH(Call, call);
         QFETCH(QByteArray, before);
         CardFolder folder;
-        long firstCall = 0, lastCall = 0;
-        std::chrono::microseconds time{};
-        cleanRun(folder, call, firstCall, lastCall, time);
+        Routine routine;
+        measure(folder, call, routine);
         if (QTest::currentTestFailed())
             return;
 
-        const long step = std::max(1L, (lastCall - firstCall + 1) / kMostKillPoints);
-        for (long n = firstCall; n <= lastCall; n += step) {
+        const long calls = routine.lastCall - routine.firstCall + 1;
+        const long step = std::max(1L, calls / kMostKillPoints);
+        for (long n = routine.firstCall; n <= routine.lastCall; n += step) {
             folder.write(before);
             StoreProcess child;
             child.setFault("exit:" + QByteArray::number(n));
@@ -235,7 +240,8 @@ private slots:
             ++seamKills_;
             checkTheNextStart(folder, call);
             if (QTest::currentTestFailed()) {
-                qWarning("killed at file call %ld of %ld..%ld", n, firstCall, lastCall);
+                qWarning("killed at file call %ld of %ld..%ld", n, routine.firstCall,
+                         routine.lastCall);
                 return;
             }
         }
@@ -250,15 +256,14 @@ private slots:
         QFETCH(Call, call);
         QFETCH(QByteArray, before);
         CardFolder folder;
-        long firstCall = 0, lastCall = 0;
-        std::chrono::microseconds time{};
-        cleanRun(folder, call, firstCall, lastCall, time);
+        Routine routine;
+        measure(folder, call, routine);
         if (QTest::currentTestFailed())
             return;
 
         const quint32 seed = QRandomGenerator::global()->generate();
         QRandomGenerator random(seed);
-        const auto latest = static_cast<quint64>(time.count()) * 5 / 4 + 1;
+        const auto latest = static_cast<quint64>(routine.time.count()) * 5 / 4 + 1;
         for (int kill = 0; kill < kRandomKills; ++kill) {
             folder.write(before);
             StoreProcess child;

@@ -28,9 +28,10 @@ private:
         return copy == Copy::OtherName ? otherName_ : StoreProcess::builtProgram();
     }
 
-    // A first copy that has opened the card file and keeps it.
+    // A card file, and a first copy that has opened it and keeps it.
     static void startHolding(StoreProcess& first, const CardFolder& folder)
     {
+        folder.write(kInitial);
         first.start({QString::fromStdString(folder.data()), "hold"});
         QVERIFY(first.waitUntilReady());
     }
@@ -63,7 +64,6 @@ private slots:
         QFETCH(int, copy);
         QFETCH(Call, call);
         CardFolder folder;
-        folder.write(kInitial);
         StoreProcess first;
         startHolding(first, folder);
         if (QTest::currentTestFailed())
@@ -93,7 +93,6 @@ private slots:
     {
         QFETCH(bool, killed);
         CardFolder folder;
-        folder.write(kInitial);
         {
             StoreProcess first;
             startHolding(first, folder);
