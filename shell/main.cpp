@@ -14,8 +14,26 @@
 
 namespace
 {
+
 // How long a tray host that starts with the desktop may take to appear.
 constexpr std::chrono::seconds TrayHostGrace{3};
+// Window managers draw a window's icon at most this high; launchers take the
+// larger pictures from the installed icons.
+constexpr int LargestWindowIcon = 64;
+
+// Every window, the tray icon's and the menu's included, carries the
+// application's icon at each of its sizes, and the two largest alone would
+// cost more memory than all the rest of the icon work.
+QIcon windowIcon(const QIcon& programIcon)
+{
+    QIcon icon;
+    for (const QSize& size : programIcon.availableSizes()) {
+        if (size.height() <= LargestWindowIcon)
+            icon.addPixmap(programIcon.pixmap(size));
+    }
+    return icon;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -28,7 +46,7 @@ int main(int argc, char* argv[])
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tindalor"));
-    QApplication::setWindowIcon(ProgramIcon());
+    QApplication::setWindowIcon(windowIcon(ProgramIcon()));
     QApplication::setQuitOnLastWindowClosed(false);
     const QuitOnSignals quitOnSignals({SIGTERM, SIGINT, SIGHUP});
 
