@@ -13,6 +13,8 @@ namespace
 {
 
 constexpr int Timeout = 20000;
+// Qt's default double-click time, which the program runs with here.
+constexpr int DoubleClickTimeMs = 400;
 const QString WindowCaption = QStringLiteral("OLM' Desktop Tindalor");
 const QByteArray NewCardFile = QByteArrayLiteral(" \r\n");
 
@@ -172,6 +174,9 @@ void TestEndToEnd::trayMenuShowsWindowAndCloses()
     session_->key(QStringLiteral("s"));
     QTRY_VERIFY_WITH_TIMEOUT(windowOf(*program, WindowCaption) != 0, Timeout);
 
+    // A person's next right click comes later than a double click's second
+    // one would, which Qt takes for a double click and opens no menu with.
+    QTest::qWait(DoubleClickTimeMs);
     session_->click(icon, centreOf(session_->geometry(icon)), 3);
     QTRY_VERIFY_WITH_TIMEOUT(menuOf() != 0, Timeout);
     session_->key(QStringLiteral("c"));
