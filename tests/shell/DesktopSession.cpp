@@ -1,6 +1,7 @@
 #include "DesktopSession.h"
 
 #include <QDeadlineTimer>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -99,8 +100,10 @@ bool DesktopSession::startTrayHost()
         tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                          QStringLiteral("--classname"), QStringLiteral("panel")})
             .isEmpty()) {
-        if (deadline.hasExpired() || trayHost_->state() != QProcess::Running)
+        if (deadline.hasExpired() || trayHost_->state() != QProcess::Running) {
+            qWarning() << "tray host did not come up:" << trayHost_->readAllStandardError();
             return false;
+        }
         QTest::qWait(50);
     }
     return true;

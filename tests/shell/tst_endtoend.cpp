@@ -16,6 +16,7 @@ constexpr int Timeout = 20000;
 // Qt's default double-click time, which the program runs with here.
 constexpr int DoubleClickTimeMs = 400;
 const QString WindowCaption = QStringLiteral("OLM' Desktop Tindalor");
+const QString ErrorBoxCaption = QStringLiteral("Tindalor");
 const QByteArray NewCardFile = QByteArrayLiteral(" \r\n");
 
 // Client positions of the reminder window's controls, by their centres.
@@ -49,6 +50,7 @@ private slots:
     void signalsEndCleanly_data();
     void signalsEndCleanly();
     void copyUnderAnotherNameCannotUseCardFile();
+    void signalDuringStartUpErrorBoxEndsProgram();
     void restartedTrayHostGetsIconBack();
     void withoutTrayHostWindowIsShown();
     void lostDisplayEndsProgramAndFreesLock();
@@ -61,6 +63,9 @@ private:
     // Starts the program and waits until it sits in the tray.
     QProcess* startInTray(const QString& path = QStringLiteral(TINDALOR_BINARY));
     void showWindowFromTray(const QProcess& program);
+    // Starts a first copy in the tray, then a copy of the executable under
+    // another name, and waits for the copy's start-up error box.
+    QProcess* startCopyBesideFirst();
 
     std::unique_ptr<DesktopSession> session_;
 };
@@ -231,25 +236,46 @@ void TestEndToEnd::signalsEndCleanly()
     startInTray();
 }
 
+QProcess* TestEndToEnd::startCopyBesideFirst()
+{
+    QProcess* copy = nullptr;
+    [&] {
+        QVERIFY(session_->startTrayHost());
+        startInTray();
+        QVERIFY(!QTest::currentTestFailed());
+        QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(), NewCardFile, Timeout);
+        const QString copyPath = session_->folder() + QStringLiteral("/reminder");
+        QVERIFY(QFile::copy(QStringLiteral(TINDALOR_BINARY), copyPath));
+
+        // Start-up raises no box but a card-file error's. The text of a box
+        // cannot be read from outside; the window's tests check it.
+        copy = session_->startProgram(copyPath);
+        QTRY_VERIFY_WITH_TIMEOUT(windowOf(*copy, ErrorBoxCaption) != 0, Timeout);
+    }();
+    return copy;
+}
+
 void TestEndToEnd::copyUnderAnotherNameCannotUseCardFile()
 {
-    QVERIFY(session_->startTrayHost());
-    const QProcess* first = startInTray();
+    const QProcess* copy = startCopyBesideFirst();
     QVERIFY(!QTest::currentTestFailed());
-    QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(), NewCardFile, Timeout);
-    const QString copyPath = session_->folder() + QStringLiteral("/reminder");
-    QVERIFY(QFile::copy(QStringLiteral(TINDALOR_BINARY), copyPath));
-
-    // Start-up raises no box but a card-file error's. The text of a box
-    // cannot be read from outside; the window's tests check it.
-    const QProcess* copy = session_->startProgram(copyPath);
-    QTRY_VERIFY_WITH_TIMEOUT(windowOf(*copy, QStringLiteral("Tindalor")) != 0, Timeout);
     session_->key(QStringLiteral("Return"));
-    QTRY_COMPARE_WITH_TIMEOUT(windowOf(*copy, QStringLiteral("Tindalor")), WindowId(0), Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(windowOf(*copy, ErrorBoxCaption), WindowId(0), Timeout);
 
     QTRY_VERIFY_WITH_TIMEOUT(trayIconOf(*copy) != 0, Timeout);
+    QCOMPARE(copy->state(), QProcess::Running);
     QCOMPARE(session_->cardFileBytes(), NewCardFile);
-    QCOMPARE(first->state(), QProcess::Running);
+}
+
+void TestEndToEnd::signalDuringStartUpErrorBoxEndsProgram()
+{
+    QProcess* copy = startCopyBesideFirst();
+    QVERIFY(!QTest::currentTestFailed());
+
+    QCOMPARE(kill(static_cast<pid_t>(copy->processId()), SIGTERM), 0);
+    QVERIFY(copy->waitForFinished(Timeout));
+    QCOMPARE(copy->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(copy->exitCode(), 0);
 }
 
 void TestEndToEnd::restartedTrayHostGetsIconBack()
