@@ -31,6 +31,8 @@ void TextFile::open(const std::string& path, int flags, Mode mode)
     mode_ = Mode::Closed;
     pos_ = end_ = 0;
     seenEnd_ = false;
+    readOffset_ = 0;
+    endMarkOffset_ = -1;
     endsMidLine_ = false;
     lengthAtOpen_ = 0;
     buffer_.resize(kBufferSize);
@@ -48,14 +50,31 @@ void TextFile::createNew(const std::string& path)
     open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, Mode::Writing);
 }
 
-void TextFile::openForAppending(const std::string& path)
+void TextFile::openForAppending(const std::string& path, off_t knownEndMark)
 {
-    // Read access too: the tail is looked at for an end mark and a line end.
+    // Read access too: the bytes before the cut are looked at for a line end.
     open(path, O_RDWR, Mode::Writing);
-    cutAtEndMark();
+    // A mark further up than the tail would leave appended lines after text
+    // no reader sees; its offset from a whole read saves scanning the file.
+    if (knownEndMark < 0 || !cutAtKnownMark(knownEndMark))
+        cutAtMarkNearTheEnd();
 }
 
-void TextFile::cutAtEndMark()
+bool TextFile::cutAtKnownMark(off_t mark)
+{
+    // The two bytes before the mark tell whether a line end precedes it.
+    const off_t start = std::max<off_t>(0, mark - 2);
+    char around[3];
+    const auto wanted = static_cast<std::size_t>(mark - start + 1);
+    if (posix::ReadAt(fd_, around, wanted, start) != wanted || around[wanted - 1] != kEndMark)
+        return false;
+    posix::Truncate(fd_, mark);
+    posix::SeekTo(fd_, mark);
+    noteEnd(mark, around, wanted - 1);
+    return true;
+}
+
+void TextFile::cutAtMarkNearTheEnd()
 {
     off_t length = posix::SeekToEnd(fd_);
     // Two bytes more than the mark's reach, to see the line end before a cut.
@@ -73,8 +92,14 @@ void TextFile::cutAtEndMark()
         posix::Truncate(fd_, length);
         posix::SeekTo(fd_, length);
     }
-    const bool endsWithCr = kept >= 1 && tail[kept - 1] == '\r';
-    const bool endsWithCrLf = kept >= 2 && tail[kept - 2] == '\r' && tail[kept - 1] == '\n';
+    noteEnd(length, tail, kept);
+}
+
+// The file now ends at length, and before[0, kept) are its last bytes.
+void TextFile::noteEnd(off_t length, const char* before, std::size_t kept)
+{
+    const bool endsWithCr = kept >= 1 && before[kept - 1] == '\r';
+    const bool endsWithCrLf = kept >= 2 && before[kept - 2] == '\r' && before[kept - 1] == '\n';
     endsMidLine_ = length > 0 && !endsWithCr && !endsWithCrLf;
     lengthAtOpen_ = length;
 }
@@ -94,8 +119,11 @@ bool TextFile::fill()
         return false;
     pos_ = 0;
     end_ = posix::Read(fd_, buffer_.data(), buffer_.size());
+    const off_t bufferOffset = readOffset_;
+    readOffset_ += static_cast<off_t>(end_);
     if (const void* mark = std::memchr(buffer_.data(), kEndMark, end_)) {
         end_ = static_cast<std::size_t>(static_cast<const char*>(mark) - buffer_.data());
+        endMarkOffset_ = bufferOffset + static_cast<off_t>(end_);
         seenEnd_ = true;
     }
     if (end_ == 0)

@@ -30,13 +30,18 @@ public:
     void openForReading(const std::string& path);
     // Makes path, which must not exist yet, and opens it for writing.
     void createNew(const std::string& path);
-    // Opens for writing at the end. A Ctrl-Z within the last 128 bytes is
-    // taken for an end-of-file mark: the file is first cut at the first one.
-    void openForAppending(const std::string& path);
+    // Opens for writing at the end, first cutting the file at its end-of-file
+    // mark: at knownEndMark when the byte there is still a Ctrl-Z (an offset
+    // endMarkOffset() gave earlier), else at the first Ctrl-Z within the last
+    // 128 bytes.
+    void openForAppending(const std::string& path, off_t knownEndMark = -1);
 
     // The next line without its end. The view holds until the next
     // readLine() or close().
     std::string_view readLine();
+    // Once reading has reached a Ctrl-Z, its offset in the file; -1 before
+    // that, or when the file has none.
+    off_t endMarkOffset() const { return endMarkOffset_; }
     // True when no byte is left before the end or a Ctrl-Z.
     bool atEnd()
     {
@@ -65,7 +70,9 @@ private:
     void require(Mode mode) const;
     bool fill();
     bool atEndAfterRefill();
-    void cutAtEndMark();
+    bool cutAtKnownMark(off_t mark);
+    void cutAtMarkNearTheEnd();
+    void noteEnd(off_t length, const char* before, std::size_t kept);
 
     int fd_ = -1;
     Mode mode_ = Mode::Closed;
@@ -74,6 +81,9 @@ private:
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool seenEnd_ = false;
+    // Where in the file the bytes read so far end, and the Ctrl-Z among them.
+    off_t readOffset_ = 0;
+    off_t endMarkOffset_ = -1;
     // A line that runs across a refill, or ends where the buffer does.
     std::string spill_;
     bool endsMidLine_ = false;

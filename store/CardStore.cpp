@@ -59,7 +59,15 @@ void CreateCardFile(const std::string& fileName)
     file.sync();
     file.close();
     // Linked, not renamed: whatever took the name meanwhile is kept.
-    posix::Link(newName, fileName);
+    try {
+        posix::Link(newName, fileName);
+    } catch (const InOutError& error) {
+        // The name was free a moment ago, so what holds it is a link to a
+        // file that is not there: say so rather than give a bare errno.
+        if (error.code() == InOutError::codeForErrno(EEXIST))
+            throw InOutError(InOutError::kFileNotFound);
+        throw;
+    }
     posix::RemoveIfPresent(newName);
     made.keep();
     SyncFolder(FolderOf(fileName));
@@ -79,6 +87,9 @@ struct CardStore::State {
     std::string fileName;
     std::string lockName;
     FileLock lock;
+    // Where the last whole read met the file's first Ctrl-Z (-1: none), so
+    // adding can cut there without reading the file again.
+    off_t endMark = -1;
 
     void takeLock(Purpose purpose);
     void removeLeftoverNewFile();
@@ -140,6 +151,7 @@ void CardStore::OpenCardFile(const LineSink& onHeader)
     }
 
     TextFile file;
+    s.endMark = -1;
     file.openForReading(s.fileName);
     std::string header;
     // The end test comes before each read, so an empty file lists nothing.
@@ -148,6 +160,7 @@ void CardStore::OpenCardFile(const LineSink& onHeader)
         if (IsListedHeader(line))
             onHeader(header.assign(line));
     }
+    s.endMark = file.endMarkOffset();
     file.close();
 }
 
@@ -165,7 +178,10 @@ std::string CardStore::AddCard(const std::string& id, const std::string& dateSta
 
     s.takeLock(Purpose::Writing);
     TextFile file;
-    file.openForAppending(s.fileName);
+    // Appended after a Ctrl-Z, the card would never be listed, and the next
+    // deletion would drop it with the rest of the hidden text.
+    file.openForAppending(s.fileName, s.endMark);
+    s.endMark = -1;
     const off_t before = file.lengthAtOpen();
     // Joined onto a last line without its end, the header would start no
     // card at the next start.
@@ -285,6 +301,8 @@ std::vector<std::size_t> CardStore::DeleteCard(const std::string& header)
     in.close();
     posix::Rename(newName, target);
     made.keep();
+    // Reading stopped at any Ctrl-Z, so the new file holds none.
+    s.endMark = -1;
     SyncFolder(FolderOf(target));
     return removed;
 }

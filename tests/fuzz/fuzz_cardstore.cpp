@@ -198,12 +198,11 @@ std::string HeaderOf(const Addition& addition)
     return "[" + addition.id + "] " + addition.date;
 }
 
-// The file once opened for appending: cut at the first Ctrl-Z within its
-// last 128 bytes.
+// The file once opened for appending by a store that has read it: cut at
+// its first Ctrl-Z, wherever that is.
 std::string CutForAppending(std::string bytes)
 {
-    const std::size_t reach = bytes.size() > 128 ? bytes.size() - 128 : 0;
-    const std::size_t mark = bytes.find('\x1a', reach);
+    const std::size_t mark = bytes.find('\x1a');
     if (mark != std::string::npos)
         bytes.resize(mark);
     return bytes;
@@ -368,11 +367,8 @@ void CheckAddition(const Folder& folder, const std::string& original, const Line
     Require(after == AdditionOf(before, addition), "an addition appends exactly the card");
     CheckNothingLeftBeside(folder);
 
-    // A Ctrl-Z left further up hides what is appended; otherwise the new
-    // card is listed after the old ones and, unless an identical header
-    // comes first, reads back its note up to a line holding "[".
-    if (after.find('\x1a') != std::string::npos)
-        return;
+    // The new card is listed after the old ones and, unless an identical
+    // header comes first, reads back its note up to a line holding "[".
     const std::string header = HeaderOf(addition);
     Lines relisted;
     store.OpenCardFile([&](const std::string& line) { relisted.push_back(line); });

@@ -96,6 +96,31 @@ private slots:
         QCOMPARE(read, lines);
     }
 
+    void theEndMarkOffsetIsWhereReadingStopped_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("offset");
+
+        QTest::newRow("no mark") << QByteArray("a\r\nb") << qint64(-1);
+        QTest::newRow("mark first") << QByteArray("\x1a") << qint64(0);
+        QTest::newRow("first of two marks") << QByteArray("a\r\n\x1a\x1a") << qint64(3);
+        QTest::newRow("mark after a refill")
+            << Filled(2 * kBuffer + 9, 'x') + "\x1a" << qint64(2 * kBuffer + 9);
+    }
+
+    void theEndMarkOffsetIsWhereReadingStopped()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, offset);
+        WriteFileBytes(dir_.filePath("mark.txt"), bytes);
+
+        TextFile file;
+        file.openForReading(path("mark.txt"));
+        while (!file.atEnd())
+            file.readLine();
+        QCOMPARE(qint64(file.endMarkOffset()), offset);
+    }
+
     void readingPastTheEndYieldsEmptyLines()
     {
         WriteFileBytes(dir_.filePath("past.txt"), "only\r\n");
@@ -108,49 +133,68 @@ private slots:
         QVERIFY(file.atEnd());
     }
 
-    void appendingCutsAtAnEndMarkNearTheEnd_data()
+    void appendingCutsAtTheEndMark_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QByteArray>("expected");
         QTest::addColumn<bool>("endsMidLine");
+        QTest::addColumn<qint64>("knownMark");
 
-        QTest::newRow("empty file") << QByteArray() << QByteArray("x\r\n") << false;
+        QTest::newRow("empty file") << QByteArray() << QByteArray("x\r\n") << false << qint64(-1);
         QTest::newRow("last line ended by CR LF")
-            << QByteArray("a\r\n") << QByteArray("a\r\nx\r\n") << false;
+            << QByteArray("a\r\n") << QByteArray("a\r\nx\r\n") << false << qint64(-1);
         QTest::newRow("last line ended by CR")
-            << QByteArray("a\r") << QByteArray("a\rx\r\n") << false;
-        QTest::newRow("last line without end") << QByteArray("a") << QByteArray("ax\r\n") << true;
+            << QByteArray("a\r") << QByteArray("a\rx\r\n") << false << qint64(-1);
+        QTest::newRow("last line without end")
+            << QByteArray("a") << QByteArray("ax\r\n") << true << qint64(-1);
         QTest::newRow("lone LF is no line end")
-            << QByteArray("a\n") << QByteArray("a\nx\r\n") << true;
+            << QByteArray("a\n") << QByteArray("a\nx\r\n") << true << qint64(-1);
         QTest::newRow("end mark at the end")
-            << QByteArray("a\r\n\x1a") << QByteArray("a\r\nx\r\n") << false;
-        QTest::newRow("cut at the first of two marks") << QByteArray("a\r\n\x1a"
-                                                                     "b\x1a")
-                                                       << QByteArray("a\r\nx\r\n") << false;
+            << QByteArray("a\r\n\x1a") << QByteArray("a\r\nx\r\n") << false << qint64(-1);
+        QTest::newRow("cut at the first of two marks")
+            << QByteArray("a\r\n\x1a"
+                          "b\x1a")
+            << QByteArray("a\r\nx\r\n") << false << qint64(-1);
         QTest::newRow("cut leaves a line without end")
-            << QByteArray("a\x1a") << QByteArray("ax\r\n") << true;
+            << QByteArray("a\x1a") << QByteArray("ax\r\n") << true << qint64(-1);
         QTest::newRow("mark just within 128 bytes of the end")
-            << "a" + QByteArray("\x1a") + Filled(127, 'y') << QByteArray("ax\r\n") << true;
+            << "a" + QByteArray("\x1a") + Filled(127, 'y') << QByteArray("ax\r\n") << true
+            << qint64(-1);
         QTest::newRow("line end just before the 128 bytes")
-            << "a\r\n\x1a" + Filled(127, 'y') << QByteArray("a\r\nx\r\n") << false;
+            << "a\r\n\x1a" + Filled(127, 'y') << QByteArray("a\r\nx\r\n") << false << qint64(-1);
         QTest::newRow("mark just beyond 128 bytes of the end")
             << "a" + QByteArray("\x1a") + Filled(128, 'y')
             << "a" + QByteArray("\x1a") + Filled(128, 'y') + "x\r\n"
-            << true;
+            << true << qint64(-1);
         QTest::newRow("mark near the end of a long file")
             << Filled(300, 'z') + "\r\n\x1a" + Filled(50, 'q') << Filled(300, 'z') + "\r\nx\r\n"
-            << false;
+            << false << qint64(-1);
+        // Wherever a read met the mark, it is still the file's end.
+        QTest::newRow("known mark far from the end")
+            << "a\r\n\x1a" + Filled(300, 'y') << QByteArray("a\r\nx\r\n") << false << qint64(3);
+        QTest::newRow("known mark first in the file")
+            << "\x1a" + Filled(300, 'y') << QByteArray("x\r\n") << false << qint64(0);
+        QTest::newRow("known mark ends no line")
+            << "ab\x1a" + Filled(300, 'y') << QByteArray("abx\r\n") << true << qint64(2);
+        QTest::newRow("known mark since overwritten") << "a\r\nz" + Filled(300, 'y') + "\r\n"
+                                                      << "a\r\nz" + Filled(300, 'y') + "\r\nx\r\n"
+                                                      << false << qint64(3);
+        QTest::newRow("known mark past the end")
+            << QByteArray("a\r\n") << QByteArray("a\r\nx\r\n") << false << qint64(9);
+        QTest::newRow("known mark gone, one near the end")
+            << QByteArray("a\r\n\x1a") << QByteArray("a\r\nx\r\n") << false << qint64(1);
     }
 
-    void appendingCutsAtAnEndMarkNearTheEnd()
+    void appendingCutsAtTheEndMark()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QByteArray, expected);
         QFETCH(bool, endsMidLine);
+        QFETCH(qint64, knownMark);
         WriteFileBytes(dir_.filePath("append.txt"), bytes);
 
         TextFile file;
-        file.openForAppending(path("append.txt"));
+        file.openForAppending(path("append.txt"), off_t(knownMark));
         QCOMPARE(file.endsMidLine(), endsMidLine);
         QCOMPARE(file.lengthAtOpen(), expected.size() - 3);
         file.writeLine("x");

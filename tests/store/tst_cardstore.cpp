@@ -115,6 +115,21 @@ private slots:
         QTest::newRow("add: an end mark at the end goes")
             << Lines({" "}) + "\x1a" << Call::Add("B", "2", {"b"}) << Lines({" ", "[B] 2", "b"})
             << L{"[B] 2"} << L{"[B] 2"};
+        // Further up than the last 128 bytes, the mark still hides what
+        // follows it, so the card must go before it to be listed at all.
+        const QByteArray hidden = "\x1a" + Lines({"[H] 0", "hidden"}) + QByteArray(200, 'h');
+        QTest::newRow("add: a far end mark goes with what it hides")
+            << Lines({" ", "[A] 1", "a"}) + hidden << Call::Add("B", "2", {"b"})
+            << Lines({" ", "[A] 1", "a", "[B] 2", "b"}) << L{"[A] 1", "[B] 2"} << L{"[B] 2"};
+        QTest::newRow("add: a far end mark mid-line")
+            << "[A] 1\r\na" + hidden << Call::Add("B", "2", {"b"})
+            << Lines({"[A] 1", "a", "[B] 2", "b"}) << L{"[A] 1", "[B] 2"} << L{"[B] 2"};
+        QTest::newRow("add: cut at the first of two far marks")
+            << Lines({"[A] 1"}) + hidden + hidden << Call::Add("B", "2", {"b"})
+            << Lines({"[A] 1", "[B] 2", "b"}) << L{"[A] 1", "[B] 2"} << L{"[B] 2"};
+        QTest::newRow("add: a far end mark first in the file")
+            << hidden << Call::Add("B", "2", {"b"}) << Lines({"[B] 2", "b"}) << L{"[B] 2"}
+            << L{"[B] 2"};
         QTest::newRow("add: to an empty file") << QByteArray("") << Call::Add("B", "2", {"b"})
                                                << Lines({"[B] 2", "b"}) << L{"[B] 2"} << L{"[B] 2"};
         QTest::newRow("add: an ID with brackets")
@@ -216,6 +231,36 @@ private slots:
         QCOMPARE(folder_->bytes(), expected);
         QCOMPARE(folder_->listedCards(), cards);
         QCOMPARE(folder_->entries(), QStringList({"cards.txt", "cards.txt.lock"}));
+    }
+
+    // The store remembers where its last read met a far end mark; a file
+    // changed since then must not be cut at that place.
+    void aRememberedEndMarkIsCheckedBeforeTheCut_data()
+    {
+        QTest::addColumn<QByteArray>("changedTo");
+        QTest::addColumn<QByteArray>("expected");
+
+        const QByteArray tail(200, 't');
+        QTest::newRow("mark still there")
+            << Lines({"[A] 1"}) + "\x1a" + tail << Lines({"[A] 1", "[B] 2", "b"});
+        QTest::newRow("mark overwritten") << Lines({"[A] 1"}) + "x" + tail
+                                          << Lines({"[A] 1"}) + "x" + tail + "\r\n[B] 2\r\nb\r\n";
+        QTest::newRow("file now shorter than the mark's place")
+            << Lines({"[A]"}) << Lines({"[A]", "[B] 2", "b"});
+    }
+
+    void aRememberedEndMarkIsCheckedBeforeTheCut()
+    {
+        QFETCH(QByteArray, changedTo);
+        QFETCH(QByteArray, expected);
+        folder_->write(Lines({"[A] 1"}) + "\x1a" + QByteArray(200, 'h'));
+        CardStore store(folder_->data());
+        L out;
+        Perform(store, Call::Open(), out);
+
+        folder_->write(changedTo);
+        Perform(store, Call::Add("B", "2", {"b"}), out);
+        QCOMPARE(folder_->bytes(), expected);
     }
 
     void missingFoldersAreMade_data()

@@ -201,7 +201,7 @@ private slots:
         QTest::newRow("a link to a folder")
             << int(Place::LinkToFolder) << QList<int>{denied, denied, denied, denied};
         QTest::newRow("a dangling link")
-            << int(Place::DanglingLink) << QList<int>{1000 + EEXIST, notFound, notFound, notFound};
+            << int(Place::DanglingLink) << QList<int>{notFound, notFound, notFound, notFound};
         QTest::newRow("a link to itself")
             << int(Place::LinkToItself)
             << QList<int>{1000 + ELOOP, 1000 + ELOOP, 1000 + ELOOP, 1000 + ELOOP};
