@@ -54,7 +54,7 @@ int Open(const std::string& path, int flags, mode_t mode)
     return Retrying([&] { return ::open(path.c_str(), flags | O_CLOEXEC, mode); });
 }
 
-int OpenPlainFile(const std::string& path, int flags, mode_t mode)
+int OpenPlainFile(const std::string& path, int flags, mode_t mode, struct stat* status)
 {
     // Without waiting, so a FIFO with no one at its other end cannot hold the
     // open up; a plain file ignores the flag.
@@ -62,11 +62,13 @@ int OpenPlainFile(const std::string& path, int flags, mode_t mode)
     // A file this call made is plain, and one to remove when anything fails.
     if ((flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL))
         return fd;
-    struct stat status = {};
+    struct stat own = {};
+    if (status == nullptr)
+        status = &own;
     int err = FaultSeam::beforeCall("fstat");
-    if (err == 0 && ::fstat(fd, &status) == -1)
+    if (err == 0 && ::fstat(fd, status) == -1)
         err = errno;
-    if (err == 0 && S_ISREG(status.st_mode))
+    if (err == 0 && S_ISREG(status->st_mode))
         return fd;
     CloseQuietly(fd);
     if (err != 0)

@@ -14,8 +14,10 @@ namespace posix
 
 int Open(const std::string& path, int flags, mode_t mode = 0);
 // Opens path as Open does, but only a plain file: a FIFO would block, a
-// device might never end, so anything else is refused with code 5.
-int OpenPlainFile(const std::string& path, int flags, mode_t mode = 0);
+// device might never end, so anything else is refused with code 5. When
+// status is given and the file existed, it receives the file's status.
+int OpenPlainFile(const std::string& path, int flags, mode_t mode = 0,
+                  struct stat* status = nullptr);
 // Closes fd; an error is still thrown, though the descriptor is gone.
 void Close(int fd);
 // Closes fd, ignoring any error: for descriptors abandoned on a failure path.

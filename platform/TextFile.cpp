@@ -36,13 +36,20 @@ void TextFile::open(const std::string& path, int flags, Mode mode)
     endsMidLine_ = false;
     lengthAtOpen_ = 0;
     buffer_.resize(kBufferSize);
-    fd_ = posix::OpenPlainFile(path, flags, 0666);
+    struct stat status = {};
+    fd_ = posix::OpenPlainFile(path, flags, 0666, &status);
+    permissions_ = status.st_mode & 07777;
     mode_ = mode;
 }
 
 void TextFile::openForReading(const std::string& path)
 {
     open(path, O_RDONLY, Mode::Reading);
+}
+
+void TextFile::openForReadingIfWritable(const std::string& path)
+{
+    open(path, O_RDWR, Mode::Reading);
 }
 
 void TextFile::createNew(const std::string& path)
@@ -104,13 +111,12 @@ void TextFile::noteEnd(off_t length, const char* before, std::size_t kept)
     lengthAtOpen_ = length;
 }
 
-void TextFile::require(Mode mode) const
+void TextFile::throwWrongMode(Mode mode) const
 {
     if (mode_ == Mode::Closed)
         throw InOutError(InOutError::kNotOpen);
-    if (mode_ != mode)
-        throw InOutError(mode == Mode::Reading ? InOutError::kNotOpenForInput
-                                               : InOutError::kNotOpenForOutput);
+    throw InOutError(mode == Mode::Reading ? InOutError::kNotOpenForInput
+                                           : InOutError::kNotOpenForOutput);
 }
 
 bool TextFile::fill()
@@ -134,6 +140,23 @@ bool TextFile::fill()
 std::string_view TextFile::readLine()
 {
     require(Mode::Reading);
+    // Most lines end inside the buffer with bytes to spare after their end:
+    // then atEnd() needs no refill, so a view into the buffer stays good.
+    const char* data = buffer_.data();
+    const char* start = data + pos_;
+    if (const auto* cr = static_cast<const char*>(std::memchr(start, '\r', end_ - pos_))) {
+        std::size_t next = static_cast<std::size_t>(cr - data) + 1;
+        if (next + 1 < end_) {
+            next += data[next] == '\n' ? 1 : 0;
+            pos_ = next;
+            return {start, static_cast<std::size_t>(cr - start)};
+        }
+    }
+    return readLineAcrossRefill();
+}
+
+std::string_view TextFile::readLineAcrossRefill()
+{
     spill_.clear();
     for (;;) {
         if (pos_ == end_ && !fill())
@@ -145,16 +168,8 @@ std::string_view TextFile::readLine()
             pos_ = end_;
             continue;
         }
-        const auto length = static_cast<std::size_t>(cr - start);
-        pos_ += length + 1;
-        // With bytes left after the line end, atEnd() needs no refill, so a
-        // view into the buffer stays good.
-        if (spill_.empty() && pos_ + 1 < end_) {
-            if (buffer_[pos_] == '\n')
-                ++pos_;
-            return {start, length};
-        }
-        spill_.append(start, length);
+        spill_.append(start, static_cast<std::size_t>(cr - start));
+        pos_ += static_cast<std::size_t>(cr - start) + 1;
         if ((pos_ < end_ || fill()) && buffer_[pos_] == '\n')
             ++pos_;
         return spill_;
@@ -170,18 +185,19 @@ bool TextFile::atEndAfterRefill()
 void TextFile::writeLine(std::string_view line)
 {
     require(Mode::Writing);
-    static constexpr std::string_view kLineEnd = "\r\n";
-    if (end_ + line.size() + kLineEnd.size() > buffer_.size())
+    if (end_ + line.size() + 2 > buffer_.size()) {
         flush();
-    if (line.size() + kLineEnd.size() > buffer_.size()) {
-        // Too long to buffer: the line goes out at once, its end follows.
-        posix::WriteAll(fd_, line.data(), line.size());
-    } else if (!line.empty()) {
-        std::memcpy(buffer_.data() + end_, line.data(), line.size());
-        end_ += line.size();
+        if (line.size() + 2 > buffer_.size()) {
+            // Too long to buffer: the line goes out at once, its end follows.
+            posix::WriteAll(fd_, line.data(), line.size());
+            line = {};
+        }
     }
-    std::memcpy(buffer_.data() + end_, kLineEnd.data(), kLineEnd.size());
-    end_ += kLineEnd.size();
+    if (!line.empty())
+        std::memcpy(buffer_.data() + end_, line.data(), line.size());
+    end_ += line.size();
+    buffer_[end_++] = '\r';
+    buffer_[end_++] = '\n';
 }
 
 void TextFile::setPermissions(mode_t mode)

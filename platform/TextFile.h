@@ -28,6 +28,9 @@ public:
     TextFile& operator=(const TextFile&) = delete;
 
     void openForReading(const std::string& path);
+    // Opens for reading with write access asked for as well, so a file that
+    // may not be written is refused here, with the code that open gives.
+    void openForReadingIfWritable(const std::string& path);
     // Makes path, which must not exist yet, and opens it for writing.
     void createNew(const std::string& path);
     // Opens for writing at the end, first cutting the file at its end-of-file
@@ -55,6 +58,8 @@ public:
     bool endsMidLine() const { return endsMidLine_; }
     // After openForAppending: the length the file had, after any cut.
     off_t lengthAtOpen() const { return lengthAtOpen_; }
+    // After opening a file that existed: its permission bits.
+    mode_t permissions() const { return permissions_; }
     void setPermissions(mode_t mode);
 
     void flush();
@@ -67,8 +72,15 @@ private:
     enum class Mode { Closed, Reading, Writing };
 
     void open(const std::string& path, int flags, Mode mode);
-    void require(Mode mode) const;
+    // Asked once a line, so the check stays inline and the throw does not.
+    void require(Mode mode) const
+    {
+        if (mode_ != mode)
+            throwWrongMode(mode);
+    }
+    [[noreturn]] void throwWrongMode(Mode mode) const;
     bool fill();
+    std::string_view readLineAcrossRefill();
     bool atEndAfterRefill();
     bool cutAtKnownMark(off_t mark);
     void cutAtMarkNearTheEnd();
@@ -88,4 +100,5 @@ private:
     std::string spill_;
     bool endsMidLine_ = false;
     off_t lengthAtOpen_ = 0;
+    mode_t permissions_ = 0;
 };

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <utility>
 
 namespace
@@ -71,13 +70,6 @@ void CreateCardFile(const std::string& fileName)
     posix::RemoveIfPresent(newName);
     made.keep();
     SyncFolder(FolderOf(fileName));
-}
-
-void RequireWritable(const std::string& path)
-{
-    // Read access too, so that a FIFO in the file's place is refused at once
-    // rather than waited on.
-    posix::Close(posix::OpenPlainFile(path, O_RDWR));
 }
 
 } // namespace
@@ -280,21 +272,16 @@ std::vector<std::size_t> CardStore::DeleteCard(const std::string& header)
     s.takeLock(Purpose::Writing);
     // A link stays a link: the file it points to is the one replaced.
     const std::string target = posix::Resolve(s.fileName);
-    struct stat status = {};
+    TextFile in;
     // A file we may not write is never replaced, though its folder would
     // let us rename over it.
-    RequireWritable(target);
-    if (!posix::Stat(target, status))
-        throw InOutError(InOutError::kFileNotFound);
-
-    TextFile in;
-    in.openForReading(target);
+    in.openForReadingIfWritable(target);
     const std::string newName = NewFileFor(target);
     posix::RemoveIfPresent(newName);
     TextFile out;
     out.createNew(newName);
     MadeFile made(newName);
-    out.setPermissions(status.st_mode & 07777);
+    out.setPermissions(in.permissions());
     std::vector<std::size_t> removed = s.rewriteWithout(header, in, out);
     out.sync();
     out.close();
