@@ -190,6 +190,15 @@ bool DesktopSession::isEmbedded(WindowId window) const
     return parent.hasMatch() && !parent.captured(1).contains(QLatin1String("(the root window)"));
 }
 
+WindowId DesktopSession::trayIconOf(qint64 pid) const
+{
+    for (const WindowId window : visibleWindows(pid)) {
+        if (isEmbedded(window))
+            return window;
+    }
+    return 0;
+}
+
 QString DesktopSession::windowName(WindowId window) const
 {
     return tool(QStringLiteral("xdotool"),

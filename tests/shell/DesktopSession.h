@@ -46,6 +46,8 @@ public:
     // Whether a window sits inside another window (a tray) rather than on
     // the screen itself.
     bool isEmbedded(WindowId window) const;
+    // The process's icon docked in the tray, or 0.
+    WindowId trayIconOf(qint64 pid) const;
     QString windowName(WindowId window) const;
     QRect geometry(WindowId window) const;
     QPoint mousePosition() const;

@@ -83,11 +83,7 @@ void TestEndToEnd::cleanup()
 
 WindowId TestEndToEnd::trayIconOf(const QProcess& program) const
 {
-    for (const WindowId window : session_->visibleWindows(program.processId())) {
-        if (session_->isEmbedded(window))
-            return window;
-    }
-    return 0;
+    return session_->trayIconOf(program.processId());
 }
 
 WindowId TestEndToEnd::windowOf(const QProcess& program, const QString& caption) const

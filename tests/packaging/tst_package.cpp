@@ -1,0 +1,119 @@
+#include "DesktopSession.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+// The Debian package, built from this build tree, unpacked into a scratch
+// root, and its program started there as a user would start it.
+namespace
+{
+
+constexpr int ToolTimeout = 300000;
+constexpr int Timeout = 20000;
+
+// Runs a tool to its end; false, with what it said, when it fails.
+bool run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(ToolTimeout) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        qWarning().noquote() << program << arguments.join(' ')
+                             << "failed:" << process.readAllStandardError();
+        return false;
+    }
+    if (output)
+        *output = process.readAllStandardOutput();
+    return true;
+}
+
+} // namespace
+
+class TestPackage final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void dependsOnTheLibrariesItLinks_data();
+    void dependsOnTheLibrariesItLinks();
+    void installsTheFiles_data();
+    void installsTheFiles();
+    void installedProgramDocksAndEndsOnSigterm();
+
+private:
+    QTemporaryDir scratch_;
+    QString package_;
+    QString root_;
+};
+
+void TestPackage::initTestCase()
+{
+    QVERIFY(scratch_.isValid());
+    const QString config = QStringLiteral(TINDALOR_BUILD_DIR "/CPackConfig.cmake");
+    QVERIFY(run("cpack", {"-G", "DEB", "--config", config, "-B", scratch_.path()}));
+    const QStringList debs = QDir(scratch_.path()).entryList({"*.deb"}, QDir::Files);
+    QCOMPARE(debs.size(), 1);
+    package_ = scratch_.filePath(debs.first());
+    root_ = scratch_.filePath("root");
+    QVERIFY(run("dpkg-deb", {"-x", package_, root_}));
+}
+
+void TestPackage::dependsOnTheLibrariesItLinks_data()
+{
+    QTest::addColumn<QString>("package");
+    QTest::newRow("widgets") << "libqt6widgets6";
+    QTest::newRow("jpeg") << "libjpeg62-turbo";
+    QTest::newRow("c library") << "libc6";
+    QTest::newRow("fonts") << "fonts-liberation";
+}
+
+void TestPackage::dependsOnTheLibrariesItLinks()
+{
+    QFETCH(QString, package);
+    QByteArray depends;
+    QVERIFY(run("dpkg-deb", {"-f", package_, "Depends"}, &depends));
+    QVERIFY2(
+        QString::fromUtf8(depends).contains(QRegularExpression("(^|, )" + package + "( |,|$)")),
+        depends.constData());
+}
+
+void TestPackage::installsTheFiles_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("program") << "usr/bin/tindalor";
+    QTest::newRow("desktop entry") << "usr/share/applications/org.olm.Tindalor.desktop";
+    QTest::newRow("metainfo") << "usr/share/metainfo/org.olm.Tindalor.metainfo.xml";
+    QTest::newRow("manual") << "usr/share/man/man1/tindalor.1";
+    QTest::newRow("icon 16") << "usr/share/icons/hicolor/16x16/apps/org.olm.Tindalor.png";
+    QTest::newRow("icon 256") << "usr/share/icons/hicolor/256x256/apps/org.olm.Tindalor.png";
+}
+
+void TestPackage::installsTheFiles()
+{
+    QFETCH(QString, path);
+    QVERIFY2(QFileInfo(QDir(root_).filePath(path)).isFile(), qPrintable(path));
+}
+
+void TestPackage::installedProgramDocksAndEndsOnSigterm()
+{
+    DesktopSession session;
+    QVERIFY(session.startDisplay());
+    QVERIFY(session.startTrayHost());
+    QProcess* program = session.startProgram(QDir(root_).filePath("usr/bin/tindalor"));
+    QVERIFY(program->waitForStarted(Timeout));
+    QTRY_VERIFY_WITH_TIMEOUT(session.trayIconOf(program->processId()) != 0, Timeout);
+
+    ::kill(static_cast<pid_t>(program->processId()), SIGTERM);
+    QVERIFY(program->waitForFinished(Timeout));
+    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program->exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestPackage)
+#include "tst_package.moc"
