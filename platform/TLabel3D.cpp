@@ -9,10 +9,7 @@ namespace
 constexpr QPoint HighlightOffset(1, 1);
 } // namespace
 
-TLabel3D::TLabel3D(const QString& caption, QWidget* parent) : QWidget(parent), caption_(caption)
-{
-    setFixedSize(sizeHint());
-}
+TLabel3D::TLabel3D(const QString& caption, QWidget* parent) : QWidget(parent), caption_(caption) {}
 
 QSize TLabel3D::sizeHint() const
 {
@@ -20,13 +17,30 @@ QSize TLabel3D::sizeHint() const
     return text + QSize(HighlightOffset.x(), HighlightOffset.y());
 }
 
-// A fixed size keeps the label fitted to its caption whatever size its window
-// gives it, and follows the window's font when that is set after creation.
+// Measuring the caption starts the font machinery, which a label in a window
+// that stays hidden never needs; polishing comes before the first showing
+// or drawing.
+bool TLabel3D::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Polish)
+        fitToCaption();
+    return handled;
+}
+
+// Follows the window's font when that is set after the label was polished.
 void TLabel3D::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::FontChange)
-        setFixedSize(sizeHint());
+    if (event->type() == QEvent::FontChange && testAttribute(Qt::WA_WState_Polished))
+        fitToCaption();
     QWidget::changeEvent(event);
+}
+
+// A fixed size keeps the label fitted to its caption whatever size its window
+// gives it.
+void TLabel3D::fitToCaption()
+{
+    setFixedSize(sizeHint());
 }
 
 void TLabel3D::paintEvent(QPaintEvent*)

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 // An engraved (recessed) label with no background, sized to its caption in
-// the font it inherits from its window.
+// the font it inherits from its window once it is polished for showing.
 class TLabel3D final : public QWidget
 {
     Q_OBJECT
@@ -14,9 +14,12 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    void fitToCaption();
+
     QString caption_;
 };

@@ -2,16 +2,28 @@
 
 #include <QPainter>
 
+#include <utility>
+
 TTileImage::TTileImage(QWidget* parent) : QWidget(parent) {}
 
 void TTileImage::setPicture(const QImage& picture)
 {
+    source_ = nullptr;
     picture_ = picture;
+    update();
+}
+
+void TTileImage::setPictureSource(std::function<QImage()> source)
+{
+    source_ = std::move(source);
+    picture_ = QImage();
     update();
 }
 
 void TTileImage::paintEvent(QPaintEvent*)
 {
+    if (source_)
+        picture_ = std::exchange(source_, nullptr)();
     QPainter painter(this);
     if (picture_.isNull()) {
         // Without its picture the control still covers what it should.

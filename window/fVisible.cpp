@@ -120,7 +120,7 @@ TViewableForm::~TViewableForm() = default;
 void TViewableForm::createControls()
 {
     TileImage1 = Place(new TTileImage(this), "TileImage1", QRect(QPoint(0, 0), ClientSize));
-    TileImage1->setPicture(PaperTexture());
+    TileImage1->setPictureSource(&PaperTexture);
 
     Label3D1 = Label(this, "Label3D1", "Tel. Key", {4, 4});
     Label3D2 = Label(this, "Label3D2", "Names  (Click to select)", {448, 24});

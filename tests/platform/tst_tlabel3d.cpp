@@ -61,14 +61,22 @@ void TestTLabel3D::captionIsEngravedAndWhole_data()
     QTest::addColumn<int>("pixelSize");
     QTest::addColumn<bool>("fontSetAfterwards");
     QTest::addColumn<QSize>("askedSize");
+    QTest::addColumn<bool>("shownFirst");
 
-    QTest::newRow("tel key") << "Tel. Key" << 11 << false << QSize();
-    QTest::newRow("names, two spaces") << "Names  (Click to select)" << 11 << false << QSize();
-    QTest::newRow("reminder") << "Your Reminder" << 11 << false << QSize();
-    QTest::newRow("window font set afterwards") << "Your Reminder" << 11 << true << QSize();
-    QTest::newRow("larger font set afterwards") << "Tel. Key" << 20 << true << QSize();
+    QTest::newRow("tel key") << "Tel. Key" << 11 << false << QSize() << false;
+    QTest::newRow("names, two spaces")
+        << "Names  (Click to select)" << 11 << false << QSize() << false;
+    QTest::newRow("reminder") << "Your Reminder" << 11 << false << QSize() << false;
+    QTest::newRow("window font set afterwards")
+        << "Your Reminder" << 11 << true << QSize() << false;
+    QTest::newRow("larger font set afterwards") << "Tel. Key" << 20 << true << QSize() << false;
     QTest::newRow("window asks for a smaller box")
-        << "Names  (Click to select)" << 11 << true << QSize(39, 13);
+        << "Names  (Click to select)" << 11 << true << QSize(39, 13) << false;
+    QTest::newRow("shown on screen")
+        << "Names  (Click to select)" << 11 << false << QSize() << true;
+    QTest::newRow("shown, then a larger font") << "Your Reminder" << 20 << true << QSize() << true;
+    QTest::newRow("shown, then asked for a smaller box")
+        << "Names  (Click to select)" << 11 << false << QSize(39, 13) << true;
 }
 
 void TestTLabel3D::captionIsEngravedAndWhole()
@@ -77,6 +85,7 @@ void TestTLabel3D::captionIsEngravedAndWhole()
     QFETCH(int, pixelSize);
     QFETCH(bool, fontSetAfterwards);
     QFETCH(QSize, askedSize);
+    QFETCH(bool, shownFirst);
 
     QWidget window;
     QPalette palette;
@@ -90,6 +99,10 @@ void TestTLabel3D::captionIsEngravedAndWhole()
         window.setFont(WindowFont(pixelSize));
     auto* label = new TLabel3D(caption, &window);
     label->move(LabelPlace);
+    if (shownFirst) {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
     if (fontSetAfterwards)
         window.setFont(WindowFont(pixelSize));
     if (askedSize.isValid())
