@@ -18,20 +18,19 @@ QSize TLabel3D::sizeHint() const
 }
 
 // Measuring the caption starts the font machinery, which a label in a window
-// that stays hidden never needs; polishing comes before the first showing
-// or drawing.
+// that stays hidden never needs. Polishing is no later point: Qt polishes
+// every new widget from the event loop, shown or not.
 bool TLabel3D::event(QEvent* event)
 {
-    const bool handled = QWidget::event(event);
-    if (event->type() == QEvent::Polish)
+    if (event->type() == QEvent::Show)
         fitToCaption();
-    return handled;
+    return QWidget::event(event);
 }
 
-// Follows the window's font when that is set after the label was polished.
+// Follows the window's font when that is set while the label is shown.
 void TLabel3D::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::FontChange && testAttribute(Qt::WA_WState_Polished))
+    if (event->type() == QEvent::FontChange && isVisible())
         fitToCaption();
     QWidget::changeEvent(event);
 }

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 // An engraved (recessed) label with no background, sized to its caption in
-// the font it inherits from its window once it is polished for showing.
+// the font it inherits from its window whenever it is shown.
 class TLabel3D final : public QWidget
 {
     Q_OBJECT

@@ -107,6 +107,8 @@ void TestTLabel3D::captionIsEngravedAndWhole()
         window.setFont(WindowFont(pixelSize));
     if (askedSize.isValid())
         label->resize(askedSize);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QImage shot = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
 
     const QRect whole = shot.rect();
