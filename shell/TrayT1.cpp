@@ -1,23 +1,8 @@
 #include "TrayT1.h"
 
 #include "Pictures.h"
-#include "fVisible.h"
 
 #include <QCoreApplication>
-
-namespace
-{
-
-// The tray works from the moment its form exists, which is before the
-// reminder window has been made, for instance while a start-up error box
-// is open; a click then has nothing to show yet.
-void showViewableForm()
-{
-    if (ViewableForm != nullptr)
-        ViewableForm->Show();
-}
-
-} // namespace
 
 TForm1::TForm1(QObject* parent)
     : QObject(parent), Test11(PopupMenu1.addAction(QStringLiteral("&Show Form"))),
@@ -38,12 +23,12 @@ TForm1::TForm1(QObject* parent)
 
 void TForm1::TrayIcon1Click()
 {
-    showViewableForm();
+    emit showRequested();
 }
 
 void TForm1::Test11Click()
 {
-    showViewableForm();
+    emit showRequested();
 }
 
 void TForm1::Test31Click()

@@ -15,6 +15,10 @@ public:
     // Puts the icon into the notification area.
     explicit TForm1(QObject* parent = nullptr);
 
+signals:
+    // The user asked for the reminder window, from the icon or its menu.
+    void showRequested();
+
 private:
     void TrayIcon1Click();
     void Test11Click();

@@ -10,7 +10,6 @@
 #include <QApplication>
 
 #include <chrono>
-#include <memory>
 
 namespace
 {
@@ -50,12 +49,13 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     const QuitOnSignals quitOnSignals({SIGTERM, SIGINT, SIGHUP});
 
+    // The tray works from the moment its form exists, before the reminder
+    // window is made (while a start-up error box is open, say); a click then
+    // has nothing to show yet, so the two are joined only once both exist.
     const TForm1 Form1;
-    const auto viewableForm = std::make_unique<TViewableForm>(UserDataFolder());
-    ViewableForm = viewableForm.get();
-    const NoTrayFallback noTrayFallback(ViewableForm, TrayHostGrace);
+    TViewableForm ViewableForm(UserDataFolder());
+    QObject::connect(&Form1, &TForm1::showRequested, &ViewableForm, &TViewableForm::Show);
+    const NoTrayFallback noTrayFallback(&ViewableForm, TrayHostGrace);
 
-    const int status = quitOnSignals.Arrived() ? 0 : QApplication::exec();
-    ViewableForm = nullptr;
-    return status;
+    return quitOnSignals.Arrived() ? 0 : QApplication::exec();
 }

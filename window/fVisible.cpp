@@ -26,8 +26,6 @@
 #include <QTextDocument>
 #include <QWindow>
 
-TViewableForm* ViewableForm = nullptr;
-
 namespace
 {
 constexpr QSize ClientSize(620, 309);
@@ -36,7 +34,7 @@ constexpr int IdMaxLength = 20;
 // The list keeps each header's bytes exactly as the card file holds them.
 constexpr int HeaderBytesRole = Qt::UserRole;
 
-const char* const ContactMessage = "OLM can be reached at \"olm@example.com\"";
+const QString ContactMessage = QStringLiteral("OLM can be reached at \"olm@example.com\"");
 
 template <class Control>
 Control* Place(Control* control, const char* name, const QRect& geometry, const QString& hint = {})
@@ -98,7 +96,7 @@ TViewableForm::TViewableForm(const std::string& dataFolder, QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       store_(std::make_unique<CardStore>(dataFolder))
 {
-    setWindowTitle("OLM' Desktop Tindalor");
+    setWindowTitle(QStringLiteral("OLM' Desktop Tindalor"));
     setFixedSize(ClientSize);
     setBackgroundRole(QPalette::Button);
     QFont windowFont;
@@ -122,36 +120,39 @@ void TViewableForm::createControls()
     TileImage1 = Place(new TTileImage(this), "TileImage1", QRect(QPoint(0, 0), ClientSize));
     TileImage1->setPictureSource(&PaperTexture);
 
-    Label3D1 = Label(this, "Label3D1", "Tel. Key", {4, 4});
-    Label3D2 = Label(this, "Label3D2", "Names  (Click to select)", {448, 24});
-    Label3D3 = Label(this, "Label3D3", "Your Reminder", {116, 24});
+    Label3D1 = Label(this, "Label3D1", QStringLiteral("Tel. Key"), {4, 4});
+    Label3D2 = Label(this, "Label3D2", QStringLiteral("Names  (Click to select)"), {448, 24});
+    Label3D3 = Label(this, "Label3D3", QStringLiteral("Your Reminder"), {116, 24});
 
-    ktBevelButton1 = BevelButton(this, "ktBevelButton1", "Hide Mib", {12, 280, 90, 25},
-                                 "This will only hide the Reminder (Not terminate it)");
-    ktBevelButton2 = BevelButton(this, "ktBevelButton2", "Create Mib", {187, 280, 90, 27},
-                                 "First enter the Mib ID, Date and then data to add a Mib");
-    ktBevelButton3 = BevelButton(this, "ktBevelButton3", "Delete Mib", {361, 280, 90, 25},
-                                 "First click on the Mib ID before deleting");
-    ktBevelButton4 =
-        BevelButton(this, "ktBevelButton4", "Exit Mib", {536, 280, 77, 25},
-                    "This will close this program and it will have to be loaded again!");
+    ktBevelButton1 =
+        BevelButton(this, "ktBevelButton1", QStringLiteral("Hide Mib"), {12, 280, 90, 25},
+                    QStringLiteral("This will only hide the Reminder (Not terminate it)"));
+    ktBevelButton2 =
+        BevelButton(this, "ktBevelButton2", QStringLiteral("Create Mib"), {187, 280, 90, 27},
+                    QStringLiteral("First enter the Mib ID, Date and then data to add a Mib"));
+    ktBevelButton3 =
+        BevelButton(this, "ktBevelButton3", QStringLiteral("Delete Mib"), {361, 280, 90, 25},
+                    QStringLiteral("First click on the Mib ID before deleting"));
+    ktBevelButton4 = BevelButton(
+        this, "ktBevelButton4", QStringLiteral("Exit Mib"), {536, 280, 77, 25},
+        QStringLiteral("This will close this program and it will have to be loaded again!"));
 
     TransparentButton1 = GlyphButton(this, "TransparentButton1", Glyph::PointLeft,
-                                     {108, 256, 25, 21}, "Left Justify the text.");
+                                     {108, 256, 25, 21}, QStringLiteral("Left Justify the text."));
     TransparentButton2 = GlyphButton(this, "TransparentButton2", Glyph::PointUp, {148, 256, 25, 21},
-                                     "Center the text.");
+                                     QStringLiteral("Center the text."));
     TransparentButton3 = GlyphButton(this, "TransparentButton3", Glyph::PointRight,
-                                     {188, 256, 25, 21}, "Right Justify the text.");
+                                     {188, 256, 25, 21}, QStringLiteral("Right Justify the text."));
     TransparentButton4 = GlyphButton(this, "TransparentButton4", Glyph::Question, {588, 4, 25, 21});
     TransparentButton4->setCursor(Qt::ArrowCursor);
 
     ListBox1 = Place(new QListWidget(this), "ListBox1", {400, 40, 205, 233},
-                     "This area is where previously entered mibs are displayed");
+                     QStringLiteral("This area is where previously entered mibs are displayed"));
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setItemDelegate(new FixedRowHeight(ListRowHeight, ListBox1));
 
     Edit1 = Place(new QLineEdit(this), "Edit1", {44, 0, 233, 21},
-                  "Enter a unique ID (upto 40 characters long)");
+                  QStringLiteral("Enter a unique ID (upto 40 characters long)"));
     Edit1->setMaxLength(IdMaxLength);
     Edit2 = Place(new QLineEdit(this), "Edit2", {320, 0, 85, 21});
     Edit2->hide();
@@ -257,12 +258,12 @@ void TViewableForm::BitBtn3Click()
 {
     const std::string id = CardFileBytes(Edit1->text());
     if (id.empty()) {
-        ShowMessage("Mib ID needed!!!", this);
+        ShowMessage(QStringLiteral("Mib ID needed!!!"), this);
         return;
     }
     const std::vector<std::string> lines = DisplayedLines(*Memo1);
     if (lines.empty() || lines.front().empty()) {
-        ShowMessage("No data entered!!!", this);
+        ShowMessage(QStringLiteral("No data entered!!!"), this);
         return;
     }
     // A window left open past midnight must not stamp yesterday's date.

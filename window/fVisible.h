@@ -88,6 +88,3 @@ private:
     QLineEdit* Edit2 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
 };
-
-// The one reminder window of the program, set by the program body.
-extern TViewableForm* ViewableForm;

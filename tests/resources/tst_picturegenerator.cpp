@@ -35,7 +35,7 @@ void TestPictureGenerator::committedPictureIsWhatTheGeneratorDraws_data()
     const QDir committed(QStringLiteral(RESOURCES_FOLDER));
     for (const QString& folder : {QStringLiteral("pictures"), QStringLiteral("icons")})
         for (const QString& name : QDir(committed.filePath(folder)).entryList(QDir::Files))
-            QTest::newRow(qPrintable(folder + '/' + name)) << folder + '/' + name;
+            QTest::newRow(qPrintable(folder + u'/' + name)) << folder + u'/' + name;
 }
 
 void TestPictureGenerator::committedPictureIsWhatTheGeneratorDraws()

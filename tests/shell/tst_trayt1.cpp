@@ -1,11 +1,10 @@
 #include "GuardedLoop.h"
 #include "TrayT1.h"
-#include "fVisible.h"
 
 #include <QApplication>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QSystemTrayIcon>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -41,27 +40,21 @@ private slots:
     void init();
     void cleanup();
     void menuReadsAsDrawn();
-    void trayShowsReminderWindow_data();
-    void trayShowsReminderWindow();
-    void clickBeforeWindowExistsIsHarmless();
+    void trayAsksForReminderWindow_data();
+    void trayAsksForReminderWindow();
     void closeEndsEventLoop();
 
 private:
-    QTemporaryDir data_;
     std::unique_ptr<TForm1> form_;
-    std::unique_ptr<TViewableForm> window_;
 };
 
 void TestTrayForm::init()
 {
-    QVERIFY(data_.isValid());
     form_ = std::make_unique<TForm1>();
 }
 
 void TestTrayForm::cleanup()
 {
-    ViewableForm = nullptr;
-    window_.reset();
     form_.reset();
 }
 
@@ -82,33 +75,36 @@ void TestTrayForm::menuReadsAsDrawn()
     menu->hide();
 }
 
-void TestTrayForm::trayShowsReminderWindow_data()
+void TestTrayForm::trayAsksForReminderWindow_data()
 {
-    QTest::addColumn<bool>("fromMenu");
-    QTest::newRow("left click on the icon") << false;
-    QTest::newRow("\"&Show Form\"") << true;
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("left click on the icon") << QStringLiteral("click") << 1;
+    // The second click of a double click is a click as well.
+    QTest::newRow("double click on the icon") << QStringLiteral("double click") << 2;
+    QTest::newRow("\"&Show Form\"") << QStringLiteral("menu") << 1;
+    QTest::newRow("right click opens only the menu") << QStringLiteral("right click") << 0;
 }
 
-void TestTrayForm::trayShowsReminderWindow()
+void TestTrayForm::trayAsksForReminderWindow()
 {
-    QFETCH(bool, fromMenu);
-    window_ = std::make_unique<TViewableForm>(data_.path().toStdString());
-    ViewableForm = window_.get();
-    QVERIFY(!window_->isVisible());
+    QFETCH(QString, how);
+    QFETCH(int, requests);
+    QSignalSpy asked(form_.get(), &TForm1::showRequested);
+    auto* icon = form_->findChild<QSystemTrayIcon*>();
 
-    if (fromMenu)
+    if (how == QLatin1String("menu")) {
         menuEntry(QStringLiteral("&Show Form"))->trigger();
-    else
-        emit form_->findChild<QSystemTrayIcon*>()->activated(QSystemTrayIcon::Trigger);
-    QVERIFY(window_->isVisible());
-}
-
-void TestTrayForm::clickBeforeWindowExistsIsHarmless()
-{
-    ViewableForm = nullptr;
-    emit form_->findChild<QSystemTrayIcon*>()->activated(QSystemTrayIcon::Trigger);
-    menuEntry(QStringLiteral("&Show Form"))->trigger();
-    QVERIFY(QApplication::topLevelWidgets().size() == 1);
+    } else if (how == QLatin1String("right click")) {
+        emit icon->activated(QSystemTrayIcon::Context);
+        QTRY_VERIFY(trayMenu()->isVisible());
+        trayMenu()->hide();
+    } else {
+        emit icon->activated(QSystemTrayIcon::Trigger);
+        if (how == QLatin1String("double click"))
+            emit icon->activated(QSystemTrayIcon::DoubleClick);
+    }
+    QCOMPARE(asked.count(), requests);
 }
 
 void TestTrayForm::closeEndsEventLoop()

@@ -10,7 +10,7 @@ void CardFolder::write(const QByteArray& bytes) const
 {
     if (bytes.isNull())
         return;
-    if (!QDir(dir_.path()).mkpath("olm/tindalor"))
+    if (!QDir(dir_.path()).mkpath(QStringLiteral("olm/tindalor")))
         qFatal("cannot make the program folder");
     WriteFileBytes(cardPath(), bytes);
 }

@@ -15,8 +15,8 @@ class CardFolder final
 {
 public:
     std::string data() const { return dir_.path().toStdString(); }
-    QString programFolder() const { return dir_.filePath("olm/tindalor"); }
-    QString cardPath() const { return dir_.filePath("olm/tindalor/cards.txt"); }
+    QString programFolder() const { return dir_.filePath(QStringLiteral("olm/tindalor")); }
+    QString cardPath() const { return dir_.filePath(QStringLiteral("olm/tindalor/cards.txt")); }
     QString path(const QString& name) const { return dir_.filePath(name); }
 
     // Makes the folders and a card file of these bytes; null bytes make

@@ -24,7 +24,7 @@ StoreProcess::StoreProcess(const QString& program)
     process_.setProgram(program);
     process_.setProcessChannelMode(QProcess::SeparateChannels);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("TINDALOR_FAULT");
+    environment.remove(QStringLiteral("TINDALOR_FAULT"));
     process_.setProcessEnvironment(environment);
 }
 
@@ -46,18 +46,18 @@ QStringList StoreProcess::argumentsFor(const CardFolder& folder, const Call& cal
     QStringList words{QString::fromStdString(folder.data())};
     switch (call.routine) {
     case Call::Routine::Open:
-        words << "open";
+        words << QStringLiteral("open");
         break;
     case Call::Routine::Add:
-        words << "add" << Word(call.target) << Word(call.date);
+        words << QStringLiteral("add") << Word(call.target) << Word(call.date);
         for (const QByteArray& line : call.note)
             words << Word(line);
         break;
     case Call::Routine::Read:
-        words << "read" << Word(call.target);
+        words << QStringLiteral("read") << Word(call.target);
         break;
     case Call::Routine::Delete:
-        words << "delete" << Word(call.target);
+        words << QStringLiteral("delete") << Word(call.target);
         break;
     }
     return words;
@@ -66,7 +66,7 @@ QStringList StoreProcess::argumentsFor(const CardFolder& folder, const Call& cal
 void StoreProcess::setFault(const QByteArray& fault)
 {
     QProcessEnvironment environment = process_.processEnvironment();
-    environment.insert("TINDALOR_FAULT", QString::fromLatin1(fault));
+    environment.insert(QStringLiteral("TINDALOR_FAULT"), QString::fromLatin1(fault));
     process_.setProcessEnvironment(environment);
 }
 

@@ -230,7 +230,8 @@ private slots:
         QCOMPARE(out, output);
         QCOMPARE(folder_->bytes(), expected);
         QCOMPARE(folder_->listedCards(), cards);
-        QCOMPARE(folder_->entries(), QStringList({"cards.txt", "cards.txt.lock"}));
+        QCOMPARE(folder_->entries(),
+                 QStringList({QStringLiteral("cards.txt"), QStringLiteral("cards.txt.lock")}));
     }
 
     // The store remembers where its last read met a far end mark; a file
@@ -278,13 +279,13 @@ private slots:
         QFETCH(QString, existing);
         if (!existing.isEmpty())
             QVERIFY(QDir().mkpath(folder_->path(existing)));
-        const QString data = folder_->path("local/share");
+        const QString data = folder_->path(QStringLiteral("local/share"));
 
         CardStore store(data.toStdString());
         L cards;
         Perform(store, Call::Open(), cards);
         QCOMPARE(cards, L{});
-        QCOMPARE(FileBytes(data + "/olm/tindalor/cards.txt"), QByteArray(" \r\n"));
+        QCOMPARE(FileBytes(data + QStringLiteral("/olm/tindalor/cards.txt")), QByteArray(" \r\n"));
     }
 
     void placesThatCannotHoldTheFileAreReported_data()
@@ -416,10 +417,10 @@ private slots:
         folder_->write(Lines({"[A] 1", "a", "[B] 2", "b"}));
         QString real = folder_->cardPath();
         if (viaLink) {
-            QVERIFY(QDir().mkpath(folder_->path("elsewhere")));
-            real = folder_->path("elsewhere/real.txt");
+            QVERIFY(QDir().mkpath(folder_->path(QStringLiteral("elsewhere"))));
+            real = folder_->path(QStringLiteral("elsewhere/real.txt"));
             QVERIFY(QFile::rename(folder_->cardPath(), real));
-            QVERIFY(QFile::link("../../elsewhere/real.txt", folder_->cardPath()));
+            QVERIFY(QFile::link(QStringLiteral("../../elsewhere/real.txt"), folder_->cardPath()));
         }
         QVERIFY(::chmod(real.toLocal8Bit().constData(), mode_t(permissions)) == 0);
 
@@ -432,7 +433,9 @@ private slots:
         QCOMPARE(QFileInfo(folder_->cardPath()).isSymLink(), viaLink);
         QCOMPARE(FileBytes(real), Lines({"[B] 2", "b", "[C] 3", "c"}));
         QCOMPARE(PermissionsOf(real), mode_t(permissions));
-        QVERIFY(QDir(QFileInfo(real).path()).entryList({".*.new"}, QDir::Hidden).isEmpty());
+        QVERIFY(QDir(QFileInfo(real).path())
+                    .entryList({QStringLiteral(".*.new")}, QDir::Hidden)
+                    .isEmpty());
     }
 
     void aNewFileLeftByAKilledDeleteIsRemoved_data()
@@ -447,11 +450,11 @@ private slots:
         QFETCH(bool, viaLink);
         const QByteArray initial = Lines({"[A] 1", "a"});
         folder_->write(initial);
-        QString leftover = folder_->path("olm/tindalor/.cards.txt.new");
+        QString leftover = folder_->path(QStringLiteral("olm/tindalor/.cards.txt.new"));
         if (viaLink) {
-            QVERIFY(QFile::rename(folder_->cardPath(), folder_->path("real.txt")));
-            QVERIFY(QFile::link(folder_->path("real.txt"), folder_->cardPath()));
-            leftover = folder_->path(".real.txt.new");
+            QVERIFY(QFile::rename(folder_->cardPath(), folder_->path(QStringLiteral("real.txt"))));
+            QVERIFY(QFile::link(folder_->path(QStringLiteral("real.txt")), folder_->cardPath()));
+            leftover = folder_->path(QStringLiteral(".real.txt.new"));
         }
         WriteFileBytes(leftover, Lines({"[half"}));
 

@@ -46,7 +46,9 @@ void CheckBeforeOrAfter(const QByteArray& bytes, const QByteArray& initial, cons
         return a == b && a.isNull() == b.isNull();
     };
     if (!same(bytes, initial) && !same(bytes, final))
-        QFAIL(qPrintable(QString("call %1 left %2").arg(n).arg(bytes.toPercentEncoding())));
+        QFAIL(qPrintable(QStringLiteral("call %1 left %2")
+                             .arg(n)
+                             .arg(QString::fromLatin1(bytes.toPercentEncoding()))));
 }
 
 void CheckLeftWhole(const CardFolder& folder, const QByteArray& initial, const QByteArray& final,
@@ -57,7 +59,8 @@ void CheckLeftWhole(const CardFolder& folder, const QByteArray& initial, const Q
     CardFolder same;
     same.write(after);
     QCOMPARE(folder.listedCards(), same.listedCards());
-    QCOMPARE(folder.entries(), QStringList({"cards.txt", "cards.txt.lock"}));
+    QCOMPARE(folder.entries(),
+             QStringList({QStringLiteral("cards.txt"), QStringLiteral("cards.txt.lock")}));
 }
 
 QByteArray Sample()

@@ -136,7 +136,8 @@ private:
         if (!untouched && left != after)
             QFAIL(Describe(left, before, after).constData());
         QCOMPARE(listed, untouched ? listedBefore : listedAfter);
-        QCOMPARE(folder.entries(), QStringList({"cards.txt", "cards.txt.lock"}));
+        QCOMPARE(folder.entries(),
+                 QStringList({QStringLiteral("cards.txt"), QStringLiteral("cards.txt.lock")}));
         if (untouched) {
             L out;
             Perform(store, call, out);
@@ -208,11 +209,12 @@ private slots:
         QFETCH(QByteArray, kept);
         CardFolder folder;
         folder.write(file);
-        WriteFileBytes(folder.path("olm/tindalor/.cards.txt.add"), note);
+        WriteFileBytes(folder.path(QStringLiteral("olm/tindalor/.cards.txt.add")), note);
 
         folder.listedCards();
         QCOMPARE(folder.bytes(), kept);
-        QCOMPARE(folder.entries(), QStringList({"cards.txt", "cards.txt.lock"}));
+        QCOMPARE(folder.entries(),
+                 QStringList({QStringLiteral("cards.txt"), QStringLiteral("cards.txt.lock")}));
     }
 
     void aKillAtAnyFileCallLeavesTheOldOrTheNewFile_data() { rows(); }

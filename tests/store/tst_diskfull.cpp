@@ -63,7 +63,10 @@ public:
     }
 
 private:
-    QString fillerName() const { return QString::fromStdString(folder_) + "/filler"; }
+    QString fillerName() const
+    {
+        return QString::fromStdString(folder_) + QStringLiteral("/filler");
+    }
 
     std::string folder_;
     bool mounted_ = false;
@@ -142,9 +145,10 @@ private slots:
         CardFolder folder;
         SmallDisk disk(folder.data());
         if (!disk.mounted())
-            QSKIP(qPrintable(QString("cannot mount a small disk (%1); the fault seam's disk-full "
-                                     "rows of tst_cardstorefaults stand in")
-                                 .arg(disk.why())));
+            QSKIP(qPrintable(
+                QStringLiteral("cannot mount a small disk (%1); the fault seam's disk-full "
+                               "rows of tst_cardstorefaults stand in")
+                    .arg(disk.why())));
         const QByteArray initial = CardFileOfWholePages();
         QCOMPARE(initial.size(), kCardFileSize);
         folder.write(initial);
@@ -165,7 +169,8 @@ private slots:
         disk.free(room);
         const Outcome outcome = Performing(store, call);
         QCOMPARE(outcome.code, code);
-        QCOMPARE(folder.entries(), QStringList({"cards.txt", "cards.txt.lock"}));
+        QCOMPARE(folder.entries(),
+                 QStringList({QStringLiteral("cards.txt"), QStringLiteral("cards.txt.lock")}));
         if (code == 0) {
             QCOMPARE(folder.bytes(), final);
             return;

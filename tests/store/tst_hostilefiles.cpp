@@ -218,7 +218,7 @@ private slots:
         CardFolder folder;
         QVERIFY(QDir().mkpath(folder.programFolder()));
         const QString card = folder.cardPath();
-        const QString elsewhere = folder.path("elsewhere");
+        const QString elsewhere = folder.path(QStringLiteral("elsewhere"));
         switch (Place(place)) {
         case Place::LinkToFolder:
             QVERIFY(QDir().mkpath(elsewhere));
@@ -254,7 +254,8 @@ private slots:
         QCOMPARE(after.symLinkTarget(), before.symLinkTarget());
         QCOMPARE(after.isDir(), before.isDir());
         QCOMPARE(after.exists(), before.exists());
-        QCOMPARE(folder.entries(), QStringList({"cards.txt", "cards.txt.lock"}));
+        QCOMPARE(folder.entries(),
+                 QStringList({QStringLiteral("cards.txt"), QStringLiteral("cards.txt.lock")}));
     }
 
     // Permission bits stop nothing for root, so the store runs in a process
@@ -267,12 +268,14 @@ private slots:
         const QString card = folder.cardPath();
         QVERIFY(QFile::setPermissions(card, {}));
         // The folders must let the other user through to the file.
-        for (const QString& path : {folder.path("."), folder.path("olm"), folder.programFolder()})
+        for (const QString& path : {folder.path(QStringLiteral(".")),
+                                    folder.path(QStringLiteral("olm")), folder.programFolder()})
             QVERIFY(::chmod(path.toLocal8Bit().constData(), 0755) == 0);
 
         for (const Call& call : {Call::Open(), kAdd, Call::Read("[A] 1"), Call::Delete("[A] 1")}) {
             StoreProcess child;
-            child.start(QStringList("--as-nobody") + StoreProcess::argumentsFor(folder, call));
+            child.start(QStringList(QStringLiteral("--as-nobody")) +
+                        StoreProcess::argumentsFor(folder, call));
             QCOMPARE(child.finish(), StoreProcess::Ending::Failed);
             QCOMPARE(child.code(), 5);
         }

@@ -32,14 +32,14 @@ private:
     static void startHolding(StoreProcess& first, const CardFolder& folder)
     {
         folder.write(kInitial);
-        first.start({QString::fromStdString(folder.data()), "hold"});
+        first.start({QString::fromStdString(folder.data()), QStringLiteral("hold")});
         QVERIFY(first.waitUntilReady());
     }
 
 private slots:
     void initTestCase()
     {
-        otherName_ = programs_.filePath("another-reminder");
+        otherName_ = programs_.filePath(QStringLiteral("another-reminder"));
         QVERIFY(QFile::copy(StoreProcess::builtProgram(), otherName_));
         QVERIFY(QFile::setPermissions(otherName_, QFile::ReadOwner | QFile::WriteOwner |
                                                       QFile::ExeOwner | QFile::ExeOther));

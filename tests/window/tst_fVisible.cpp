@@ -379,14 +379,14 @@ void TestViewableForm::createWritesTheCard_data()
                                                      << "[x]" << QByteArray("see [x]\r\n");
     QTest::newRow("pasted line breaks become lines, byte 26 dropped")
         << "Cy"
-        << "" << QStringList{} << QString("one\r\ntwo") + QChar(26) + "\nthree"
+        << "" << QStringList{} << QString("one\r\ntwo") + QChar(26) + QStringLiteral("\nthree")
         << "Cy" << QByteArray("one\r\ntwo\r\nthree\r\n");
     QTest::newRow("pasted line separator ends a line")
         << "Di"
-        << "" << QStringList{} << QString("up") + QChar::LineSeparator + "down"
+        << "" << QStringList{} << QString("up") + QChar::LineSeparator + QStringLiteral("down")
         << "Di" << QByteArray("up\r\ndown\r\n");
     QTest::newRow("line breaks and byte 26 pasted into the ID dropped")
-        << "E" << QString("v\r\na") + QChar(26) + QChar::ParagraphSeparator + "l"
+        << "E" << QString("v\r\na") + QChar(26) + QChar::ParagraphSeparator + QStringLiteral("l")
         << QStringList{"x"} << ""
         << "Eval" << QByteArray("x\r\n");
 }
@@ -518,7 +518,7 @@ void TestViewableForm::idFieldTakesTwentyCharacters()
     QFETCH(bool, pasting);
 
     openForm();
-    const QString typed = "abcdefghijklmnopqrstuvwxyz";
+    const QString typed = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
     if (pasting)
         paste(idField(), typed);
     else
@@ -567,7 +567,7 @@ void TestViewableForm::alignmentHoldsForTheWholeEditor()
 
     openForm(TwoCards);
     // Away from the default first, so the left button has something to undo.
-    click(button == "TransparentButton1" ? "TransparentButton3" : "TransparentButton1");
+    click(button == QStringLiteral("TransparentButton1") ? "TransparentButton3" : "TransparentButton1");
     selectRow(0);
     click(button.toLatin1().constData());
     QTest::mouseClick(idField(), Qt::LeftButton);

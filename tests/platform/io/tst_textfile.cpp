@@ -37,7 +37,10 @@ class TestTextFile final : public QObject
 private:
     QTemporaryDir dir_;
 
-    std::string path(const char* name) const { return dir_.filePath(name).toStdString(); }
+    std::string path(const char* name) const
+    {
+        return dir_.filePath(QString::fromUtf8(name)).toStdString();
+    }
 
 private slots:
     void linesAreReadUntilTheEnd_data()
@@ -79,7 +82,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QList<QByteArray>, lines);
-        WriteFileBytes(dir_.filePath("lines.txt"), bytes);
+        WriteFileBytes(dir_.filePath(QStringLiteral("lines.txt")), bytes);
 
         TextFile file;
         file.openForReading(path("lines.txt"));
@@ -112,7 +115,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(qint64, offset);
-        WriteFileBytes(dir_.filePath("mark.txt"), bytes);
+        WriteFileBytes(dir_.filePath(QStringLiteral("mark.txt")), bytes);
 
         TextFile file;
         file.openForReading(path("mark.txt"));
@@ -123,7 +126,7 @@ private slots:
 
     void readingPastTheEndYieldsEmptyLines()
     {
-        WriteFileBytes(dir_.filePath("past.txt"), "only\r\n");
+        WriteFileBytes(dir_.filePath(QStringLiteral("past.txt")), "only\r\n");
         TextFile file;
         file.openForReading(path("past.txt"));
         QCOMPARE(file.readLine(), std::string_view("only"));
@@ -191,7 +194,7 @@ private slots:
         QFETCH(QByteArray, expected);
         QFETCH(bool, endsMidLine);
         QFETCH(qint64, knownMark);
-        WriteFileBytes(dir_.filePath("append.txt"), bytes);
+        WriteFileBytes(dir_.filePath(QStringLiteral("append.txt")), bytes);
 
         TextFile file;
         file.openForAppending(path("append.txt"), off_t(knownMark));
@@ -199,7 +202,7 @@ private slots:
         QCOMPARE(file.lengthAtOpen(), expected.size() - 3);
         file.writeLine("x");
         file.close();
-        QCOMPARE(FileBytes(dir_.filePath("append.txt")), expected);
+        QCOMPARE(FileBytes(dir_.filePath(QStringLiteral("append.txt"))), expected);
     }
 
     void writtenLinesEndWithCrLf()
@@ -211,19 +214,19 @@ private slots:
         file.sync();
         file.writeLine(Filled(2 * kBuffer, 'w').toStdString());
         file.close();
-        QCOMPARE(FileBytes(dir_.filePath("new.txt")),
+        QCOMPARE(FileBytes(dir_.filePath(QStringLiteral("new.txt"))),
                  " \r\n[Anna] 2001/05/14\r\n\r\na\nb\r\n" + Filled(2 * kBuffer, 'w') + "\r\n");
     }
 
     void unflushedLinesAreDroppedWithTheObject()
     {
-        WriteFileBytes(dir_.filePath("drop.txt"), "a\r\n");
+        WriteFileBytes(dir_.filePath(QStringLiteral("drop.txt")), "a\r\n");
         {
             TextFile file;
             file.openForAppending(path("drop.txt"));
             file.writeLine("never written");
         }
-        QCOMPARE(FileBytes(dir_.filePath("drop.txt")), QByteArray("a\r\n"));
+        QCOMPARE(FileBytes(dir_.filePath(QStringLiteral("drop.txt"))), QByteArray("a\r\n"));
     }
 
     void failuresCarryTheirCode_data()
@@ -259,8 +262,8 @@ private slots:
     {
         QFETCH(FileAction, action);
         QFETCH(int, code);
-        QVERIFY(QDir(dir_.path()).mkpath("folder"));
-        WriteFileBytes(dir_.filePath("plain.txt"), "a\r\n");
+        QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("folder")));
+        WriteFileBytes(dir_.filePath(QStringLiteral("plain.txt")), "a\r\n");
 
         TextFile file;
         QCOMPARE(CodeOf([&] { action(file, dir_.path().toStdString()); }), code);
@@ -314,11 +317,11 @@ private slots:
     {
         QFETCH(FileAction, action);
         QFETCH(int, code);
-        WriteFileBytes(dir_.filePath("plain.txt"), "a\r\n");
+        WriteFileBytes(dir_.filePath(QStringLiteral("plain.txt")), "a\r\n");
 
         TextFile file;
         QCOMPARE(CodeOf([&] { action(file, dir_.path().toStdString()); }), code);
-        QCOMPARE(FileBytes(dir_.filePath("plain.txt")), QByteArray("a\r\n"));
+        QCOMPARE(FileBytes(dir_.filePath(QStringLiteral("plain.txt"))), QByteArray("a\r\n"));
     }
 };
 

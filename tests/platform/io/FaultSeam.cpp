@@ -18,9 +18,11 @@ struct Plan {
     std::vector<std::string> recorded;
 };
 
+// Every arming goes through here, so the seam sits in the calls from then on.
 Plan& plan()
 {
     static Plan p;
+    posix::SetCallHook(&FaultSeam::beforeCall);
     return p;
 }
 

@@ -70,7 +70,7 @@ private:
     std::string file_;
 
 private slots:
-    void initTestCase() { file_ = dir_.filePath("file.txt").toStdString(); }
+    void initTestCase() { file_ = dir_.filePath(QStringLiteral("file.txt")).toStdString(); }
     void init() { OpenForWritingCall(file_); }
     void cleanup()
     {
@@ -143,8 +143,8 @@ private slots:
         QFETCH(QString, target);
         QFETCH(int, code);
 
-        if (target.startsWith("sub/"))
-            QVERIFY(QDir(dir_.path()).mkpath("sub"));
+        if (target.startsWith(QStringLiteral("sub/")))
+            QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("sub")));
         FaultSeam::refuseWrites(dir_.filePath(refused).toStdString(), EACCES);
         QCOMPARE(CodeOfCall(call, dir_.filePath(target).toStdString()), code);
     }

@@ -1,6 +1,5 @@
 #include "PosixCalls.h"
 
-#include "FaultSeam.h"
 #include "InOutError.h"
 
 #include <cerrno>
@@ -16,7 +15,12 @@ namespace posix
 namespace
 {
 
-using Access = FaultSeam::Access;
+CallHook callHook = nullptr;
+
+int BeforeCall(const char* name, const char* path = nullptr, Access access = Access::Reads)
+{
+    return callHook ? callHook(name, path, access) : 0;
+}
 
 [[noreturn]] void Fail(int err)
 {
@@ -25,7 +29,7 @@ using Access = FaultSeam::Access;
 
 void Check(const char* name, const char* path = nullptr, Access access = Access::Reads)
 {
-    if (const int injected = FaultSeam::beforeCall(name, path, access))
+    if (const int injected = BeforeCall(name, path, access))
         Fail(injected);
 }
 
@@ -48,6 +52,11 @@ bool Changes(int flags)
 
 } // namespace
 
+void SetCallHook(CallHook hook)
+{
+    callHook = hook;
+}
+
 int Open(const std::string& path, int flags, mode_t mode)
 {
     Check("open", path.c_str(), Changes(flags) ? Access::Changes : Access::Reads);
@@ -65,7 +74,7 @@ int OpenPlainFile(const std::string& path, int flags, mode_t mode, struct stat* 
     struct stat own = {};
     if (status == nullptr)
         status = &own;
-    int err = FaultSeam::beforeCall("fstat");
+    int err = BeforeCall("fstat");
     if (err == 0 && ::fstat(fd, status) == -1)
         err = errno;
     if (err == 0 && S_ISREG(status->st_mode))

@@ -30,26 +30,26 @@ inline void PlayPointer(QWidget& window, QWidget* control, const QString& script
 {
     QWindow* handle = window.windowHandle();
     const QPoint over = control->mapTo(&window, control->rect().center());
-    for (const QString& step : script.split(' ', Qt::SkipEmptyParts)) {
-        if (step == "enter")
+    for (const QString& step : script.split(u' ', Qt::SkipEmptyParts)) {
+        if (step == QStringLiteral("enter"))
             QTest::mouseMove(control, control->rect().center());
-        else if (step == "leave")
+        else if (step == QStringLiteral("leave"))
             QTest::mouseMove(&window, away);
-        else if (step == "press")
+        else if (step == QStringLiteral("press"))
             QTest::mousePress(handle, Qt::LeftButton, {}, over);
-        else if (step == "release")
+        else if (step == QStringLiteral("release"))
             QTest::mouseRelease(handle, Qt::LeftButton, {}, over);
-        else if (step == "rpress")
+        else if (step == QStringLiteral("rpress"))
             QTest::mousePress(handle, Qt::RightButton, {}, over);
-        else if (step == "rrelease")
+        else if (step == QStringLiteral("rrelease"))
             QTest::mouseRelease(handle, Qt::RightButton, {}, over);
-        else if (step == "drag-away")
+        else if (step == QStringLiteral("drag-away"))
             QTest::mouseMove(handle, away);
-        else if (step == "drag-back")
+        else if (step == QStringLiteral("drag-back"))
             QTest::mouseMove(handle, over);
-        else if (step == "release-away")
+        else if (step == QStringLiteral("release-away"))
             QTest::mouseRelease(handle, Qt::LeftButton, {}, away);
-        else if (step == "double")
+        else if (step == QStringLiteral("double"))
             // To the window: a widget would get the double-click event alone.
             QTest::mouseDClick(handle, Qt::LeftButton, {}, over);
         else

@@ -17,7 +17,7 @@ class TestDialogs final : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QCoreApplication::setApplicationName("Tindalor"); }
+    void initTestCase() { QCoreApplication::setApplicationName(QStringLiteral("Tindalor")); }
 
     void boxShowsItsTextAndClosesWithOneKey_data()
     {
@@ -62,7 +62,7 @@ private slots:
 
         QCOMPARE(catcher.boxes().size(), 1);
         const CaughtBox& box = catcher.boxes().first();
-        QCOMPARE(box.caption, QString("Tindalor"));
+        QCOMPARE(box.caption, QStringLiteral("Tindalor"));
         QCOMPARE(box.text, text);
         QCOMPARE(box.textFormat, Qt::PlainText);
         QCOMPARE(int(box.icon), icon);
@@ -73,13 +73,13 @@ private slots:
 
     void captionFollowsTheApplicationTitle()
     {
-        QCoreApplication::setApplicationName("Other");
+        QCoreApplication::setApplicationName(QStringLiteral("Other"));
         ModalBoxCatcher catcher;
-        ShowMessage("x");
-        QCoreApplication::setApplicationName("Tindalor");
+        ShowMessage(QStringLiteral("x"));
+        QCoreApplication::setApplicationName(QStringLiteral("Tindalor"));
 
         QCOMPARE(catcher.boxes().size(), 1);
-        QCOMPARE(catcher.boxes().first().caption, QString("Other"));
+        QCOMPARE(catcher.boxes().first().caption, QStringLiteral("Other"));
     }
 };
 

@@ -6,11 +6,19 @@
 #include <cstddef>
 #include <string>
 
-// The POSIX calls the card file needs. Each one passes through the fault
-// seam first, is repeated when a signal interrupts it, and throws InOutError
-// with the code for its errno when it fails.
+// The POSIX calls the card file needs. Each one is shown to the call hook
+// first, is repeated when a signal interrupts it, and throws InOutError with
+// the code for its errno when it fails.
 namespace posix
 {
+
+// Whether a call is about to change what its path names, or only read it.
+enum class Access { Reads, Changes };
+// Sees every call before it is made, to return 0 and let it go ahead or an
+// errno it must fail with; path is null for calls on an open descriptor.
+// Only tests install one, to see what the card file holds after a failure.
+using CallHook = int (*)(const char* name, const char* path, Access access);
+void SetCallHook(CallHook hook);
 
 int Open(const std::string& path, int flags, mode_t mode = 0);
 // Opens path as Open does, but only a plain file: a FIFO would block, a

@@ -27,7 +27,7 @@ private:
     std::string path_;
 
 private slots:
-    void init() { path_ = dir_.filePath("cards.txt.lock").toStdString(); }
+    void init() { path_ = dir_.filePath(QStringLiteral("cards.txt.lock")).toStdString(); }
 
     void aSecondHolderIsRefusedUntilTheFirstLetsGo()
     {
@@ -62,7 +62,8 @@ private slots:
     void aMissingFolderIsReported()
     {
         FileLock lock;
-        QCOMPARE(CodeOfAcquiring(lock, dir_.filePath("gone/cards.txt.lock").toStdString()),
+        QCOMPARE(CodeOfAcquiring(
+                     lock, dir_.filePath(QStringLiteral("gone/cards.txt.lock")).toStdString()),
                  InOutError::kFileNotFound);
         QVERIFY(!lock.held());
     }

@@ -1,16 +1,19 @@
 #pragma once
 
+#include "PosixCalls.h"
+
 #include <string>
 #include <vector>
 
 // Makes a chosen file system call of the text file layer and the card store
 // fail, or end the process on the spot, so tests can see what the card file
-// holds after any single failure or crash. Every call that touches the file
-// system passes through beforeCall(); while nothing is armed that costs a
-// load and a branch.
+// holds after any single failure or crash. Arming any of it hooks
+// beforeCall() into every call that touches the file system; it is built
+// into tests only.
 //
-// A child process is armed through the environment variable TINDALOR_FAULT,
-// read at the first call: "fail:<n>:<errno>" or "exit:<n>".
+// A child process that armed anything is also armed through the environment
+// variable TINDALOR_FAULT, read at the first call: "fail:<n>:<errno>" or
+// "exit:<n>".
 class FaultSeam final
 {
 public:
@@ -35,8 +38,7 @@ public:
     // Arms from TINDALOR_FAULT when it is set; reports whether it was.
     static bool armFromEnvironment();
 
-    // Whether the call about to be made touches a path for changing it.
-    enum class Access { Reads, Changes };
+    using Access = posix::Access;
     // Counts the call named name; returns 0 to let it go ahead, or the errno
     // it must fail with. path may be null for calls on an open descriptor.
     static int beforeCall(const char* name, const char* path = nullptr,

@@ -113,12 +113,12 @@ void TestTTransparentButton::pictureIsGreyAtRestAndInColourUnderThePointer()
     QCOMPARE(QColor(shot.pixel(MarkedAtRest)), QColor(atRest));
     QCOMPARE(QColor(shot.pixel(MarkedAtRest - Marked)), QColor(Flat));
 
-    PlayPointer(scene.window, scene.button, "enter");
+    PlayPointer(scene.window, scene.button, QStringLiteral("enter"));
     shot = scene.shot();
     QCOMPARE(QColor(shot.pixel(MarkedAtRest)), QColor(inColour));
     QCOMPARE(QColor(shot.pixel(MarkedAtRest - Marked)), QColor(Flat));
 
-    PlayPointer(scene.window, scene.button, "press");
+    PlayPointer(scene.window, scene.button, QStringLiteral("press"));
     shot = scene.shot();
     QCOMPARE(QColor(shot.pixel(MarkedPressed)), QColor(inColour));
     QCOMPARE(QColor(shot.pixel(MarkedPressed - Marked)), QColor(Flat));
