@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/stat.h>
 
 // The Debian package, built from this build tree, unpacked into a scratch
 // root, and its program started there as a user would start it.
@@ -59,7 +60,12 @@ void TestPackage::initTestCase()
 {
     QVERIFY(scratch_.isValid());
     const QString config = QStringLiteral(TINDALOR_BUILD_DIR "/CPackConfig.cmake");
-    QVERIFY(run("cpack", {"-G", "DEB", "--config", config, "-B", scratch_.path()}));
+    // Under a strict umask, so the modes in the package cannot lean on the
+    // packager's.
+    const mode_t umask = ::umask(077);
+    const bool packed = run("cpack", {"-G", "DEB", "--config", config, "-B", scratch_.path()});
+    ::umask(umask);
+    QVERIFY(packed);
     const QStringList debs = QDir(scratch_.path()).entryList({"*.deb"}, QDir::Files);
     QCOMPARE(debs.size(), 1);
     package_ = scratch_.filePath(debs.first());
