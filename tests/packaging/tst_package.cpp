@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/stat.h>
 
 // The Debian package, built from this build tree, unpacked into a scratch
 // root, and its program started there as a user would start it.
@@ -24,8 +25,8 @@ bool run(const QString& program, const QStringList& arguments, QByteArray* outpu
     process.start(program, arguments);
     if (!process.waitForFinished(ToolTimeout) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0) {
-        qWarning().noquote() << program << arguments.join(' ')
-                             << "failed:" << process.readAllStandardError();
+        qWarning().noquote() << program << arguments.join(' ') << "failed:\n"
+                             << process.readAllStandardOutput() << process.readAllStandardError();
         return false;
     }
     if (output)
@@ -44,6 +45,9 @@ private slots:
     void dependsOnTheLibrariesItLinks();
     void installsTheFiles_data();
     void installsTheFiles();
+    void carriesTheVersion_data();
+    void carriesTheVersion();
+    void passesLintian();
     void installedProgramDocksAndEndsOnSigterm();
 
 private:
@@ -56,12 +60,17 @@ void TestPackage::initTestCase()
 {
     QVERIFY(scratch_.isValid());
     const QString config = QStringLiteral(TINDALOR_BUILD_DIR "/CPackConfig.cmake");
-    QVERIFY(run("cpack", {"-G", "DEB", "--config", config, "-B", scratch_.path()}));
+    // Under a strict umask, so the modes in the package cannot lean on the
+    // packager's.
+    const mode_t umask = ::umask(077);
+    const bool packed = run("cpack", {"-G", "DEB", "--config", config, "-B", scratch_.path()});
+    ::umask(umask);
+    QVERIFY(packed);
     const QStringList debs = QDir(scratch_.path()).entryList({"*.deb"}, QDir::Files);
     QCOMPARE(debs.size(), 1);
     package_ = scratch_.filePath(debs.first());
     root_ = scratch_.filePath("root");
-    QVERIFY(run("dpkg-deb", {"-x", package_, root_}));
+    QVERIFY(run("dpkg-deb", {"-R", package_, root_}));
 }
 
 void TestPackage::dependsOnTheLibrariesItLinks_data()
@@ -89,7 +98,9 @@ void TestPackage::installsTheFiles_data()
     QTest::newRow("program") << "usr/bin/tindalor";
     QTest::newRow("desktop entry") << "usr/share/applications/org.olm.Tindalor.desktop";
     QTest::newRow("metainfo") << "usr/share/metainfo/org.olm.Tindalor.metainfo.xml";
-    QTest::newRow("manual") << "usr/share/man/man1/tindalor.1";
+    QTest::newRow("manual") << "usr/share/man/man1/tindalor.1.gz";
+    QTest::newRow("copyright") << "usr/share/doc/tindalor/copyright";
+    QTest::newRow("changelog") << "usr/share/doc/tindalor/changelog.gz";
     QTest::newRow("icon 16") << "usr/share/icons/hicolor/16x16/apps/org.olm.Tindalor.png";
     QTest::newRow("icon 256") << "usr/share/icons/hicolor/256x256/apps/org.olm.Tindalor.png";
 }
@@ -98,6 +109,39 @@ void TestPackage::installsTheFiles()
 {
     QFETCH(QString, path);
     QVERIFY2(QFileInfo(QDir(root_).filePath(path)).isFile(), qPrintable(path));
+}
+
+// Each file that names the version must name the one set in project().
+void TestPackage::carriesTheVersion_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("manual") << "usr/share/man/man1/tindalor.1.gz"
+                            << "\"Tindalor " TINDALOR_VERSION "\"";
+    QTest::newRow("changelog") << "usr/share/doc/tindalor/changelog.gz"
+                               << "tindalor (" TINDALOR_VERSION ")";
+    QTest::newRow("metainfo") << "usr/share/metainfo/org.olm.Tindalor.metainfo.xml"
+                              << "<release version=\"" TINDALOR_VERSION "\"";
+    QTest::newRow("control") << "DEBIAN/control"
+                             << "\nVersion: " TINDALOR_VERSION "\n";
+}
+
+void TestPackage::carriesTheVersion()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+    QByteArray text;
+    QVERIFY(run("zcat", {"-f", QDir(root_).filePath(path)}, &text));
+    QVERIFY2(text.contains(expected.toUtf8()), text.constData());
+}
+
+// Debian's own checker, with no user's configuration or environment in the
+// way; --allow-root only drops its note on running as root, so the result
+// is the same for root and for a user.
+void TestPackage::passesLintian()
+{
+    QVERIFY(run("lintian", {"--no-cfg", "--ignore-lintian-env", "--profile", "debian",
+                            "--allow-root", "--fail-on", "error,warning", package_}));
 }
 
 void TestPackage::installedProgramDocksAndEndsOnSigterm()

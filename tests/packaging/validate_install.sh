@@ -13,7 +13,9 @@ expect() {
     [ -e "$1" ] || { echo "not installed: ${1#"$root"}"; exit 1; }
 }
 expect "$root/usr/bin/tindalor"
-expect "$share/man/man1/tindalor.1"
+expect "$share/man/man1/tindalor.1.gz"
+expect "$share/doc/tindalor/copyright"
+expect "$share/doc/tindalor/changelog.gz"
 for size in 16 22 24 32 48 64 128 256; do
     icon="$share/icons/hicolor/${size}x${size}/apps/org.olm.Tindalor.png"
     expect "$icon"
