@@ -5,7 +5,7 @@
 #include "fVisible.h"
 
 #include <QApplication>
-#include <QListWidget>
+#include <QListView>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -57,7 +57,8 @@ int main(int argc, char** argv)
 
     TViewableForm form(folder.path().toStdString());
     form.Show();
-    form.findChild<QListWidget*>(QStringLiteral("ListBox1"))->setCurrentRow(ShownCard);
+    auto* list = form.findChild<QListView*>(QStringLiteral("ListBox1"));
+    list->setCurrentIndex(list->model()->index(ShownCard, 0));
     QApplication::processEvents();
     if (!form.grab().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
         std::fprintf(stderr, "cannot save %s\n", argv[1]);

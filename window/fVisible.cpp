@@ -1,5 +1,6 @@
 #include "fVisible.h"
 
+#include "CardListModel.h"
 #include "CardStore.h"
 #include "CardText.h"
 #include "ErrorBox.h"
@@ -16,7 +17,7 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -30,9 +31,8 @@ namespace
 {
 constexpr QSize ClientSize(620, 309);
 constexpr int ListRowHeight = 13;
+// The hint speaks of 40 characters; the field has always taken 20.
 constexpr int IdMaxLength = 20;
-// The list keeps each header's bytes exactly as the card file holds them.
-constexpr int HeaderBytesRole = Qt::UserRole;
 
 const QString ContactMessage = QStringLiteral("OLM can be reached at \"olm@example.com\"");
 
@@ -94,22 +94,11 @@ bool ClicksOrEnters(const QWidget& field, const QEvent& event)
 TViewableForm::TViewableForm(const std::string& dataFolder, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      store_(std::make_unique<CardStore>(dataFolder))
+      store_(std::make_unique<CardStore>(dataFolder)), cards_(new CardListModel(this))
 {
     setWindowTitle(QStringLiteral("OLM' Desktop Tindalor"));
     setFixedSize(ClientSize);
     setBackgroundRole(QPalette::Button);
-    QFont windowFont;
-    // Where the classic face is missing, Liberation Sans keeps its widths, so
-    // the captions fit the places the layout gives them.
-    windowFont.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
-    windowFont.setPixelSize(11);
-    setFont(windowFont);
-
-    createControls();
-    orderTabs();
-    connectHandlers();
-    Edit1->setFocus();
     FormCreate();
 }
 
@@ -117,6 +106,13 @@ TViewableForm::~TViewableForm() = default;
 
 void TViewableForm::createControls()
 {
+    QFont windowFont;
+    // Where the classic face is missing, Liberation Sans keeps its widths, so
+    // the captions fit the places the layout gives them.
+    windowFont.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
+    windowFont.setPixelSize(11);
+    setFont(windowFont);
+
     TileImage1 = Place(new TTileImage(this), "TileImage1", QRect(QPoint(0, 0), ClientSize));
     TileImage1->setPictureSource(&PaperTexture);
 
@@ -146,10 +142,13 @@ void TViewableForm::createControls()
     TransparentButton4 = GlyphButton(this, "TransparentButton4", Glyph::Question, {588, 4, 25, 21});
     TransparentButton4->setCursor(Qt::ArrowCursor);
 
-    ListBox1 = Place(new QListWidget(this), "ListBox1", {400, 40, 205, 233},
+    ListBox1 = Place(new QListView(this), "ListBox1", {400, 40, 205, 233},
                      QStringLiteral("This area is where previously entered mibs are displayed"));
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListBox1->setUniformItemSizes(true);
     ListBox1->setItemDelegate(new FixedRowHeight(ListRowHeight, ListBox1));
+    ListBox1->setModel(cards_);
 
     Edit1 = Place(new QLineEdit(this), "Edit1", {44, 0, 233, 21},
                   QStringLiteral("Enter a unique ID (upto 40 characters long)"));
@@ -185,7 +184,17 @@ void TViewableForm::connectHandlers()
             &TViewableForm::TransparentButton3Click);
     connect(TransparentButton4, &QAbstractButton::clicked, this,
             &TViewableForm::TransparentButton4Click);
-    connect(ListBox1, &QListWidget::itemSelectionChanged, this, &TViewableForm::ListBox1Click);
+    // A new entry is read as soon as it is chosen, by a press or a key; a
+    // click on the entry already chosen reads it again.
+    connect(ListBox1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        pressChoseEntry_ = true;
+        ListBox1Click();
+    });
+    connect(ListBox1, &QAbstractItemView::clicked, this, [this] {
+        if (!pressChoseEntry_)
+            ListBox1Click();
+    });
+    ListBox1->viewport()->installEventFilter(this);
     Edit1->installEventFilter(this);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
         if (focused)
@@ -196,6 +205,10 @@ void TViewableForm::connectHandlers()
 void TViewableForm::Show()
 {
     if (!shownBefore_) {
+        createControls();
+        orderTabs();
+        connectHandlers();
+        Edit1->setFocus();
         setGeometry(
             QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen()->geometry()));
         shownBefore_ = true;
@@ -223,6 +236,8 @@ bool TViewableForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Edit1 && ClicksOrEnters(*Edit1, *event))
         Edit1Click();
+    else if (watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonPress)
+        pressChoseEntry_ = false;
     return QWidget::eventFilter(watched, event);
 }
 
@@ -240,7 +255,7 @@ bool TViewableForm::runCardRoutine(const std::function<void()>& routine)
 void TViewableForm::FormCreate()
 {
     runCardRoutine([this] {
-        store_->OpenCardFile([this](const std::string& header) { appendEntry(header); });
+        store_->OpenCardFile([this](const std::string& header) { cards_->append(header); });
     });
 }
 
@@ -269,7 +284,7 @@ void TViewableForm::BitBtn3Click()
     // A window left open past midnight must not stamp yesterday's date.
     refreshDateStamp();
     const bool added = runCardRoutine(
-        [&] { appendEntry(store_->AddCard(id, CardFileBytes(Edit2->text()), lines)); });
+        [&] { cards_->append(store_->AddCard(id, CardFileBytes(Edit2->text()), lines)); });
     if (!added)
         return;
     Memo1->clear();
@@ -279,28 +294,26 @@ void TViewableForm::BitBtn3Click()
 
 void TViewableForm::ListBox1Click()
 {
-    const QListWidgetItem* entry = selectedEntry();
-    if (!entry)
+    const int row = selectedRow();
+    if (row < 0)
         return;
     runCardRoutine([&] {
         store_->ReadCardBody(
-            headerOf(*entry),
+            std::string(cards_->header(row)),
             [this] {
                 Memo1->clear();
                 Memo1->viewport()->repaint();
             },
-            [this](const std::string& line) {
-                Memo1->appendPlainText(QString::fromLocal8Bit(line));
-            });
+            [this](const std::string& line) { Memo1->appendPlainText(ShownText(line)); });
     });
 }
 
 void TViewableForm::BitBtn4Click()
 {
-    const QListWidgetItem* entry = selectedEntry();
-    if (!entry)
+    const int row = selectedRow();
+    if (row < 0)
         return;
-    const std::string header = headerOf(*entry);
+    const std::string header(cards_->header(row));
     Memo1->clear();
     runCardRoutine([&] { removeEntries(store_->DeleteCard(header)); });
 }
@@ -311,11 +324,9 @@ void TViewableForm::removeEntries(const std::vector<std::size_t>& positions)
 {
     if (positions.empty())
         return;
-    const QSignalBlocker quiet(ListBox1);
-    // From the back, so the positions still to remove keep their meaning.
-    for (auto position = positions.rbegin(); position != positions.rend(); ++position)
-        delete ListBox1->takeItem(static_cast<int>(*position));
-    ListBox1->setCurrentRow(-1);
+    const QSignalBlocker quiet(ListBox1->selectionModel());
+    cards_->removeRowsAt(positions);
+    ListBox1->selectionModel()->clear();
 }
 
 void TViewableForm::BitBtn1Click()
@@ -353,21 +364,10 @@ void TViewableForm::refreshDateStamp()
     Edit2->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
 }
 
-void TViewableForm::appendEntry(const std::string& header)
+int TViewableForm::selectedRow() const
 {
-    auto* entry = new QListWidgetItem(QString::fromLocal8Bit(header), ListBox1);
-    entry->setData(HeaderBytesRole, QByteArray::fromStdString(header));
-}
-
-QListWidgetItem* TViewableForm::selectedEntry() const
-{
-    const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
-    return selected.isEmpty() ? nullptr : selected.first();
-}
-
-std::string TViewableForm::headerOf(const QListWidgetItem& entry)
-{
-    return entry.data(HeaderBytesRole).toByteArray().toStdString();
+    const QModelIndexList selected = ListBox1->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 // The document's default option holds the alignment, so it applies to every

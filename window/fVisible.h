@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+class CardListModel;
 class CardStore;
 class QLineEdit;
-class QListWidget;
-class QListWidgetItem;
+class QListView;
 class QPlainTextEdit;
 class TLabel3D;
 class TTileImage;
@@ -18,12 +18,14 @@ class TTransparentButton;
 class TktBevelButton;
 
 // The reminder window: the card list, the note editor, the ID field and the
-// buttons that list, read, write and delete cards.
+// buttons that list, read, write and delete cards. The cards are loaded when
+// the window is made; its controls only when it is first shown, so a run that
+// never opens the window draws nothing.
 class TViewableForm final : public QWidget
 {
     Q_OBJECT
 public:
-    // Builds the window hidden and opens the card file under dataFolder; a
+    // Makes the window hidden and opens the card file under dataFolder; a
     // failure is shown in the error box and the window is made all the same.
     explicit TViewableForm(const std::string& dataFolder, QWidget* parent = nullptr);
     ~TViewableForm() override;
@@ -41,50 +43,56 @@ private:
     void orderTabs();
     void connectHandlers();
 
+    // Several handlers keep the names of controls the window had before, so
+    // each says which control it serves.
     void FormCreate();
     void FormActivate();
-    void Edit1Click();
-    void BitBtn3Click();
-    void ListBox1Click();
-    void BitBtn4Click();
-    void BitBtn1Click();
-    void BitBtn2Click();
-    void TransparentButton1Click();
-    void TransparentButton2Click();
-    void TransparentButton3Click();
-    void TransparentButton4Click();
+    void Edit1Click();              // the ID field, clicked or entered
+    void BitBtn3Click();            // "Create Mib"
+    void ListBox1Click();           // the card list, an entry chosen or clicked
+    void BitBtn4Click();            // "Delete Mib"
+    void BitBtn1Click();            // "Hide Mib"
+    void BitBtn2Click();            // "Exit Mib"
+    void TransparentButton1Click(); // the hand pointing left
+    void TransparentButton2Click(); // the hand pointing up
+    void TransparentButton3Click(); // the hand pointing right
+    void TransparentButton4Click(); // the question mark
 
     // Runs one card routine; a failure is shown in the error box and ends
     // the handler there. Returns whether the routine succeeded.
     bool runCardRoutine(const std::function<void()>& routine);
     void refreshDateStamp();
-    void appendEntry(const std::string& header);
     void removeEntries(const std::vector<std::size_t>& positions);
-    static std::string headerOf(const QListWidgetItem& entry);
-    QListWidgetItem* selectedEntry() const;
+    // The chosen entry's row, or -1.
+    int selectedRow() const;
     void setNoteAlignment(Qt::Alignment alignment);
 
     std::unique_ptr<CardStore> store_;
+    CardListModel* cards_;
     bool shownBefore_ = false;
     bool activatedBefore_ = false;
     // Whether the program's focus was last in this window, so an activation
     // that finds it still here came back from another application.
     bool focusLastHere_ = false;
+    // Whether the mouse press of the click under way chose a new entry, which
+    // was read then; the click itself then reads nothing more.
+    bool pressChoseEntry_ = false;
 
-    TTileImage* TileImage1 = nullptr;
-    TLabel3D* Label3D1 = nullptr;
-    TLabel3D* Label3D2 = nullptr;
-    TLabel3D* Label3D3 = nullptr;
-    TktBevelButton* ktBevelButton1 = nullptr;
-    TktBevelButton* ktBevelButton2 = nullptr;
-    TktBevelButton* ktBevelButton3 = nullptr;
-    TktBevelButton* ktBevelButton4 = nullptr;
-    TTransparentButton* TransparentButton1 = nullptr;
-    TTransparentButton* TransparentButton2 = nullptr;
-    TTransparentButton* TransparentButton3 = nullptr;
-    TTransparentButton* TransparentButton4 = nullptr;
-    QListWidget* ListBox1 = nullptr;
-    QLineEdit* Edit1 = nullptr;
+    TTileImage* TileImage1 = nullptr;                 // the paper, under everything
+    TLabel3D* Label3D1 = nullptr;                     // "Tel. Key"
+    TLabel3D* Label3D2 = nullptr;                     // "Names  (Click to select)"
+    TLabel3D* Label3D3 = nullptr;                     // "Your Reminder"
+    TktBevelButton* ktBevelButton1 = nullptr;         // "Hide Mib"
+    TktBevelButton* ktBevelButton2 = nullptr;         // "Create Mib"
+    TktBevelButton* ktBevelButton3 = nullptr;         // "Delete Mib"
+    TktBevelButton* ktBevelButton4 = nullptr;         // "Exit Mib"
+    TTransparentButton* TransparentButton1 = nullptr; // left justify
+    TTransparentButton* TransparentButton2 = nullptr; // centre
+    TTransparentButton* TransparentButton3 = nullptr; // right justify
+    TTransparentButton* TransparentButton4 = nullptr; // the contact message
+    QListView* ListBox1 = nullptr;                    // the card list
+    QLineEdit* Edit1 = nullptr;                       // the ID
+    // Never shown: it carries the date stamp from one activation to Create.
     QLineEdit* Edit2 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr; // the note
 };

@@ -12,7 +12,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -25,6 +25,7 @@
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <memory>
@@ -73,12 +74,31 @@ Qt::Alignment AlignmentShown(const QTextDocument& document, const QTextBlock& bl
     return {};
 }
 
-QStringList Entries(const QListWidget& list)
+QStringList Entries(const QListView& list)
 {
     QStringList entries;
-    for (int row = 0; row < list.count(); ++row)
-        entries << list.item(row)->text();
+    for (int row = 0; row < list.model()->rowCount(); ++row)
+        entries << list.model()->index(row, 0).data().toString();
     return entries;
+}
+
+int Count(const QListView* list)
+{
+    return list->model()->rowCount();
+}
+
+int CurrentRow(const QListView* list)
+{
+    return list->currentIndex().row();
+}
+
+// The chosen entries' texts.
+QStringList Chosen(const QListView* list)
+{
+    QStringList texts;
+    for (const QModelIndex& index : list->selectionModel()->selectedIndexes())
+        texts << index.data().toString();
+    return texts;
 }
 } // namespace
 
@@ -91,6 +111,7 @@ private slots:
     void init();
     void cleanup();
 
+    void controlsAreMadeAtTheFirstShowing();
     void windowHasItsFixedFrame();
     void controlsSitWhereTheLayoutPutsThem_data();
     void controlsSitWhereTheLayoutPutsThem();
@@ -115,6 +136,8 @@ private slots:
 
     void deleteRemovesTheCardsTheFileLost_data();
     void deleteRemovesTheCardsTheFileLost();
+    void eachChoiceIsReadOnce_data();
+    void eachChoiceIsReadOnce();
     void deleteWithoutSelectionDoesNothing();
     void doubleClickOnDeleteDeletesOnce();
 
@@ -148,7 +171,7 @@ private:
     }
     QLineEdit* idField() const { return control<QLineEdit>("Edit1"); }
     QLineEdit* dateField() const { return control<QLineEdit>("Edit2"); }
-    QListWidget* list() const { return control<QListWidget>("ListBox1"); }
+    QListView* list() const { return control<QListView>("ListBox1"); }
     QPlainTextEdit* editor() const { return control<QPlainTextEdit>("Memo1"); }
     void click(const char* button) const;
     void doubleClick(const char* button) const;
@@ -216,9 +239,9 @@ void TestViewableForm::doubleClick(const char* button) const
 
 void TestViewableForm::selectRow(int row) const
 {
-    QListWidget* entries = list();
+    QListView* entries = list();
     QTest::mouseClick(entries->viewport(), Qt::LeftButton, {},
-                      entries->visualItemRect(entries->item(row)).center());
+                      entries->visualRect(entries->model()->index(row, 0)).center());
 }
 
 void TestViewableForm::typeNote(const QStringList& lines) const
@@ -255,6 +278,21 @@ QStringList TestViewableForm::messages() const
     return texts;
 }
 
+// A run that leaves the window in the tray draws nothing, yet the cards are
+// read at the start.
+void TestViewableForm::controlsAreMadeAtTheFirstShowing()
+{
+    writeCardFile(TwoCards);
+    form_ = std::make_unique<TViewableForm>(folder_->path().toStdString());
+    QVERIFY(form_->findChildren<QWidget*>().isEmpty());
+    QFile::remove(cardFilePath());
+
+    form_->Show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QCOMPARE(Entries(*list()), (QStringList{"[Anna] 2001/05/14", "[Bob] 2001/05/15"}));
+    QCOMPARE(QApplication::focusWidget(), idField());
+}
+
 void TestViewableForm::windowHasItsFixedFrame()
 {
     openForm(TwoCards);
@@ -270,7 +308,7 @@ void TestViewableForm::windowHasItsFixedFrame()
     QCOMPARE(form_->font().pixelSize(), 11);
     QVERIFY(!dateField()->isVisible());
     QCOMPARE(QApplication::focusWidget(), idField());
-    QCOMPARE(list()->visualItemRect(list()->item(1)).height(), 13);
+    QCOMPARE(list()->visualRect(list()->model()->index(1, 0)).height(), 13);
     QVERIFY(editor()->horizontalScrollBar()->isVisible());
     QVERIFY(editor()->verticalScrollBar()->isVisible());
 }
@@ -413,8 +451,8 @@ void TestViewableForm::createWritesTheCard()
 
     QCOMPARE(messages(), QStringList());
     QCOMPARE(cardFile(), TwoCards + Header(id) + "\r\n" + body);
-    QCOMPARE(list()->count(), 3);
-    QCOMPARE(list()->item(2)->text(), QString::fromLocal8Bit(Header(id)));
+    QCOMPARE(Count(list()), 3);
+    QCOMPARE(Entries(*list()).at(2), QString::fromLocal8Bit(Header(id)));
     QVERIFY(editor()->toPlainText().isEmpty());
     QVERIFY(idField()->text().isEmpty());
     QCOMPARE(QApplication::focusWidget(), idField());
@@ -476,7 +514,7 @@ void TestViewableForm::createWithMissingInputShowsWhy()
     QCOMPARE(box.caption, QString("Tindalor"));
     QCOMPARE(box.icon, QMessageBox::NoIcon);
     QCOMPARE(cardFile(), TwoCards);
-    QCOMPARE(list()->count(), 2);
+    QCOMPARE(Count(list()), 2);
     QCOMPARE(idField()->text(), id);
     QCOMPARE(editor()->toPlainText(), note.join('\n'));
 }
@@ -490,7 +528,7 @@ void TestViewableForm::doubleClickOnCreateAddsThenAsksForAnId()
 
     QCOMPARE(messages(), QStringList{"Mib ID needed!!!"});
     QCOMPARE(cardFile(), NewFile + Header("Anna") + "\r\nCall about the car\r\n");
-    QCOMPARE(list()->count(), 1);
+    QCOMPARE(Count(list()), 1);
 }
 
 void TestViewableForm::createStampsTodayEvenWhenTheStampIsOld()
@@ -545,7 +583,7 @@ void TestViewableForm::selectShowsTheBody()
         QTest::keyClick(list(), Qt::Key_Down);
     else
         selectRow(1);
-    QCOMPARE(list()->currentRow(), 1);
+    QCOMPARE(CurrentRow(list()), 1);
     QCOMPARE(editor()->toPlainText(), QString("Birthday on Friday"));
     QCOMPARE(cardFile(), TwoCards);
 }
@@ -567,7 +605,8 @@ void TestViewableForm::alignmentHoldsForTheWholeEditor()
 
     openForm(TwoCards);
     // Away from the default first, so the left button has something to undo.
-    click(button == QStringLiteral("TransparentButton1") ? "TransparentButton3" : "TransparentButton1");
+    click(button == QStringLiteral("TransparentButton1") ? "TransparentButton3"
+                                                         : "TransparentButton1");
     selectRow(0);
     click(button.toLatin1().constData());
     QTest::mouseClick(idField(), Qt::LeftButton);
@@ -612,6 +651,21 @@ void TestViewableForm::deleteRemovesTheCardsTheFileLost_data()
     QTest::newRow("shared header, back to back")
         << QByteArray("[A] d\r\nx\r\n[A] d\r\nz\r\n[B] d\r\n") << 1 << QStringList{"[A] d", "[B] d"}
         << QByteArray("[A] d\r\nz\r\n[B] d\r\n") << -1;
+
+    // Far apart in a long list, both twins go and every other entry stays.
+    QByteArray longFile;
+    QStringList longEntries;
+    for (int i = 0; i < 3000; ++i) {
+        const QByteArray header =
+            i == 7 || i == 2500 ? "[Twin] d" : "[C" + QByteArray::number(i) + "] d";
+        longFile += header + "\r\nbody\r\n";
+        if (i != 7 && i != 2500)
+            longEntries << QString::fromLatin1(header);
+    }
+    QByteArray longAfter = longFile;
+    longAfter.replace("[Twin] d\r\nbody\r\n", "");
+    QTest::newRow("shared header in a long list")
+        << longFile << 7 << longEntries << longAfter << -1;
 }
 
 void TestViewableForm::deleteRemovesTheCardsTheFileLost()
@@ -630,8 +684,39 @@ void TestViewableForm::deleteRemovesTheCardsTheFileLost()
     QCOMPARE(messages(), QStringList());
     QCOMPARE(Entries(*list()), entries);
     QCOMPARE(cardFile(), fileAfter);
-    QCOMPARE(list()->selectedItems().size(), selectedAfter < 0 ? 0 : 1);
+    QCOMPARE(Chosen(list()).size(), selectedAfter < 0 ? 0 : 1);
     QVERIFY(editor()->toPlainText().isEmpty());
+}
+
+void TestViewableForm::eachChoiceIsReadOnce_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("reads");
+    QTest::newRow("click on another entry") << "click 1" << 1;
+    QTest::newRow("click on the chosen entry") << "click 0" << 1;
+    QTest::newRow("arrow key") << "down" << 1;
+    QTest::newRow("arrow key past the last entry") << "down down down" << 1;
+}
+
+// Counted as openings of the card file for reading.
+void TestViewableForm::eachChoiceIsReadOnce()
+{
+    QFETCH(QString, action);
+    QFETCH(int, reads);
+
+    openForm(TwoCards);
+    selectRow(0);
+    FaultSeam::recordCalls();
+    for (const QString& step : action.split(' ')) {
+        if (step == "click")
+            continue;
+        if (step == "down")
+            QTest::keyClick(list(), Qt::Key_Down);
+        else
+            selectRow(step.toInt());
+    }
+    const auto& calls = FaultSeam::recordedCalls();
+    QCOMPARE(int(std::count(calls.begin(), calls.end(), std::string("open"))), reads);
 }
 
 void TestViewableForm::deleteWithoutSelectionDoesNothing()
@@ -643,7 +728,7 @@ void TestViewableForm::deleteWithoutSelectionDoesNothing()
 
     QCOMPARE(messages(), QStringList());
     QCOMPARE(cardFile(), TwoCards);
-    QCOMPARE(list()->count(), 2);
+    QCOMPARE(Count(list()), 2);
     QCOMPARE(editor()->toPlainText(), QString("draft"));
 }
 
@@ -706,7 +791,7 @@ void TestViewableForm::focusMovingIntoTheIdFieldClearsTheEditor()
     QWidget* start = startInIdField ? static_cast<QWidget*>(idField()) : editor();
     start->setFocus();
     // Chosen by the program, so the focus stays where it is.
-    list()->setCurrentRow(0);
+    list()->setCurrentIndex(list()->model()->index(0, 0));
     const QString body = editor()->toPlainText();
     QVERIFY(!body.isEmpty());
     QCOMPARE(QApplication::focusWidget(), start);
@@ -740,7 +825,7 @@ void TestViewableForm::nonUtf8HeaderSurvivesSelectAndDelete()
 {
     const QByteArray latin1Card = "[Ren\xe9] 14.05.2001\r\ncaf\xe9 au lait\r\n";
     openForm(NewFile + latin1Card + "[Bob] 2001/05/15\r\nx\r\n");
-    QCOMPARE(list()->count(), 2);
+    QCOMPARE(Count(list()), 2);
 
     selectRow(0);
     QVERIFY(editor()->toPlainText().startsWith("caf"));
@@ -775,8 +860,14 @@ void TestViewableForm::readOnlyCardFileShowsErrorsAndWindowStaysUsable()
     QCOMPARE(messages(), QStringList{"File access denied."});
     QCOMPARE(boxes_->boxes().first().icon, QMessageBox::Critical);
     QCOMPARE(boxes_->boxes().first().caption, QString("Tindalor"));
-    QCOMPARE(list()->count(), 2);
+    QCOMPARE(Count(list()), 2);
     QCOMPARE(cardFile(), TwoCards);
+    // The failed delete cleared the editor and left the entry chosen: a
+    // click on it must read it again.
+    QVERIFY(editor()->toPlainText().isEmpty());
+    QCOMPARE(Chosen(list()), QStringList{"[Bob] 2001/05/15"});
+    selectRow(1);
+    QCOMPARE(editor()->toPlainText(), QString("Birthday on Friday"));
 
     boxes_->forget();
     QTest::keyClicks(idField(), "Anna");
@@ -784,7 +875,7 @@ void TestViewableForm::readOnlyCardFileShowsErrorsAndWindowStaysUsable()
     click("ktBevelButton2");
     QCOMPARE(messages(), QStringList{"File access denied."});
     QCOMPARE(cardFile(), TwoCards);
-    QCOMPARE(list()->count(), 2);
+    QCOMPARE(Count(list()), 2);
 
     selectRow(0);
     QCOMPARE(editor()->toPlainText(), QString("Call about the car\nBring the papers"));
@@ -799,7 +890,7 @@ void TestViewableForm::failedSelectKeepsTheBodyShown()
     selectRow(1);
 
     QCOMPARE(messages(), QStringList{"Too many open files."});
-    QCOMPARE(list()->currentRow(), 1);
+    QCOMPARE(CurrentRow(list()), 1);
     QCOMPARE(editor()->toPlainText(), QString("Call about the car\nBring the papers"));
     selectRow(0);
     selectRow(1);
@@ -817,7 +908,7 @@ void TestViewableForm::failedAddKeepsTheIdAndTheNote()
 
     QCOMPARE(messages(), QStringList{"I/O error 112."});
     QCOMPARE(cardFile(), TwoCards);
-    QCOMPARE(list()->count(), 2);
+    QCOMPARE(Count(list()), 2);
     QCOMPARE(idField()->text(), QString("Anna"));
     QCOMPARE(editor()->toPlainText(), QString("first\nsecond"));
 
@@ -825,7 +916,7 @@ void TestViewableForm::failedAddKeepsTheIdAndTheNote()
     click("ktBevelButton2");
     QCOMPARE(messages(), QStringList());
     QCOMPARE(cardFile(), TwoCards + Header("Anna") + "\r\nfirst\r\nsecond\r\n");
-    QCOMPARE(list()->count(), 3);
+    QCOMPARE(Count(list()), 3);
 }
 
 void TestViewableForm::cardFileThatCannotBeOpenedStillGivesAWindow()
@@ -837,7 +928,7 @@ void TestViewableForm::cardFileThatCannotBeOpenedStillGivesAWindow()
     QVERIFY(boxes_->boxes().first().text.endsWith('.'));
     form_->Show();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    QCOMPARE(list()->count(), 0);
+    QCOMPARE(Count(list()), 0);
     click("ktBevelButton3");
     QCOMPARE(boxes_->boxes().size(), 1);
 }
@@ -877,7 +968,7 @@ void TestViewableForm::hideAndCloseBoxOnlyHide()
     QVERIFY(form_->isHidden());
     form_->Show();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    QCOMPARE(list()->selectedItems().first()->text(), QString("[Bob] 2001/05/15"));
+    QCOMPARE(Chosen(list()), QStringList{"[Bob] 2001/05/15"});
     QCOMPARE(editor()->toPlainText(), QString("Birthday on Friday"));
     QCOMPARE(AlignmentShown(*editor()->document(), editor()->document()->begin()), Qt::AlignRight);
 }

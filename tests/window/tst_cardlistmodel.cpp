@@ -1,0 +1,97 @@
+#include "CardListModel.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+using Positions = std::vector<std::size_t>;
+Q_DECLARE_METATYPE(Positions)
+
+namespace
+{
+
+std::vector<std::string> Headers(const CardListModel& model)
+{
+    std::vector<std::string> headers;
+    for (int row = 0; row < model.rowCount(); ++row)
+        headers.emplace_back(model.header(row));
+    return headers;
+}
+
+} // namespace
+
+class TestCardListModel final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void removingTouchesOnlyThoseRows_data();
+    void removingTouchesOnlyThoseRows();
+    void appendingAddsOneRowAtTheEnd();
+    void rowsShowTheirHeaderAndKeepItsBytes();
+};
+
+void TestCardListModel::removingTouchesOnlyThoseRows_data()
+{
+    QTest::addColumn<Positions>("positions");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("first") << Positions{0} << QStringList{"[B] 2", "[C] 3", "[A] 1", "[D] 4"};
+    QTest::newRow("last") << Positions{4} << QStringList{"[A] 1", "[B] 2", "[C] 3", "[A] 1"};
+    QTest::newRow("twins, as the store reports them")
+        << Positions{0, 3} << QStringList{"[B] 2", "[C] 3", "[D] 4"};
+    QTest::newRow("none") << Positions{}
+                          << QStringList{"[A] 1", "[B] 2", "[C] 3", "[A] 1", "[D] 4"};
+}
+
+void TestCardListModel::removingTouchesOnlyThoseRows()
+{
+    QFETCH(Positions, positions);
+    QFETCH(QStringList, left);
+
+    CardListModel model;
+    for (const char* header : {"[A] 1", "[B] 2", "[C] 3", "[A] 1", "[D] 4"})
+        model.append(header);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+
+    model.removeRowsAt(positions);
+
+    std::vector<std::string> expected;
+    for (const QString& header : left)
+        expected.push_back(header.toStdString());
+    QCOMPARE(Headers(model), expected);
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(removed.count(), int(positions.size()));
+    for (const QList<QVariant>& signal : removed)
+        QCOMPARE(signal.at(1).toInt(), signal.at(2).toInt());
+}
+
+void TestCardListModel::appendingAddsOneRowAtTheEnd()
+{
+    CardListModel model;
+    model.append("[A] 1");
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    model.append("[B] 2");
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.first().at(1).toInt(), 1);
+    QCOMPARE(inserted.first().at(2).toInt(), 1);
+    QCOMPARE(Headers(model), (std::vector<std::string>{"[A] 1", "[B] 2"}));
+}
+
+void TestCardListModel::rowsShowTheirHeaderAndKeepItsBytes()
+{
+    CardListModel model;
+    const std::string withNul("[x\0y] 1", 7);
+    model.append("[Caf\xc3\xa9] 1");
+    model.append(withNul);
+    model.append("");
+    QCOMPARE(model.index(0).data().toString(), QStringLiteral("[Caf\u00e9] 1"));
+    QCOMPARE(std::string(model.header(1)), withNul);
+    QCOMPARE(model.header(2).size(), std::size_t(0));
+    QVERIFY(!model.index(3).data().isValid());
+    QVERIFY(!(model.flags(model.index(0)) & Qt::ItemIsEditable));
+}
+
+QTEST_MAIN(TestCardListModel)
+#include "tst_cardlistmodel.moc"

@@ -1,0 +1,55 @@
+#include "CardListModel.h"
+
+#include "CardText.h"
+
+CardListModel::CardListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+int CardListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(starts_.size());
+}
+
+QVariant CardListModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    if (role == Qt::DisplayRole)
+        return ShownText(header(index.row()));
+    return {};
+}
+
+Qt::ItemFlags CardListModel::flags(const QModelIndex& index) const
+{
+    return QAbstractListModel::flags(index) | Qt::ItemNeverHasChildren;
+}
+
+std::string_view CardListModel::header(int row) const
+{
+    const auto at = static_cast<std::size_t>(row);
+    const std::size_t end = at + 1 < starts_.size() ? starts_[at + 1] : bytes_.size();
+    return std::string_view(bytes_).substr(starts_[at], end - starts_[at]);
+}
+
+void CardListModel::append(std::string_view header)
+{
+    const int row = rowCount();
+    beginInsertRows({}, row, row);
+    starts_.push_back(bytes_.size());
+    bytes_.append(header);
+    endInsertRows();
+}
+
+void CardListModel::removeRowsAt(const std::vector<std::size_t>& positions)
+{
+    // From the back, so the positions still to remove keep their meaning.
+    for (auto position = positions.rbegin(); position != positions.rend(); ++position) {
+        const int row = static_cast<int>(*position);
+        const std::size_t length = header(row).size();
+        beginRemoveRows({}, row, row);
+        bytes_.erase(starts_[*position], length);
+        starts_.erase(starts_.begin() + row);
+        for (auto start = starts_.begin() + row; start != starts_.end(); ++start)
+            *start -= length;
+        endRemoveRows();
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QAbstractListModel>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The card list: every header line in file order, kept as the bytes the card
+// file holds, one after another in a single buffer. Text is made only for a
+// row that is drawn or read out, so a list of a hundred thousand cards costs
+// little more than its bytes.
+class CardListModel final : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    explicit CardListModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // The header's bytes, exactly as the card file holds them.
+    std::string_view header(int row) const;
+
+    void append(std::string_view header);
+    // Removes the rows at positions (ascending), each counted in the list as
+    // it was before any of them went.
+    void removeRowsAt(const std::vector<std::size_t>& positions);
+
+private:
+    std::string bytes_;
+    // Where each row's header starts in bytes_; the next start (or the end)
+    // is where it stops.
+    std::vector<std::size_t> starts_;
+};
