@@ -133,6 +133,12 @@ bool TrayItem::activate() const
            QDBusMessage::ReplyMessage;
 }
 
+bool TrayItem::openContextMenu(QPoint at) const
+{
+    return call(path_, ItemInterface, QStringLiteral("ContextMenu"), {at.x(), at.y()}).type() ==
+           QDBusMessage::ReplyMessage;
+}
+
 bool TrayItem::clickMenuEntry(int id) const
 {
     const QVariantList arguments{id, QStringLiteral("clicked"),

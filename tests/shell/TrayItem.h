@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QImage>
 #include <QList>
+#include <QPoint>
 #include <QString>
 #include <QVariantList>
 
@@ -34,6 +35,9 @@ public:
 
     // A left click on the item, as the host passes it on.
     bool activate() const;
+    // What a host that shows no exported menu does on a right click: it asks
+    // the item to open a menu of its own at a point of the screen.
+    bool openContextMenu(QPoint at) const;
     // A click on an entry of the exported menu.
     bool clickMenuEntry(int id) const;
 

@@ -49,6 +49,7 @@ private slots:
     void itemShowsWindow_data();
     void itemShowsWindow();
     void closeEntryEndsProgram();
+    void contextMenuCallOpensMenuAtMouse();
     void restartedHostGetsItemBack();
     void waylandSessionRunsThroughX();
     void withoutEitherTrayWindowIsShown();
@@ -168,6 +169,21 @@ void TestStatusNotifier::closeEntryEndsProgram()
     QCOMPARE(program->exitCode(), 0);
     // The item left with the program.
     QTRY_COMPARE_WITH_TIMEOUT(host_->registeredItems(), QStringList(), Timeout);
+}
+
+void TestStatusNotifier::contextMenuCallOpensMenuAtMouse()
+{
+    const QProcess* program = startWithItem();
+    QVERIFY(!QTest::currentTestFailed());
+    const QPoint mouse = session_->mousePosition();
+
+    // The program has no other window, so the one that appears is the menu.
+    QVERIFY(item().openContextMenu(mouse));
+    QTRY_COMPARE_WITH_TIMEOUT(session_->visibleWindows(program->processId()).size(), 1, Timeout);
+    const QRect menu = session_->geometry(session_->visibleWindows(program->processId()).at(0));
+    QCOMPARE(menu.x() + menu.width(), mouse.x());
+    QCOMPARE(menu.y(), mouse.y());
+    QVERIFY(menu.width() > 0);
 }
 
 void TestStatusNotifier::restartedHostGetsItemBack()
