@@ -17,13 +17,13 @@ namespace
 constexpr int StartTimeoutMs = 20000;
 // lxqt-panel now and then comes up without its watcher; it is started again
 // when the watcher has not appeared by then.
-constexpr int WatcherTimeoutMs = 8000;
+constexpr int WatcherTimeoutMs = 10000;
 constexpr int PanelStarts = 3;
 
 const QString WatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString WatcherPath = QStringLiteral("/StatusNotifierWatcher");
 
-// A session bus as the desktop's is, less its services started on demand.
+// A session bus with the desktop's policy, less its services started on demand.
 constexpr char BusConfig[] =
     R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">

@@ -43,13 +43,21 @@ QList<QImage> readPictures(const QDBusArgument& argument)
     return pictures;
 }
 
-// Reads one (ia{sv}av) menu node, less its children.
+// Reads one (ia{sv}av) menu node; its children are passed over, as the
+// entries of the tray menu have none.
 TrayMenuEntry readMenuEntry(const QDBusArgument& argument)
 {
     TrayMenuEntry entry;
     QVariantMap properties;
     argument.beginStructure();
     argument >> entry.id >> properties;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QDBusVariant child;
+        argument >> child;
+    }
+    argument.endArray();
+    argument.endStructure();
     entry.label = properties.value(QStringLiteral("type")) == QStringLiteral("separator")
                       ? QStringLiteral("-")
                       : properties.value(QStringLiteral("label")).toString();
