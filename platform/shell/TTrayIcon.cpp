@@ -42,6 +42,14 @@ QString TTrayIcon::hint() const
 void TTrayIcon::setPopupMenu(QMenu* menu)
 {
     popupMenu_ = menu;
+    // A tray host that speaks StatusNotifierItem over D-Bus cannot open a
+    // menu of ours: it asks for the exported one and places it itself. Qt
+    // exports the menu it is handed only for such a host, and then gives the
+    // menu a platform counterpart. An XEmbed tray gets no export, and there
+    // Qt would open a menu it holds with its left edge at the mouse.
+    icon_->setContextMenu(menu);
+    if (menu != nullptr && menu->platformMenu() == nullptr)
+        icon_->setContextMenu(nullptr);
 }
 
 void TTrayIcon::setActive(bool active)
@@ -49,8 +57,8 @@ void TTrayIcon::setActive(bool active)
     icon_->setVisible(active);
 }
 
-// The menu is not handed to QSystemTrayIcon::setContextMenu, which would open
-// it with its left edge at the mouse.
+// Also serves a D-Bus tray host that asks the item to open its own menu
+// rather than showing the exported one.
 void TTrayIcon::popUpMenu()
 {
     if (popupMenu_ == nullptr)

@@ -22,7 +22,9 @@ public:
     // The tooltip, cut to MaxHintLength characters.
     void setHint(const QString& hint);
     QString hint() const;
-    // Opened by the right button with its right edge at the mouse position.
+    // Opened by the right button with its right edge at the mouse position on
+    // an XEmbed tray. A StatusNotifierItem tray host is given the menu over
+    // D-Bus and opens it where it places its menus.
     void setPopupMenu(QMenu* menu);
     void setActive(bool active);
 

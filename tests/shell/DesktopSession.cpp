@@ -1,5 +1,7 @@
 #include "DesktopSession.h"
 
+#include "ChildProcess.h"
+
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
@@ -7,33 +9,11 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include <csignal>
-#include <sys/prctl.h>
-
 namespace
 {
 
 constexpr int StartTimeoutMs = 20000;
 constexpr int ToolTimeoutMs = 10000;
-
-// A process of the session dies with the test, even when the test is killed.
-std::unique_ptr<QProcess> makeProcess()
-{
-    auto process = std::make_unique<QProcess>();
-    process->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    return process;
-}
-
-void endProcess(QProcess& process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-}
 
 // Reads "KEY=value" lines, as xdotool's --shell output gives them.
 int shellValue(const QString& output, const QString& key)
@@ -56,14 +36,14 @@ DesktopSession::DesktopSession()
 DesktopSession::~DesktopSession()
 {
     for (auto& program : programs_)
-        endProcess(*program);
+        endChildProcess(*program);
     stopTrayHost();
     stopDisplay();
 }
 
 bool DesktopSession::startDisplay()
 {
-    server_ = makeProcess();
+    server_ = makeChildProcess();
     server_->setProcessChannelMode(QProcess::SeparateChannels);
     // -displayfd picks a free display and writes its number when it is ready.
     server_->start(QStringLiteral("Xvfb"),
@@ -82,12 +62,12 @@ bool DesktopSession::startDisplay()
 void DesktopSession::stopDisplay()
 {
     if (server_)
-        endProcess(*server_);
+        endChildProcess(*server_);
 }
 
 bool DesktopSession::startTrayHost()
 {
-    trayHost_ = makeProcess();
+    trayHost_ = makeChildProcess();
     trayHost_->setProcessEnvironment(toolEnvironment());
     trayHost_->start(QStringLiteral("trayer"),
                      {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
@@ -112,10 +92,15 @@ bool DesktopSession::startTrayHost()
 void DesktopSession::stopTrayHost()
 {
     if (trayHost_)
-        endProcess(*trayHost_);
+        endChildProcess(*trayHost_);
 }
 
-QProcess* DesktopSession::startProgram(const QString& path)
+void DesktopSession::setSessionBus(const QString& address)
+{
+    sessionBus_ = address;
+}
+
+QProcess* DesktopSession::startProgram(const QString& path, const QProcessEnvironment& overrides)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"SESSION_MANAGER", "WAYLAND_DISPLAY", "XAUTHORITY", "XDG_SESSION_TYPE",
@@ -131,16 +116,22 @@ QProcess* DesktopSession::startProgram(const QString& path)
         {"XDG_CONFIG_HOME", home_.filePath(QStringLiteral("config"))},
         {"XDG_CACHE_HOME", home_.filePath(QStringLiteral("cache"))},
         {"TMPDIR", home_.filePath(QStringLiteral("tmp"))},
-        // No session bus: the tray is the X one, and nothing is started on demand.
+        // Without a bus of the session's own, none at all: the tray is the X
+        // one, and nothing is started on demand.
         {"DBUS_SESSION_BUS_ADDRESS",
-         QStringLiteral("unix:path=") + home_.filePath(QStringLiteral("no-bus"))},
+         sessionBus_.isEmpty()
+             ? QStringLiteral("unix:path=") + home_.filePath(QStringLiteral("no-bus"))
+             : sessionBus_},
         {"LANG", locale},
         {"LC_ALL", locale},
     };
     for (const auto& [name, value] : settings)
         environment.insert(QString::fromLatin1(name), value);
 
-    auto program = makeProcess();
+    for (const QString& name : overrides.keys())
+        environment.insert(name, overrides.value(name));
+
+    auto program = makeChildProcess();
     program->setProcessEnvironment(environment);
     program->start(path, {});
     programs_.push_back(std::move(program));
@@ -188,6 +179,15 @@ bool DesktopSession::isEmbedded(WindowId window) const
                                         QRegularExpression::MultilineOption);
     const QRegularExpressionMatch parent = parentLine.match(tree);
     return parent.hasMatch() && !parent.captured(1).contains(QLatin1String("(the root window)"));
+}
+
+WindowId DesktopSession::topLevelWindow(qint64 pid, const QString& caption) const
+{
+    for (const WindowId window : visibleWindows(pid)) {
+        if (windowName(window) == caption && !isEmbedded(window))
+            return window;
+    }
+    return 0;
 }
 
 WindowId DesktopSession::trayIconOf(qint64 pid) const

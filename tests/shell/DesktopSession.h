@@ -30,9 +30,13 @@ public:
     bool startTrayHost();
     void stopTrayHost();
 
+    // The session bus that programs started from now on use; by default
+    // they have none.
+    void setSessionBus(const QString& address);
     // Starts a program on the display, with the session's home, data
-    // folder, runtime folder and a fixed locale. The session owns it.
-    QProcess* startProgram(const QString& path);
+    // folder, runtime folder and a fixed locale, then the overrides (an
+    // empty value stands for an unset variable to Qt). The session owns it.
+    QProcess* startProgram(const QString& path, const QProcessEnvironment& overrides = {});
 
     // The locale every program of the session runs in.
     static QString localeName();
@@ -46,6 +50,8 @@ public:
     // Whether a window sits inside another window (a tray) rather than on
     // the screen itself.
     bool isEmbedded(WindowId window) const;
+    // The process's mapped window with this caption on the screen itself, or 0.
+    WindowId topLevelWindow(qint64 pid, const QString& caption) const;
     // The process's icon docked in the tray, or 0.
     WindowId trayIconOf(qint64 pid) const;
     QString windowName(WindowId window) const;
@@ -56,12 +62,15 @@ public:
     void type(const QString& text) const;
     void key(const QString& keys) const;
 
+    // What the session's helpers run with: the display, the home, the path.
+    QProcessEnvironment toolEnvironment() const;
+
 private:
     QString tool(const QString& program, const QStringList& arguments) const;
-    QProcessEnvironment toolEnvironment() const;
 
     QTemporaryDir home_;
     QString display_;
+    QString sessionBus_;
     std::unique_ptr<QProcess> server_;
     std::unique_ptr<QProcess> trayHost_;
     std::vector<std::unique_ptr<QProcess>> programs_;

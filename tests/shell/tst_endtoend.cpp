@@ -88,11 +88,7 @@ WindowId TestEndToEnd::trayIconOf(const QProcess& program) const
 
 WindowId TestEndToEnd::windowOf(const QProcess& program, const QString& caption) const
 {
-    for (const WindowId window : session_->visibleWindows(program.processId())) {
-        if (session_->windowName(window) == caption && !session_->isEmbedded(window))
-            return window;
-    }
-    return 0;
+    return session_->topLevelWindow(program.processId(), caption);
 }
 
 QProcess* TestEndToEnd::startInTray(const QString& path)

@@ -75,7 +75,12 @@ void TestTrayIcon::rightClickOpensMenuWithRightEdgeAtMouse()
     QCursor::setPos(mouse);
     QCOMPARE(QCursor::pos(), mouse);
 
-    emit tray.findChild<QSystemTrayIcon*>()->activated(QSystemTrayIcon::Context);
+    auto* icon = tray.findChild<QSystemTrayIcon*>();
+    // This tray exports no menu (it is not a D-Bus one), so Qt must not hold
+    // the menu: on an XEmbed tray it would open it too, at its own place.
+    QCOMPARE(icon->contextMenu(), nullptr);
+
+    emit icon->activated(QSystemTrayIcon::Context);
     QTRY_VERIFY(menu.isVisible());
     QCOMPARE(menu.geometry().right() + 1, mouse.x());
     QCOMPARE(menu.geometry().top(), mouse.y());

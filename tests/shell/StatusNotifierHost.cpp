@@ -1,0 +1,174 @@
+#include "StatusNotifierHost.h"
+
+#include "BusProperty.h"
+#include "ChildProcess.h"
+#include "DesktopSession.h"
+
+#include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace
+{
+
+constexpr int StartTimeoutMs = 20000;
+// lxqt-panel now and then comes up without its watcher; it is started again
+// when the watcher has not appeared by then.
+constexpr int WatcherTimeoutMs = 10000;
+constexpr int PanelStarts = 3;
+
+const QString WatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString WatcherPath = QStringLiteral("/StatusNotifierWatcher");
+
+// A session bus with the desktop's policy, less its services started on demand.
+constexpr char BusConfig[] =
+    R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=%1</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)";
+
+// One panel along the top holding only the StatusNotifierItem host.
+constexpr char PanelConfig[] = R"([General]
+__userfile__=true
+
+[panel1]
+plugins=statusnotifier
+position=Top
+desktop=0
+
+[statusnotifier]
+type=statusnotifier
+)";
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) &&
+           file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+StatusNotifierHost::StatusNotifierHost(const DesktopSession& session)
+    : session_(session),
+      connectionName_(QStringLiteral("status-notifier-host-%1").arg(quintptr(this), 0, 16))
+{
+    QDir(folder_.path()).mkpath(QStringLiteral("run"));
+    QFile::setPermissions(folder_.filePath(QStringLiteral("run")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+StatusNotifierHost::~StatusNotifierHost()
+{
+    QDBusConnection::disconnectFromBus(connectionName_);
+    if (panel_)
+        endChildProcess(*panel_);
+    if (bus_)
+        endChildProcess(*bus_);
+}
+
+bool StatusNotifierHost::startBus()
+{
+    const QString config = folder_.filePath(QStringLiteral("bus.conf"));
+    if (!writeFile(config, QString::fromLatin1(BusConfig).arg(folder_.path()).toUtf8()))
+        return false;
+    bus_ = makeChildProcess();
+    bus_->start(QStringLiteral("dbus-daemon"),
+                {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                 QStringLiteral("--print-address=1")});
+    QDeadlineTimer deadline(StartTimeoutMs);
+    while (!bus_->canReadLine()) {
+        if (deadline.hasExpired() || !bus_->waitForReadyRead(deadline.remainingTime())) {
+            qWarning() << "session bus did not come up:" << bus_->readAllStandardError();
+            return false;
+        }
+    }
+    busAddress_ = QString::fromLatin1(bus_->readLine().trimmed());
+    return QDBusConnection::connectToBus(busAddress_, connectionName_).isConnected();
+}
+
+QString StatusNotifierHost::busAddress() const
+{
+    return busAddress_;
+}
+
+QDBusConnection StatusNotifierHost::bus() const
+{
+    return QDBusConnection(connectionName_);
+}
+
+bool StatusNotifierHost::startPanel()
+{
+    const QString home = session_.toolEnvironment().value(QStringLiteral("HOME"));
+    if (!writeFile(QDir(home).filePath(QStringLiteral(".config/lxqt/panel.conf")), PanelConfig))
+        return false;
+    QProcessEnvironment environment = session_.toolEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress_);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder_.filePath(QStringLiteral("run")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+
+    for (int start = 0; start < PanelStarts; ++start) {
+        if (panel_)
+            endChildProcess(*panel_);
+        panel_ = makeChildProcess();
+        panel_->setProcessEnvironment(environment);
+        panel_->start(QStringLiteral("lxqt-panel"), {});
+        if (!panel_->waitForStarted(StartTimeoutMs))
+            return false;
+        QDeadlineTimer deadline(WatcherTimeoutMs);
+        while (!watcherHasHost() && !deadline.hasExpired() && panel_->state() == QProcess::Running)
+            QTest::qWait(50);
+        if (watcherHasHost())
+            return true;
+        qWarning() << "the panel came up without its watcher; starting it again:"
+                   << panel_->readAllStandardError();
+    }
+    return false;
+}
+
+bool StatusNotifierHost::killPanel()
+{
+    if (!panel_)
+        return true;
+    panel_->kill();
+    panel_->waitForFinished(StartTimeoutMs);
+    QDeadlineTimer deadline(StartTimeoutMs);
+    while (!watcherIsGone()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+QStringList StatusNotifierHost::registeredItems() const
+{
+    return busProperty(bus(), WatcherService, WatcherPath, WatcherService,
+                       QStringLiteral("RegisteredStatusNotifierItems"))
+        .toStringList();
+}
+
+bool StatusNotifierHost::watcherHasHost() const
+{
+    return busProperty(bus(), WatcherService, WatcherPath, WatcherService,
+                       QStringLiteral("IsStatusNotifierHostRegistered"))
+        .toBool();
+}
+
+bool StatusNotifierHost::watcherIsGone() const
+{
+    const QDBusReply<bool> registered = bus().interface()->isServiceRegistered(WatcherService);
+    return registered.isValid() && !registered.value();
+}
