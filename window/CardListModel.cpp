@@ -39,6 +39,45 @@ void CardListModel::append(std::string_view header)
     endInsertRows();
 }
 
+int CardListModel::insertAt(std::size_t row, std::string_view header)
+{
+    if (row >= starts_.size()) {
+        append(header);
+        return rowCount() - 1;
+    }
+    const int at = static_cast<int>(row);
+    beginInsertRows({}, at, at);
+    const std::size_t start = starts_[row];
+    bytes_.insert(start, header);
+    starts_.insert(starts_.begin() + at, start);
+    for (auto later = starts_.begin() + at + 1; later != starts_.end(); ++later)
+        *later += header.size();
+    endInsertRows();
+    return at;
+}
+
+void CardListModel::replaceAll(const std::vector<std::string>& headers)
+{
+    beginResetModel();
+    bytes_.clear();
+    starts_.clear();
+    starts_.reserve(headers.size());
+    for (const std::string& header : headers) {
+        starts_.push_back(bytes_.size());
+        bytes_ += header;
+    }
+    endResetModel();
+}
+
+int CardListModel::rowOf(std::string_view header) const
+{
+    for (int row = 0; row < rowCount(); ++row) {
+        if (this->header(row) == header)
+            return row;
+    }
+    return -1;
+}
+
 void CardListModel::removeRowsAt(const std::vector<std::size_t>& positions)
 {
     // From the back, so the positions still to remove keep their meaning.

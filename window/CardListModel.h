@@ -25,6 +25,12 @@ public:
     std::string_view header(int row) const;
 
     void append(std::string_view header);
+    // Puts header in at row, or at the end when the list is shorter.
+    int insertAt(std::size_t row, std::string_view header);
+    // Takes every header anew, as after the card file changed elsewhere.
+    void replaceAll(const std::vector<std::string>& headers);
+    // The first row whose header is these bytes, or -1.
+    int rowOf(std::string_view header) const;
     // Removes the rows at positions (ascending), each counted in the list as
     // it was before any of them went.
     void removeRowsAt(const std::vector<std::size_t>& positions);

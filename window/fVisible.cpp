@@ -1,5 +1,7 @@
 #include "fVisible.h"
 
+#include "CardFileWatcher.h"
+#include "CardFinder.h"
 #include "CardListModel.h"
 #include "CardStore.h"
 #include "CardText.h"
@@ -100,6 +102,8 @@ TViewableForm::TViewableForm(const std::string& dataFolder, QWidget* parent)
     setFixedSize(ClientSize);
     setBackgroundRole(QPalette::Button);
     FormCreate();
+    watcher_ = new CardFileWatcher(store_->fileName(), this);
+    connect(watcher_, &CardFileWatcher::changedElsewhere, this, &TViewableForm::followCardFile);
 }
 
 TViewableForm::~TViewableForm() = default;
@@ -148,7 +152,8 @@ void TViewableForm::createControls()
     ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListBox1->setUniformItemSizes(true);
     ListBox1->setItemDelegate(new FixedRowHeight(ListRowHeight, ListBox1));
-    ListBox1->setModel(cards_);
+    finder_ = new CardFinder(cards_, ListBox1);
+    ListBox1->setModel(finder_);
 
     Edit1 = Place(new QLineEdit(this), "Edit1", {44, 0, 233, 21},
                   QStringLiteral("Enter a unique ID (upto 40 characters long)"));
@@ -196,6 +201,7 @@ void TViewableForm::connectHandlers()
     });
     ListBox1->viewport()->installEventFilter(this);
     Edit1->installEventFilter(this);
+    connectListTools();
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
         if (focused)
             focusLastHere_ = focused == windowHandle();
@@ -234,6 +240,8 @@ void TViewableForm::changeEvent(QEvent* event)
 
 bool TViewableForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == findField_)
+        return handleFindFieldEvent(*event) || QWidget::eventFilter(watched, event);
     if (watched == Edit1 && ClicksOrEnters(*Edit1, *event))
         Edit1Click();
     else if (watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonPress)
@@ -271,6 +279,8 @@ void TViewableForm::Edit1Click()
 
 void TViewableForm::BitBtn3Click()
 {
+    // The new card must be seen at the end of the whole list.
+    closeFind();
     const std::string id = CardFileBytes(Edit1->text());
     if (id.empty()) {
         ShowMessage(QStringLiteral("Mib ID needed!!!"), this);
@@ -285,6 +295,7 @@ void TViewableForm::BitBtn3Click()
     refreshDateStamp();
     const bool added = runCardRoutine(
         [&] { cards_->append(store_->AddCard(id, CardFileBytes(Edit2->text()), lines)); });
+    watcher_->ownChange();
     if (!added)
         return;
     Memo1->clear();
@@ -316,10 +327,22 @@ void TViewableForm::BitBtn4Click()
     const std::string header(cards_->header(row));
     Memo1->clear();
     runCardRoutine([&] { removeEntries(store_->DeleteCard(header)); });
+    watcher_->ownChange();
 }
 
 // Removing the chosen entry makes the list choose its neighbour; nothing must
 // be read for that, and no entry stays chosen.
+// Chooses the card at row without reading it, since the editor may hold
+// what the user is typing.
+void TViewableForm::chooseQuietly(int row)
+{
+    const QSignalBlocker quiet(ListBox1->selectionModel());
+    const QModelIndex shown = finder_->mapFromSource(cards_->index(row));
+    ListBox1->selectionModel()->setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect);
+    ListBox1->scrollTo(shown);
+    ListBox1->viewport()->update();
+}
+
 void TViewableForm::removeEntries(const std::vector<std::size_t>& positions)
 {
     if (positions.empty())
@@ -367,7 +390,7 @@ void TViewableForm::refreshDateStamp()
 int TViewableForm::selectedRow() const
 {
     const QModelIndexList selected = ListBox1->selectionModel()->selectedIndexes();
-    return selected.isEmpty() ? -1 : selected.first().row();
+    return selected.isEmpty() ? -1 : finder_->cardRow(selected.first());
 }
 
 // The document's default option holds the alignment, so it applies to every

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class CardFileWatcher;
+class CardFinder;
 class CardListModel;
 class CardStore;
 class QLineEdit;
@@ -63,12 +65,31 @@ private:
     bool runCardRoutine(const std::function<void()>& routine);
     void refreshDateStamp();
     void removeEntries(const std::vector<std::size_t>& positions);
-    // The chosen entry's row, or -1.
+    // The chosen entry's row in the card list, or -1.
     int selectedRow() const;
+    void chooseQuietly(int row);
     void setNoteAlignment(Qt::Alignment alignment);
+
+    // Beyond the designed window: finding cards, taking a delete back, and
+    // following the card file when another program changes it.
+    void connectListTools();
+    void showListMenu(const QPoint& at);
+    void openFind();
+    void findTyped(const QString& text);
+    void closeFind();
+    // Escape closes the find field; so does leaving it empty.
+    bool handleFindFieldEvent(const QEvent& event);
+    void undoDelete();
+    void followCardFile();
 
     std::unique_ptr<CardStore> store_;
     CardListModel* cards_;
+    CardFileWatcher* watcher_;
+    CardFinder* finder_ = nullptr;
+    QLineEdit* findField_ = nullptr;
+    // What each delete of this run took, the last one last; kept in memory
+    // only, so nothing deleted is written anywhere else.
+    std::vector<int> deleted_;
     bool shownBefore_ = false;
     bool activatedBefore_ = false;
     // Whether the program's focus was last in this window, so an activation

@@ -1,0 +1,31 @@
+#include "CardTexts.h"
+
+#include "CardLines.h"
+#include "TextFile.h"
+
+std::vector<std::string> ReadEveryCardBody(const std::string& fileName)
+{
+    std::vector<std::string> bodies;
+    TextFile file;
+    file.openForReading(fileName);
+    // A body runs from its header to the next line holding "[", as when the
+    // card is read; lines after such a line that is not listed belong to no
+    // card.
+    bool inBody = false;
+    while (!file.atEnd()) {
+        const std::string_view line = file.readLine();
+        if (IsListedHeader(line)) {
+            bodies.emplace_back();
+            inBody = true;
+        } else if (EndsBody(line)) {
+            inBody = false;
+        } else if (inBody) {
+            std::string& body = bodies.back();
+            if (!body.empty())
+                body += '\n';
+            body += line;
+        }
+    }
+    file.close();
+    return bodies;
+}

@@ -1,0 +1,283 @@
+#include "FaultSeam.h"
+#include "ModalBoxCatcher.h"
+#include "fVisible.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+
+// Finding cards, taking back a delete and following the card file, in the
+// reminder window as a person uses it.
+namespace
+{
+const QByteArray ThreeCards = "[Anna] 2001/05/14\r\n"
+                              "Call about the CAR\r\n"
+                              "[Bob] 2001/05/15\r\n"
+                              "Birthday on Friday\r\n"
+                              "[Caf\xc3\xa9] 2001/05/16\r\n"
+                              "R\xc3\xa9union \xc3\xa0 9h\r\n";
+// Long enough for the watcher to settle and read once.
+constexpr int FollowTimeout = 3000;
+} // namespace
+
+class TestListTools final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QCoreApplication::setApplicationName("Tindalor"); }
+    void init();
+    void cleanup();
+
+    void findShowsTheCardsThatHoldTheText_data();
+    void findShowsTheCardsThatHoldTheText();
+    void escapeShowsEveryCardWithTheChoiceKept();
+    void deleteWorksOnTheCardsShown();
+    void createClosesFindFirst();
+    void listMenuOffersFindAndUndo();
+
+    void listFollowsAnotherProgramsRewrite();
+    void ownChangesAreNotReadAgain();
+    void vanishedFileLeavesTheList();
+
+private:
+    QString cardFilePath() const { return folder_->filePath("olm/tindalor/cards.txt"); }
+    void writeCardFile(const QByteArray& bytes) const;
+    QByteArray cardFile() const;
+    void openForm(const QByteArray& bytes = ThreeCards);
+    QListView* list() const { return form_->findChild<QListView*>("ListBox1"); }
+    QPlainTextEdit* editor() const { return form_->findChild<QPlainTextEdit*>("Memo1"); }
+    QLineEdit* findField() const { return form_->findChild<QLineEdit*>("FindField"); }
+    QStringList entries() const;
+    QStringList chosen() const;
+    void choose(int row) const;
+    void find(const QString& text) const;
+    void click(const char* button) const;
+
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<ModalBoxCatcher> boxes_;
+    std::unique_ptr<TViewableForm> form_;
+};
+
+void TestListTools::init()
+{
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    boxes_ = std::make_unique<ModalBoxCatcher>();
+}
+
+void TestListTools::cleanup()
+{
+    form_.reset();
+    FaultSeam::reset();
+    boxes_.reset();
+    folder_.reset();
+}
+
+void TestListTools::writeCardFile(const QByteArray& bytes) const
+{
+    QVERIFY(QDir().mkpath(QFileInfo(cardFilePath()).path()));
+    QFile file(cardFilePath());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray TestListTools::cardFile() const
+{
+    QFile file(cardFilePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no card file)");
+}
+
+void TestListTools::openForm(const QByteArray& bytes)
+{
+    writeCardFile(bytes);
+    form_ = std::make_unique<TViewableForm>(folder_->path().toStdString());
+    form_->Show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+QStringList TestListTools::entries() const
+{
+    QStringList texts;
+    for (int row = 0; row < list()->model()->rowCount(); ++row)
+        texts << list()->model()->index(row, 0).data().toString();
+    return texts;
+}
+
+QStringList TestListTools::chosen() const
+{
+    QStringList texts;
+    for (const QModelIndex& index : list()->selectionModel()->selectedIndexes())
+        texts << index.data().toString();
+    return texts;
+}
+
+void TestListTools::choose(int row) const
+{
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                      list()->visualRect(list()->model()->index(row, 0)).center());
+}
+
+void TestListTools::find(const QString& text) const
+{
+    QTest::keyClick(form_.get(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(findField() && findField()->isVisible());
+    QCOMPARE(QApplication::focusWidget(), findField());
+    QTest::keyClicks(findField(), text);
+}
+
+void TestListTools::click(const char* button) const
+{
+    QTest::mouseClick(form_->findChild<QAbstractButton*>(button), Qt::LeftButton);
+}
+
+void TestListTools::findShowsTheCardsThatHoldTheText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("in a header") << "bob" << QStringList{"[Bob] 2001/05/15"};
+    QTest::newRow("in a body, other case") << "about the car" << QStringList{"[Anna] 2001/05/14"};
+    QTest::newRow("in every header") << "2001/05"
+                                     << QStringList{"[Anna] 2001/05/14", "[Bob] 2001/05/15",
+                                                    QString::fromUtf8("[Caf\xc3\xa9] 2001/05/16")};
+    QTest::newRow("accented, other case")
+        << QString::fromUtf8("R\xc3\x89UNION")
+        << QStringList{QString::fromUtf8("[Caf\xc3\xa9] 2001/05/16")};
+    QTest::newRow("nowhere") << "zebra" << QStringList{};
+}
+
+void TestListTools::findShowsTheCardsThatHoldTheText()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, shown);
+    openForm();
+    find(text);
+    QCOMPARE(entries(), shown);
+    QCOMPARE(cardFile(), ThreeCards);
+}
+
+void TestListTools::escapeShowsEveryCardWithTheChoiceKept()
+{
+    openForm();
+    choose(1);
+    QCOMPARE(editor()->toPlainText(), QString("Birthday on Friday"));
+    find("b");
+    QCOMPARE(entries(), (QStringList{"[Anna] 2001/05/14", "[Bob] 2001/05/15"}));
+    QTest::keyClick(findField(), Qt::Key_Escape);
+
+    QVERIFY(findField()->isHidden());
+    QVERIFY(form_->findChild<QWidget*>("Label3D2")->isVisible());
+    QCOMPARE(entries().size(), 3);
+    QCOMPARE(chosen(), QStringList{"[Bob] 2001/05/15"});
+    QCOMPARE(editor()->toPlainText(), QString("Birthday on Friday"));
+}
+
+void TestListTools::deleteWorksOnTheCardsShown()
+{
+    openForm();
+    find("friday");
+    QCOMPARE(entries(), QStringList{"[Bob] 2001/05/15"});
+    choose(0);
+    click("ktBevelButton3");
+    QVERIFY(entries().isEmpty());
+    QVERIFY(!cardFile().contains("[Bob]"));
+    QTest::keyClick(findField(), Qt::Key_Escape);
+    QCOMPARE(entries().size(), 2);
+}
+
+void TestListTools::createClosesFindFirst()
+{
+    openForm();
+    find("bob");
+    auto* id = form_->findChild<QLineEdit*>("Edit1");
+    QTest::mouseClick(id, Qt::LeftButton);
+    QTest::keyClicks(id, "Dora");
+    QTest::mouseClick(editor()->viewport(), Qt::LeftButton);
+    QTest::keyClicks(editor(), "new");
+    click("ktBevelButton2");
+
+    QVERIFY(findField()->isHidden());
+    QCOMPARE(entries().size(), 4);
+    QVERIFY(entries().last().startsWith("[Dora] "));
+}
+
+void TestListTools::listMenuOffersFindAndUndo()
+{
+    openForm();
+    QStringList offered;
+    QTimer::singleShot(0, this, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions())
+            offered << action->text() + (action->isEnabled() ? "" : " (off)");
+        menu->close();
+    });
+    emit list()->customContextMenuRequested({5, 5});
+    QCOMPARE(offered, (QStringList{"Find...", "Undo Delete (off)"}));
+}
+
+void TestListTools::listFollowsAnotherProgramsRewrite()
+{
+    openForm();
+    choose(1);
+    QTest::mouseClick(editor()->viewport(), Qt::LeftButton);
+    QTest::keyClicks(editor(), " typed");
+    const QString note = editor()->toPlainText();
+
+    // Saved the way editors and sync tools do: a new file renamed over it.
+    QProcess writer;
+    writer.setWorkingDirectory(QFileInfo(cardFilePath()).path());
+    writer.start("sh", {"-c", "printf '[Zed] 1\\r\\nz\\r\\n[Bob] 2001/05/15\\r\\nb\\r\\n' > new && "
+                              "mv new cards.txt"});
+    QVERIFY(writer.waitForFinished());
+    QTRY_COMPARE_WITH_TIMEOUT(entries(), (QStringList{"[Zed] 1", "[Bob] 2001/05/15"}),
+                              FollowTimeout);
+    QCOMPARE(chosen(), QStringList{"[Bob] 2001/05/15"});
+    QCOMPARE(editor()->toPlainText(), note);
+
+    // Watched again after the rename: a second rewrite is followed too.
+    writer.start("sh", {"-c", "printf '[Solo] 2\\r\\n' > cards.txt"});
+    QVERIFY(writer.waitForFinished());
+    QTRY_COMPARE_WITH_TIMEOUT(entries(), QStringList{"[Solo] 2"}, FollowTimeout);
+    QVERIFY(chosen().isEmpty());
+    QVERIFY(boxes_->boxes().isEmpty());
+}
+
+void TestListTools::ownChangesAreNotReadAgain()
+{
+    openForm();
+    choose(0);
+    FaultSeam::recordCalls();
+    click("ktBevelButton3");
+    const auto deleteCalls = FaultSeam::recordedCalls().size();
+    QTest::qWait(FollowTimeout / 2);
+    QCOMPARE(FaultSeam::recordedCalls().size(), deleteCalls);
+    QCOMPARE(entries().size(), 2);
+}
+
+void TestListTools::vanishedFileLeavesTheList()
+{
+    openForm();
+    QVERIFY(QFile::remove(cardFilePath()));
+    QTest::qWait(FollowTimeout / 2);
+    QCOMPARE(entries().size(), 3);
+    QVERIFY(boxes_->boxes().isEmpty());
+
+    writeCardFile("[Back] 3\r\n");
+    QTRY_COMPARE_WITH_TIMEOUT(entries(), QStringList{"[Back] 3"}, FollowTimeout);
+}
+
+QTEST_MAIN(TestListTools)
+#include "tst_listtools.moc"

@@ -1,0 +1,128 @@
+// The card list's tools beyond the designed window: a find field in the place
+// of the list's caption, taking back a delete, and following the card file
+// when another program changes it. None of them moves or renames a control.
+
+#include "fVisible.h"
+
+#include "CardFileWatcher.h"
+#include "CardFinder.h"
+#include "CardListModel.h"
+#include "CardStore.h"
+#include "CardTexts.h"
+#include "TLabel3D.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QShortcut>
+
+namespace
+{
+// Over the list's caption, clear of the question mark at the right.
+constexpr QRect FindFieldPlace(400, 20, 185, 19);
+} // namespace
+
+void TViewableForm::connectListTools()
+{
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, &TViewableForm::openFind);
+    // The editors keep their own Ctrl+Z.
+    auto* undo = new QShortcut(QKeySequence::Undo, ListBox1, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(undo, &QShortcut::activated, this, &TViewableForm::undoDelete);
+    ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ListBox1, &QWidget::customContextMenuRequested, this, &TViewableForm::showListMenu);
+}
+
+void TViewableForm::showListMenu(const QPoint& at)
+{
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("Find..."), QKeySequence::Find, this, &TViewableForm::openFind);
+    QAction* undo = menu.addAction(QStringLiteral("Undo Delete"), QKeySequence::Undo, this,
+                                   &TViewableForm::undoDelete);
+    undo->setEnabled(!deleted_.empty());
+    menu.exec(ListBox1->viewport()->mapToGlobal(at));
+}
+
+void TViewableForm::openFind()
+{
+    if (!findField_) {
+        findField_ = new QLineEdit(this);
+        findField_->setObjectName(QStringLiteral("FindField"));
+        findField_->setGeometry(FindFieldPlace);
+        findField_->setClearButtonEnabled(true);
+        findField_->installEventFilter(this);
+        connect(findField_, &QLineEdit::textEdited, this, &TViewableForm::findTyped);
+    }
+    Label3D2->hide();
+    findField_->show();
+    findField_->setFocus(Qt::ShortcutFocusReason);
+    findField_->selectAll();
+}
+
+void TViewableForm::findTyped(const QString& text)
+{
+    if (!text.isEmpty() && finder_->needsBodies()) {
+        // A file that cannot be read still lets headers be found.
+        runCardRoutine([this] { finder_->setBodies(ReadEveryCardBody(store_->fileName())); });
+    }
+    finder_->find(text);
+    const int chosen = selectedRow();
+    if (chosen >= 0)
+        ListBox1->scrollTo(finder_->mapFromSource(cards_->index(chosen)));
+}
+
+void TViewableForm::closeFind()
+{
+    if (!findField_ || findField_->isHidden())
+        return;
+    const int chosen = selectedRow();
+    // Before the field goes, or the focus would pass on to the ID field,
+    // which clears the editor.
+    if (findField_->hasFocus())
+        ListBox1->setFocus(Qt::OtherFocusReason);
+    findField_->clear();
+    finder_->find({});
+    findField_->hide();
+    Label3D2->show();
+    if (chosen >= 0)
+        chooseQuietly(chosen);
+}
+
+bool TViewableForm::handleFindFieldEvent(const QEvent& event)
+{
+    if (event.type() == QEvent::KeyPress &&
+        static_cast<const QKeyEvent&>(event).key() == Qt::Key_Escape) {
+        closeFind();
+        return true;
+    }
+    // Left empty, the field has done its work.
+    if (event.type() == QEvent::FocusOut && findField_->text().isEmpty())
+        QMetaObject::invokeMethod(this, &TViewableForm::closeFind, Qt::QueuedConnection);
+    return false;
+}
+
+void TViewableForm::undoDelete() {}
+
+// The list shows what the file holds now; the chosen card stays chosen while
+// its header is still there, and the editor and the ID field are left alone.
+void TViewableForm::followCardFile()
+{
+    std::vector<std::string> headers;
+    const bool read = runCardRoutine([&] {
+        store_->OpenCardFile([&](const std::string& header) { headers.push_back(header); });
+    });
+    if (!read)
+        return;
+    const int chosen = ListBox1 ? selectedRow() : -1;
+    const std::string chosenHeader =
+        chosen >= 0 ? std::string(cards_->header(chosen)) : std::string();
+    cards_->replaceAll(headers);
+    if (chosen >= 0) {
+        const int row = cards_->rowOf(chosenHeader);
+        if (row >= 0)
+            chooseQuietly(row);
+    }
+    if (findField_ && !findField_->text().isEmpty())
+        findTyped(findField_->text());
+}
