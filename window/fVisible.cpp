@@ -6,6 +6,7 @@
 #include "FixedRowHeight.h"
 #include "Pictures.h"
 #include "ShowMessage.h"
+#include "ShownText.h"
 #include "TLabel3D.h"
 #include "TTileImage.h"
 #include "TTransparentButton.h"
@@ -290,7 +291,7 @@ void TViewableForm::ListBox1Click()
                 Memo1->viewport()->repaint();
             },
             [this](const std::string& line) {
-                Memo1->appendPlainText(QString::fromLocal8Bit(line));
+                Memo1->appendPlainText(ShownText(line));
             });
     });
 }
@@ -355,7 +356,7 @@ void TViewableForm::refreshDateStamp()
 
 void TViewableForm::appendEntry(const std::string& header)
 {
-    auto* entry = new QListWidgetItem(QString::fromLocal8Bit(header), ListBox1);
+    auto* entry = new QListWidgetItem(ShownText(header), ListBox1);
     entry->setData(HeaderBytesRole, QByteArray::fromStdString(header));
 }
 
