@@ -2,10 +2,12 @@
 
 #include "CardStore.h"
 #include "CardText.h"
+#include "ControlLabel.h"
 #include "ErrorBox.h"
 #include "FixedRowHeight.h"
 #include "Pictures.h"
 #include "ShowMessage.h"
+#include "ShownControlsOnly.h"
 #include "ShownText.h"
 #include "TLabel3D.h"
 #include "TTileImage.h"
@@ -118,6 +120,7 @@ TViewableForm::~TViewableForm() = default;
 
 void TViewableForm::createControls()
 {
+    OfferShownControlsOnly(this);
     TileImage1 = Place(new TTileImage(this), "TileImage1", QRect(QPoint(0, 0), ClientSize));
     TileImage1->setPictureSource(&PaperTexture);
 
@@ -163,6 +166,16 @@ void TViewableForm::createControls()
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setTabChangesFocus(true);
+
+    LabelControl(Label3D1, Edit1);
+    LabelControl(Label3D2, ListBox1);
+    // List views leave their hint out of what they tell assistive technology.
+    ListBox1->setAccessibleDescription(ListBox1->toolTip());
+    LabelControl(Label3D3, Memo1);
+    TransparentButton1->setAccessibleName(QStringLiteral("Left justify"));
+    TransparentButton2->setAccessibleName(QStringLiteral("Center"));
+    TransparentButton3->setAccessibleName(QStringLiteral("Right justify"));
+    TransparentButton4->setAccessibleName(QStringLiteral("Contact"));
 }
 
 void TViewableForm::orderTabs()
@@ -290,9 +303,7 @@ void TViewableForm::ListBox1Click()
                 Memo1->clear();
                 Memo1->viewport()->repaint();
             },
-            [this](const std::string& line) {
-                Memo1->appendPlainText(ShownText(line));
-            });
+            [this](const std::string& line) { Memo1->appendPlainText(ShownText(line)); });
     });
 }
 
