@@ -1,7 +1,7 @@
 #include "CardFinder.h"
 
 #include "CardListModel.h"
-#include "CardText.h"
+#include "ShownText.h"
 
 CardFinder::CardFinder(CardListModel* cards, QObject* parent)
     : QSortFilterProxyModel(parent), cards_(cards)

@@ -1,6 +1,6 @@
 #include "CardListModel.h"
 
-#include "CardText.h"
+#include "ShownText.h"
 
 CardListModel::CardListModel(QObject* parent) : QAbstractListModel(parent) {}
 

@@ -23,11 +23,6 @@ bool IsLineSeparator(QChar c)
 }
 } // namespace
 
-QString ShownText(std::string_view line)
-{
-    return QString::fromLocal8Bit(line.data(), static_cast<qsizetype>(line.size()));
-}
-
 std::string CardFileBytes(const QString& text)
 {
     QString shown = text;

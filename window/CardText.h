@@ -3,13 +3,9 @@
 #include <QString>
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 class QPlainTextEdit;
-
-// Card-file bytes as the window shows them.
-QString ShownText(std::string_view line);
 
 // What the window shows, turned into card-file bytes at the moment of writing.
 

@@ -5,10 +5,13 @@
 #include "CardListModel.h"
 #include "CardStore.h"
 #include "CardText.h"
+#include "ControlLabel.h"
 #include "ErrorBox.h"
 #include "FixedRowHeight.h"
 #include "Pictures.h"
 #include "ShowMessage.h"
+#include "ShownControlsOnly.h"
+#include "ShownText.h"
 #include "TLabel3D.h"
 #include "TTileImage.h"
 #include "TTransparentButton.h"
@@ -110,6 +113,7 @@ TViewableForm::~TViewableForm() = default;
 
 void TViewableForm::createControls()
 {
+    OfferShownControlsOnly(this);
     QFont windowFont;
     // Where the classic face is missing, Liberation Sans keeps its widths, so
     // the captions fit the places the layout gives them.
@@ -166,6 +170,16 @@ void TViewableForm::createControls()
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setTabChangesFocus(true);
+
+    LabelControl(Label3D1, Edit1);
+    LabelControl(Label3D2, ListBox1);
+    // List views leave their hint out of what they tell assistive technology.
+    ListBox1->setAccessibleDescription(ListBox1->toolTip());
+    LabelControl(Label3D3, Memo1);
+    TransparentButton1->setAccessibleName(QStringLiteral("Left justify"));
+    TransparentButton2->setAccessibleName(QStringLiteral("Center"));
+    TransparentButton3->setAccessibleName(QStringLiteral("Right justify"));
+    TransparentButton4->setAccessibleName(QStringLiteral("Contact"));
 }
 
 void TViewableForm::orderTabs()

@@ -50,6 +50,7 @@ void TViewableForm::openFind()
         findField_ = new QLineEdit(this);
         findField_->setObjectName(QStringLiteral("FindField"));
         findField_->setGeometry(FindFieldPlace);
+        findField_->setAccessibleName(QStringLiteral("Find"));
         findField_->setClearButtonEnabled(true);
         findField_->installEventFilter(this);
         connect(findField_, &QLineEdit::textEdited, this, &TViewableForm::findTyped);

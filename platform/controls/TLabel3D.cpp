@@ -9,12 +9,16 @@ namespace
 constexpr QPoint HighlightOffset(1, 1);
 } // namespace
 
-TLabel3D::TLabel3D(const QString& caption, QWidget* parent) : QWidget(parent), caption_(caption) {}
+TLabel3D::TLabel3D(const QString& caption, QWidget* parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setText(caption);
+}
 
 QSize TLabel3D::sizeHint() const
 {
-    const QSize text = fontMetrics().size(Qt::TextSingleLine, caption_);
-    return text + QSize(HighlightOffset.x(), HighlightOffset.y());
+    const QSize extent = fontMetrics().size(Qt::TextSingleLine, text());
+    return extent + QSize(HighlightOffset.x(), HighlightOffset.y());
 }
 
 // Measuring the caption starts the font machinery, which a label in a window
@@ -24,7 +28,7 @@ bool TLabel3D::event(QEvent* event)
 {
     if (event->type() == QEvent::Show)
         fitToCaption();
-    return QWidget::event(event);
+    return QLabel::event(event);
 }
 
 // Follows the window's font when that is set while the label is shown.
@@ -32,7 +36,7 @@ void TLabel3D::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange && isVisible())
         fitToCaption();
-    QWidget::changeEvent(event);
+    QLabel::changeEvent(event);
 }
 
 // A fixed size keeps the label fitted to its caption whatever size its window
@@ -45,10 +49,10 @@ void TLabel3D::fitToCaption()
 void TLabel3D::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QRect place(QPoint(0, 0), fontMetrics().size(Qt::TextSingleLine, caption_));
+    const QRect place(QPoint(0, 0), fontMetrics().size(Qt::TextSingleLine, text()));
     // Button highlight maps to QPalette::Light, window text to WindowText.
     painter.setPen(palette().color(QPalette::Light));
-    painter.drawText(place.translated(HighlightOffset), Qt::AlignLeft | Qt::AlignTop, caption_);
+    painter.drawText(place.translated(HighlightOffset), Qt::AlignLeft | Qt::AlignTop, text());
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(place, Qt::AlignLeft | Qt::AlignTop, caption_);
+    painter.drawText(place, Qt::AlignLeft | Qt::AlignTop, text());
 }

@@ -1,16 +1,17 @@
 #pragma once
 
-#include <QWidget>
+#include <QLabel>
 
 // An engraved (recessed) label with no background, sized to its caption in
-// the font it inherits from its window whenever it is shown.
-class TLabel3D final : public QWidget
+// the font it inherits from its window whenever it is shown. Being a QLabel,
+// it reads as a label to assistive technology and names its buddy there.
+class TLabel3D final : public QLabel
 {
     Q_OBJECT
 public:
     explicit TLabel3D(const QString& caption, QWidget* parent = nullptr);
 
-    QString caption() const { return caption_; }
+    QString caption() const { return text(); }
     QSize sizeHint() const override;
 
 protected:
@@ -20,6 +21,4 @@ protected:
 
 private:
     void fitToCaption();
-
-    QString caption_;
 };
