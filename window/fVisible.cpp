@@ -4,6 +4,7 @@
 #include "CardText.h"
 #include "ErrorBox.h"
 #include "FixedRowHeight.h"
+#include "PaperPalette.h"
 #include "Pictures.h"
 #include "ShowMessage.h"
 #include "TLabel3D.h"
@@ -98,6 +99,7 @@ TViewableForm::TViewableForm(const std::string& dataFolder, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("OLM' Desktop Tindalor"));
     setFixedSize(ClientSize);
+    setPalette(PaperPalette());
     setBackgroundRole(QPalette::Button);
     QFont windowFont;
     // Where the classic face is missing, Liberation Sans keeps its widths, so
