@@ -115,7 +115,7 @@ void DesktopSession::stopTrayHost()
         endProcess(*trayHost_);
 }
 
-QProcess* DesktopSession::startProgram(const QString& path)
+QProcess* DesktopSession::startProgram(const QString& path, const QProcessEnvironment& extra)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"SESSION_MANAGER", "WAYLAND_DISPLAY", "XAUTHORITY", "XDG_SESSION_TYPE",
@@ -139,6 +139,7 @@ QProcess* DesktopSession::startProgram(const QString& path)
     };
     for (const auto& [name, value] : settings)
         environment.insert(QString::fromLatin1(name), value);
+    environment.insert(extra);
 
     auto program = makeProcess();
     program->setProcessEnvironment(environment);
@@ -220,6 +221,20 @@ QPoint DesktopSession::mousePosition() const
     const QString shell = tool(QStringLiteral("xdotool"),
                                {QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
     return {shellValue(shell, QStringLiteral("X")), shellValue(shell, QStringLiteral("Y"))};
+}
+
+QImage DesktopSession::picture(WindowId window) const
+{
+    QProcess grabber;
+    grabber.setProcessEnvironment(toolEnvironment());
+    grabber.start(QStringLiteral("import"),
+                  {QStringLiteral("-window"), QString::number(window), QStringLiteral("png:-")});
+    if (!grabber.waitForFinished(ToolTimeoutMs)) {
+        grabber.kill();
+        grabber.waitForFinished();
+        return {};
+    }
+    return QImage::fromData(grabber.readAllStandardOutput(), "PNG");
 }
 
 void DesktopSession::click(WindowId window, QPoint at, int button) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QPoint>
 #include <QProcess>
@@ -31,8 +32,9 @@ public:
     void stopTrayHost();
 
     // Starts a program on the display, with the session's home, data
-    // folder, runtime folder and a fixed locale. The session owns it.
-    QProcess* startProgram(const QString& path);
+    // folder, runtime folder and a fixed locale, and the extra settings on
+    // top. The session owns it.
+    QProcess* startProgram(const QString& path, const QProcessEnvironment& extra = {});
 
     // The locale every program of the session runs in.
     static QString localeName();
@@ -51,6 +53,8 @@ public:
     QString windowName(WindowId window) const;
     QRect geometry(WindowId window) const;
     QPoint mousePosition() const;
+    // What the window shows on the screen, or a null picture.
+    QImage picture(WindowId window) const;
 
     void click(WindowId window, QPoint at, int button = 1) const;
     void type(const QString& text) const;
