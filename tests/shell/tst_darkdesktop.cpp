@@ -35,6 +35,16 @@ int DarkestGrey(const QImage& picture, const QRect& area)
     return darkest;
 }
 
+int MeanGrey(const QImage& picture)
+{
+    qint64 sum = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            sum += qGray(picture.pixel(x, y));
+    }
+    return picture.isNull() ? 255 : int(sum / (qint64(picture.width()) * picture.height()));
+}
+
 bool CaptionsAreDark(const QImage& picture)
 {
     if (picture.size() != ClientSize)
@@ -167,6 +177,25 @@ void TestDarkDesktop::windowLooksAsOnALightDesktop()
     QVERIFY2(CaptionsAreDark(darkLook), qPrintable(DescribeCaptions(darkLook)));
     QVERIFY2(FirstDifference(darkLook, lightLook).isEmpty(),
              qPrintable(FirstDifference(darkLook, lightLook)));
+
+    // The tray menu keeps the desktop's dark colours, which also shows that
+    // the dark theme did reach the program.
+    const WindowId icon = session_->trayIconOf(program_->processId());
+    const auto menuOf = [&] {
+        for (const WindowId window : session_->visibleWindows(program_->processId())) {
+            if (window != icon && window != dark)
+                return window;
+        }
+        return WindowId(0);
+    };
+    const QRect place = session_->geometry(icon);
+    session_->click(icon, {place.width() / 2, place.height() / 2}, 3);
+    QTRY_VERIFY_WITH_TIMEOUT(menuOf() != 0, Timeout);
+    const QImage menu = pictureOnceReady(menuOf(), [](const QImage& picture) {
+        return !picture.isNull() && MeanGrey(picture) < DarkGrey;
+    });
+    QVERIFY2(!menu.isNull() && MeanGrey(menu) < DarkGrey,
+             qPrintable(QStringLiteral("the tray menu's mean grey is %1").arg(MeanGrey(menu))));
 }
 
 QTEST_MAIN(TestDarkDesktop)
