@@ -8,6 +8,7 @@
 #include "ControlLabel.h"
 #include "ErrorBox.h"
 #include "FixedRowHeight.h"
+#include "PaperPalette.h"
 #include "Pictures.h"
 #include "ShowMessage.h"
 #include "ShownControlsOnly.h"
@@ -103,6 +104,7 @@ TViewableForm::TViewableForm(const std::string& dataFolder, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("OLM' Desktop Tindalor"));
     setFixedSize(ClientSize);
+    setPalette(PaperPalette());
     setBackgroundRole(QPalette::Button);
     FormCreate();
     watcher_ = new CardFileWatcher(store_->fileName(), this);

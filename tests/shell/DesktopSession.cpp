@@ -127,7 +127,6 @@ QProcess* DesktopSession::startProgram(const QString& path, const QProcessEnviro
     };
     for (const auto& [name, value] : settings)
         environment.insert(QString::fromLatin1(name), value);
-
     for (const QString& name : overrides.keys())
         environment.insert(name, overrides.value(name));
 
@@ -220,6 +219,20 @@ QPoint DesktopSession::mousePosition() const
     const QString shell = tool(QStringLiteral("xdotool"),
                                {QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
     return {shellValue(shell, QStringLiteral("X")), shellValue(shell, QStringLiteral("Y"))};
+}
+
+QImage DesktopSession::picture(WindowId window) const
+{
+    QProcess grabber;
+    grabber.setProcessEnvironment(toolEnvironment());
+    grabber.start(QStringLiteral("import"),
+                  {QStringLiteral("-window"), QString::number(window), QStringLiteral("png:-")});
+    if (!grabber.waitForFinished(ToolTimeoutMs)) {
+        grabber.kill();
+        grabber.waitForFinished();
+        return {};
+    }
+    return QImage::fromData(grabber.readAllStandardOutput(), "PNG");
 }
 
 void DesktopSession::click(WindowId window, QPoint at, int button) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QPoint>
 #include <QProcess>
@@ -57,6 +58,8 @@ public:
     QString windowName(WindowId window) const;
     QRect geometry(WindowId window) const;
     QPoint mousePosition() const;
+    // What the window shows on the screen, or a null picture.
+    QImage picture(WindowId window) const;
 
     void click(WindowId window, QPoint at, int button = 1) const;
     void type(const QString& text) const;

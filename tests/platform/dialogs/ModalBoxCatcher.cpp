@@ -22,7 +22,7 @@ void ModalBoxCatcher::inspect()
         return;
     }
     CaughtBox seen{box->windowTitle(),    box->text(), box->textFormat(), box->icon(), {},
-                   box->windowModality(), true};
+                   box->windowModality(), true,        box->palette()};
     for (QAbstractButton* button : box->buttons())
         seen.buttons << box->standardButton(button);
     boxes_ << seen;

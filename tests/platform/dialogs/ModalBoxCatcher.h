@@ -15,6 +15,7 @@ struct CaughtBox {
     QList<QMessageBox::StandardButton> buttons;
     Qt::WindowModality modality = Qt::NonModal;
     bool closedByKey = false; // false: the key did not close it, so it was forced shut
+    QPalette palette;
 };
 
 // Watches for modal message boxes while a test drives the program, records
