@@ -40,8 +40,9 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/n
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
-trayer --edge top --align right --widthtype request --height 32 >/dev/null 2>&1 &
+trayer --edge top --align right --widthtype request --height 32 >/dev/null 2>"$work/trayer.log" &
 pids+=($!)
+tray_host=$!
 for _ in $(seq 100); do
     xdotool search --onlyvisible --classname panel >/dev/null 2>&1 && break
     sleep 0.1
@@ -76,10 +77,12 @@ fresh_home() {
     echo "$home"
 }
 
+# Replaces the calling shell, so a program started in the background with
+# it is the process that $! names.
 in_home() {
     local home=$1
     shift
-    env HOME="$home" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" \
+    exec env HOME="$home" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" \
         XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" TMPDIR="$home" \
         DBUS_SESSION_BUS_ADDRESS="unix:path=$home/no-bus" QT_QPA_PLATFORM=xcb "$@"
 }
@@ -106,7 +109,12 @@ measure() {
             last=$now
         fi
     done
-    [ "$still" -ge 10 ] || { echo "$program never became idle" >&2; exit 1; }
+    if [ "$still" -lt 10 ]; then
+        xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1 || echo "$program never showed its icon" >&2
+        kill -0 "$tray_host" 2>/dev/null || { echo "the tray host has ended:" >&2; cat "$work/trayer.log" >&2; }
+        echo "$program never became idle: $(cpu_ms "$pid") ms of CPU" >&2
+        exit 1
+    fi
 
     local before after
     before=$(switches "$pid")
@@ -137,7 +145,7 @@ for _ in $(seq "$runs"); do
         measure "$program" "$cards" >>"$work/tindalor-$cards.runs"
     done
     for cards in "$few_cards" "$largest"; do
-        in_home "$(fresh_home)" "$build/bench/bench_firstshow" --cold "$cards" >>"$work/show-$cards.runs"
+        (in_home "$(fresh_home)" "$build/bench/bench_firstshow" --cold "$cards") >>"$work/show-$cards.runs"
     done
 done
 
@@ -181,8 +189,11 @@ if [ -f "$work/tindalor-$tenth.median" ] && [ "$tenth" -gt 0 ]; then
     read -r cpu_tenth _ <"$work/tindalor-$tenth.median"
     read -r cpu_largest _ <"$work/tindalor-$largest.median"
     awk -v a="$cpu_tenth" -v b="$cpu_largest" -v z="$base" -v t="$tenth" -v l="$largest" -v bn="$base_name" 'BEGIN {
-        printf "growth: extra CPU over %s, %.3f ms at %d cards, %.3f ms at %d cards: %.2fx (target at most 12x)\n",
-            bn, a - z, t, b - z, l, (a - z > 0 ? (b - z) / (a - z) : 0)
+        printf "growth: extra CPU over %s, %.3f ms at %d cards, %.3f ms at %d cards: ", bn, a - z, t, b - z, l
+        if (a - z > 0)
+            printf "%.2fx (target at most 12x)\n", (b - z) / (a - z)
+        else
+            printf "no ratio: the extra at %d cards is lost in the noise (target at most 12x)\n", t
     }'
 fi
 
