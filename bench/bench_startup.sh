@@ -1,18 +1,30 @@
 #!/usr/bin/env bash
 # Start-up and idle cost of Tindalor against a bare Qt tray program (the
-# floor), both under a virtual display with a real tray host. For each it
-# prints the CPU time spent until idle, peak and idle resident memory, and
-# the context switches (wake-ups) during 10 s of idle, then the ratios.
+# floor), both under a virtual display with a real tray host, on card files of
+# several sizes (five body lines a card). For each it prints the CPU time
+# spent until idle, peak and idle resident memory, and the context switches
+# (wake-ups) during 10 s of idle, then the ratios to the floor, how the extra
+# CPU grows with the cards, and the time of the window's first showing on the
+# smallest and the largest file, each against the targets.
 #
-#   bench/bench_startup.sh [build folder, default build/release] [runs, default 3]
+#   bench/bench_startup.sh [build folder] [runs] [card count...]
+#
+# The build folder defaults to build/release, the runs to 3 and the card
+# counts to 0 10000 100000. Needs the targets tindalor, tray_floor,
+# bench_cardfile and bench_firstshow built there.
 set -euo pipefail
 
 build=${1:-build/release}
 runs=${2:-3}
+shift $(($# < 2 ? $# : 2))
+counts=("$@")
+[ "${#counts[@]}" -gt 0 ] || counts=(0 10000 100000)
 idle_seconds=10
-programs=("$build/bench/tray_floor" "$build/shell/tindalor")
-for program in "${programs[@]}"; do
-    [ -x "$program" ] || { echo "missing $program: build the release preset first" >&2; exit 1; }
+few_cards=10
+floor_program=$build/bench/tray_floor
+program=$build/shell/tindalor
+for tool in "$floor_program" "$program" "$build/bench/bench_cardfile" "$build/bench/bench_firstshow"; do
+    [ -x "$tool" ] || { echo "missing $tool: build the release preset first" >&2; exit 1; }
 done
 
 work=$(mktemp -d)
@@ -28,11 +40,17 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/n
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
-trayer --edge top --align right --widthtype request --height 32 >/dev/null 2>&1 &
+trayer --edge top --align right --widthtype request --height 32 >/dev/null 2>"$work/trayer.log" &
 pids+=($!)
+tray_host=$!
 for _ in $(seq 100); do
     xdotool search --onlyvisible --classname panel >/dev/null 2>&1 && break
     sleep 0.1
+done
+
+# One card file per count, copied into each run's fresh data folder.
+for cards in "${counts[@]}"; do
+    "$build/bench/bench_cardfile" "$cards" "$work/cards-$cards" >/dev/null
 done
 
 # CPU time of all threads of a process, in ms to a microsecond: the
@@ -50,16 +68,31 @@ kib() {
     awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status"
 }
 
+# A private home for one run, with the card file of the given count (if any).
+fresh_home() {
+    local home
+    home=$(mktemp -d -p "$work")
+    mkdir -m 700 "$home/run"
+    [ -z "${1:-}" ] || cp -a "$work/cards-$1" "$home/data"
+    echo "$home"
+}
+
+# Replaces the calling shell, so a program started in the background with
+# it is the process that $! names.
+in_home() {
+    local home=$1
+    shift
+    exec env HOME="$home" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" \
+        XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" TMPDIR="$home" \
+        DBUS_SESSION_BUS_ADDRESS="unix:path=$home/no-bus" QT_QPA_PLATFORM=xcb "$@"
+}
+
 # One run: start, wait until the icon is docked and the CPU time has not
 # moved for a second, then measure. Prints "cpu_ms peak_kib idle_kib switches".
 measure() {
     local program=$1 home
-    home=$(mktemp -d -p "$work")
-    mkdir -m 700 "$home/run"
-    env HOME="$home" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run" \
-        XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" TMPDIR="$home" \
-        DBUS_SESSION_BUS_ADDRESS="unix:path=$home/no-bus" QT_QPA_PLATFORM=xcb \
-        "$program" >/dev/null 2>&1 &
+    home=$(fresh_home "${2:-}")
+    in_home "$home" "$program" >/dev/null 2>&1 &
     local pid=$!
     pids+=("$pid")
 
@@ -76,7 +109,12 @@ measure() {
             last=$now
         fi
     done
-    [ "$still" -ge 10 ] || { echo "$program never became idle" >&2; exit 1; }
+    if [ "$still" -lt 10 ]; then
+        xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1 || echo "$program never showed its icon" >&2
+        kill -0 "$tray_host" 2>/dev/null || { echo "the tray host has ended:" >&2; cat "$work/trayer.log" >&2; }
+        echo "$program never became idle: $(cpu_ms "$pid") ms of CPU" >&2
+        exit 1
+    fi
 
     local before after
     before=$(switches "$pid")
@@ -87,33 +125,83 @@ measure() {
     wait "$pid" 2>/dev/null || true
 }
 
-# Median of each of the four columns over the runs.
+# Median of each column over the runs.
 medians() {
-    local rows column
+    local rows column columns
     rows=$(cat)
-    for column in 1 2 3 4; do
+    columns=$(head -1 <<<"$rows" | wc -w)
+    for column in $(seq "$columns"); do
         cut -d' ' -f"$column" <<<"$rows" | sort -n | awk '{ v[NR] = $1 } END { printf "%s ", v[int((NR + 1) / 2)] }'
     done
     echo
 }
 
-# The two take turns, so a change in the machine's load falls on both.
+# The programs take turns, so a change in the machine's load falls on all.
+largest=${counts[0]}
+for cards in "${counts[@]}"; do [ "$cards" -gt "$largest" ] && largest=$cards; done
 for _ in $(seq "$runs"); do
-    for program in "${programs[@]}"; do
-        measure "$program" >>"$work/$(basename "$program").runs"
+    measure "$floor_program" >>"$work/floor.runs"
+    for cards in "${counts[@]}"; do
+        measure "$program" "$cards" >>"$work/tindalor-$cards.runs"
+    done
+    for cards in "$few_cards" "$largest"; do
+        (in_home "$(fresh_home)" "$build/bench/bench_firstshow" --cold "$cards") >>"$work/show-$cards.runs"
     done
 done
-read -r floor_cpu floor_peak floor_idle floor_switches < <(medians <"$work/tray_floor.runs")
-read -r cpu peak idle wakeups < <(medians <"$work/tindalor.runs")
 
-printf '%-12s %12s %14s %14s %22s\n' program "CPU to idle" "peak RSS" "idle RSS" "switches in ${idle_seconds} s idle"
-printf '%-12s %9s ms %10s KiB %10s KiB %22s\n' floor "$floor_cpu" "$floor_peak" "$floor_idle" "$floor_switches"
-printf '%-12s %9s ms %10s KiB %10s KiB %22s\n' tindalor "$cpu" "$peak" "$idle" "$wakeups"
-echo "medians of $runs runs"
-awk -v c="$cpu" -v fc="$floor_cpu" -v p="$peak" -v fp="$floor_peak" -v i="$idle" -v fi="$floor_idle" \
-    -v w="$wakeups" -v fw="$floor_switches" 'BEGIN {
-    printf "CPU time to idle:   %.2fx the floor (target within 1.3x)\n", c / (fc > 0 ? fc : 1)
-    printf "peak RSS:           %.2fx the floor, %+.1f MB (target within +5 MB)\n", p / fp, (p - fp) / 1024
-    printf "idle RSS:           %.2fx the floor, %+.1f MB (target within +5 MB)\n", i / fi, (i - fi) / 1024
-    printf "idle wake-ups:      %d against %d (target no more than the floor)\n", w, fw
+read -r floor_cpu floor_peak floor_idle floor_switches < <(medians <"$work/floor.runs")
+printf '%-10s %8s %12s %14s %14s %22s\n' program cards "CPU to idle" "peak RSS" "idle RSS" "switches in ${idle_seconds} s idle"
+printf '%-10s %8s %9s ms %10s KiB %10s KiB %22s\n' floor - "$floor_cpu" "$floor_peak" "$floor_idle" "$floor_switches"
+for cards in "${counts[@]}"; do
+    medians <"$work/tindalor-$cards.runs" >"$work/tindalor-$cards.median"
+    read -r cpu peak idle wakeups <"$work/tindalor-$cards.median"
+    printf '%-10s %8s %9s ms %10s KiB %10s KiB %22s\n' tindalor "$cards" "$cpu" "$peak" "$idle" "$wakeups"
+done
+echo "medians of $runs runs; card files of $(stat -c %s "$work/cards-$largest/olm/tindalor/cards.txt") bytes at $largest cards"
+
+# The targets by card count: CPU ratio to the floor and memory above it.
+for cards in "${counts[@]}"; do
+    read -r cpu peak idle wakeups <"$work/tindalor-$cards.median"
+    case $cards in
+    0) cpu_target=1.1 mb_target=3 ;;
+    100000) cpu_target=2 mb_target=12 ;;
+    *) cpu_target='' mb_target='' ;;
+    esac
+    awk -v n="$cards" -v c="$cpu" -v fc="$floor_cpu" -v p="$peak" -v fp="$floor_peak" -v i="$idle" \
+        -v fi="$floor_idle" -v w="$wakeups" -v fw="$floor_switches" -v ct="$cpu_target" -v mt="$mb_target" 'BEGIN {
+        printf "%6d cards: CPU %.2fx the floor%s; peak RSS %+.1f MB, idle RSS %+.1f MB over the floor%s; %d wake-ups (floor %d)%s\n",
+            n, c / (fc > 0 ? fc : 1), ct == "" ? "" : " (target within " ct "x)",
+            (p - fp) / 1024, (i - fi) / 1024, mt == "" ? "" : " (target within +" mt " MB)",
+            w, fw, n == 0 ? " (target 0)" : ""
+    }'
+done
+
+# Growth: the CPU the cards add, over the start-up without cards (or the
+# floor when no empty file was measured), from one tenth of the largest count
+# to the largest.
+base=$floor_cpu base_name=floor
+if [ -f "$work/tindalor-0.median" ]; then
+    read -r base _ <"$work/tindalor-0.median"
+    base_name="0 cards"
+fi
+tenth=$((largest / 10))
+if [ -f "$work/tindalor-$tenth.median" ] && [ "$tenth" -gt 0 ]; then
+    read -r cpu_tenth _ <"$work/tindalor-$tenth.median"
+    read -r cpu_largest _ <"$work/tindalor-$largest.median"
+    awk -v a="$cpu_tenth" -v b="$cpu_largest" -v z="$base" -v t="$tenth" -v l="$largest" -v bn="$base_name" 'BEGIN {
+        printf "growth: extra CPU over %s, %.3f ms at %d cards, %.3f ms at %d cards: ", bn, a - z, t, b - z, l
+        if (a - z > 0)
+            printf "%.2fx (target at most 12x)\n", (b - z) / (a - z)
+        else
+            printf "no ratio: the extra at %d cards is lost in the noise (target at most 12x)\n", t
+    }'
+fi
+
+# The first showing, in a fresh process each time: making the window (which
+# lists the cards) and showing it until the card list is painted.
+read -r make_few show_few < <(medians <"$work/show-$few_cards.runs")
+read -r make_many show_many < <(medians <"$work/show-$largest.runs")
+awk -v mf="$make_few" -v sf="$show_few" -v mm="$make_many" -v sm="$show_many" -v f="$few_cards" -v l="$largest" 'BEGIN {
+    printf "first showing: %.3f ms at %d cards, %.3f ms at %d cards: %.2fx (target within 2x)\n", sf, f, sm, l, sm / sf
+    printf "making the window: %.3f ms at %d cards, %.3f ms at %d cards\n", mf, f, mm, l
 }'

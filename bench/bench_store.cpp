@@ -1,9 +1,10 @@
 // Times the card routines on card files of growing size against the plain
 // file work they cannot beat, measured in the same run, and the heap a
-// deletion needs. Prints figures; judges nothing.
+// deletion needs. Prints figures and the ratios aimed at; judges nothing.
 //
 //   bench_store [folder]   (default: a fresh folder under $TMPDIR or /tmp)
 
+#include "BenchCards.h"
 #include "CardStore.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -29,7 +31,6 @@ std::size_t heapInUse = 0;
 std::size_t heapPeak = 0;
 
 constexpr int kRepeats = 9;
-constexpr int kBodyLines = 5;
 
 double Ms(const std::function<void()>& run)
 {
@@ -59,38 +60,12 @@ std::vector<double> InTurn(const std::vector<std::function<void()>>& runs)
     return medians;
 }
 
-std::string Header(std::size_t card)
-{
-    char header[64];
-    std::snprintf(header, sizeof header, "[card%06zu] 2024/05/14", card);
-    return header;
-}
-
 void Check(bool ok, const char* what)
 {
     if (!ok) {
         std::perror(what);
         std::exit(1);
     }
-}
-
-void WriteWhole(const std::string& path, const std::string& bytes)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    Check(fd >= 0, "open");
-    Check(::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()), "write");
-    Check(::close(fd) == 0, "close");
-}
-
-std::string CardFileOf(std::size_t cards)
-{
-    std::string bytes = " \r\n";
-    for (std::size_t card = 0; card < cards; ++card) {
-        bytes += Header(card) + "\r\n";
-        for (int line = 1; line <= kBodyLines; ++line)
-            bytes += "Line " + std::to_string(line) + " of a note about something to remember\r\n";
-    }
-    return bytes;
 }
 
 // Floor of listing and reading: the whole file through read(2), CRs counted.
@@ -112,37 +87,51 @@ std::size_t CountLineEnds(const std::string& path)
     return count;
 }
 
-// Floor of deleting: a file of the same size written, synced and renamed.
-void RewriteLikeADelete(const std::string& folder, const std::string& bytes)
+// Floor of deleting: the whole file read, written under another name, synced,
+// renamed over a file and the folder synced, as a deletion must do at least.
+void RewriteLikeADelete(const std::string& path, const std::string& folder)
 {
+    const int in = ::open(path.c_str(), O_RDONLY);
+    Check(in >= 0, "open");
+    struct stat status = {};
+    Check(::fstat(in, &status) == 0, "fstat");
+    std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
+    for (std::size_t at = 0; at < bytes.size();) {
+        const ssize_t got = ::read(in, bytes.data() + at, bytes.size() - at);
+        Check(got > 0, "read");
+        at += static_cast<std::size_t>(got);
+    }
+    Check(::close(in) == 0, "close");
+
     const std::string temp = folder + "/floor.new";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    Check(fd >= 0, "open");
+    const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    Check(out >= 0, "open");
     constexpr std::size_t kChunk = 64 * 1024;
     for (std::size_t at = 0; at < bytes.size(); at += kChunk) {
         const std::size_t n = std::min(kChunk, bytes.size() - at);
-        Check(::write(fd, bytes.data() + at, n) == static_cast<ssize_t>(n), "write");
+        Check(::write(out, bytes.data() + at, n) == static_cast<ssize_t>(n), "write");
     }
-    Check(::fsync(fd) == 0, "fsync");
-    Check(::close(fd) == 0, "close");
+    Check(::fsync(out) == 0, "fsync");
+    Check(::close(out) == 0, "close");
     Check(::rename(temp.c_str(), (folder + "/floor.txt").c_str()) == 0, "rename");
+    const int directory = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    Check(directory >= 0 && ::fsync(directory) == 0 && ::close(directory) == 0, "folder sync");
 }
 
 // One card file of the given size, with a store on it.
 struct Subject {
     explicit Subject(const std::string& root, std::size_t cards)
         : cards(cards), data(root + "/" + std::to_string(cards)), program(data + "/olm/tindalor"),
-          bytes(CardFileOf(cards))
+          size(BenchCardFile(cards).size())
     {
-        std::filesystem::create_directories(program);
-        WriteWhole(program + "/cards.txt", bytes);
+        WriteBenchCardFile(data, cards);
         store = std::make_unique<CardStore>(data);
     }
 
     std::size_t cards;
     std::string data;
     std::string program;
-    std::string bytes;
+    std::size_t size;
     std::unique_ptr<CardStore> store;
 };
 
@@ -151,7 +140,7 @@ void MeasureRoutines(Subject& s)
     CardStore& store = *s.store;
     std::size_t listed = 0;
     std::size_t lineEnds = 0;
-    const std::string last = Header(s.cards - 1);
+    const std::string last = BenchHeader(s.cards - 1);
     std::size_t bodyLines = 0;
     const auto reading = InTurn({
         [&] { lineEnds = CountLineEnds(store.fileName()); },
@@ -170,22 +159,25 @@ void MeasureRoutines(Subject& s)
     std::size_t victim = s.cards / 2;
     std::size_t deletePeak = 0;
     const auto rewriting = InTurn({
-        [&] { RewriteLikeADelete(s.program, s.bytes); },
+        [&] { RewriteLikeADelete(store.fileName(), s.program); },
         [&] {
             const std::size_t before = heapInUse;
             heapPeak = heapInUse;
-            Check(store.DeleteCard(Header(victim++)).size() == 1, "deleting");
+            Check(store.DeleteCard(BenchHeader(victim++)).size() == 1, "deleting");
             deletePeak = std::max(deletePeak, heapPeak - before);
         },
     });
 
     std::printf("%7zu cards, %6.2f MiB, %zu line ends\n", s.cards,
-                static_cast<double>(s.bytes.size()) / (1024.0 * 1024.0), lineEnds);
-    std::printf("  read floor   %9.3f ms   OpenCardFile %9.3f ms  ratio %.2f\n", reading[0],
-                reading[1], reading[1] / reading[0]);
-    std::printf("                              ReadCardBody %9.3f ms  ratio %.2f (last card)\n",
-                reading[2], reading[2] / reading[0]);
-    std::printf("  write floor  %9.3f ms   DeleteCard   %9.3f ms  ratio %.2f (middle card)\n",
+                static_cast<double>(s.size) / (1024.0 * 1024.0), lineEnds);
+    std::printf("  read floor   %9.3f ms   OpenCardFile %9.3f ms  ratio %.2f (target within 1.2)\n",
+                reading[0], reading[1], reading[1] / reading[0]);
+    std::printf(
+        "                              ReadCardBody %9.3f ms  ratio %.2f (last card; target "
+        "within 1.2)\n",
+        reading[2], reading[2] / reading[0]);
+    std::printf("  delete floor %9.3f ms   DeleteCard   %9.3f ms  ratio %.2f (middle card; target "
+                "within 1.2)\n",
                 rewriting[0], rewriting[1], rewriting[1] / rewriting[0]);
     std::printf("  heap peak of a delete: %zu bytes\n", deletePeak);
 }
