@@ -1,0 +1,96 @@
+// Times the find field of the reminder window on 100,000 cards: each
+// character typed, from the key press until the narrowed list is painted,
+// against the floor of painting the whole list once without finding. Prints
+// figures; judges nothing.
+//
+//   bench_find   (run on a display, or with QT_QPA_PLATFORM=offscreen)
+
+#include "BenchCards.h"
+#include "fVisible.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+
+constexpr std::size_t Cards = 100000;
+// Narrows step by step to one card, then widens again as characters go.
+const char Typed[] = "card0999";
+constexpr int Repeats = 5;
+
+using Clock = std::chrono::steady_clock;
+
+double MsOf(const std::function<void()>& run)
+{
+    const auto start = Clock::now();
+    run();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QTemporaryDir root;
+    const std::string data = root.path().toStdString();
+    WriteBenchCardFile(data, Cards);
+    TViewableForm form(data);
+    form.Show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 1;
+    auto* list = form.findChild<QListView*>(QStringLiteral("ListBox1"));
+
+    std::vector<double> floor;
+    for (int repeat = 0; repeat < Repeats; ++repeat)
+        floor.push_back(MsOf([&] { list->viewport()->repaint(); }));
+
+    QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
+    auto* field = form.findChild<QLineEdit*>(QStringLiteral("FindField"));
+    // The first character also reads every card's body, once.
+    const double first = MsOf([&] {
+        QTest::keyClick(field, Typed[0]);
+        list->viewport()->repaint();
+    });
+    std::vector<double> typed;
+    std::vector<double> erased;
+    int narrowedTo = 0;
+    for (int repeat = 0; repeat < Repeats; ++repeat) {
+        for (const char* c = Typed + 1; *c; ++c)
+            typed.push_back(MsOf([&] {
+                QTest::keyClick(field, *c);
+                list->viewport()->repaint();
+            }));
+        narrowedTo = list->model()->rowCount();
+        for (const char* c = Typed + 1; *c; ++c)
+            erased.push_back(MsOf([&] {
+                QTest::keyClick(field, Qt::Key_Backspace);
+                list->viewport()->repaint();
+            }));
+    }
+    std::printf("Find on %zu cards (%s)\n", Cards, qPrintable(QGuiApplication::platformName()));
+    std::printf("floor, painting the list once:      %8.3f ms\n", Median(floor));
+    std::printf("first character, bodies read:       %8.3f ms\n", first);
+    std::printf(
+        "each further character, median:     %8.3f ms, worst %.3f ms (target within 50 ms)\n",
+        Median(typed), *std::max_element(typed.begin(), typed.end()));
+    std::printf("each character erased, median:      %8.3f ms, worst %.3f ms\n", Median(erased),
+                *std::max_element(erased.begin(), erased.end()));
+    std::printf("shown after \"%s\": %d cards\n", Typed, narrowedTo);
+    return 0;
+}
