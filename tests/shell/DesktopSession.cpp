@@ -139,12 +139,18 @@ QProcess* DesktopSession::startProgram(const QString& path)
     };
     for (const auto& [name, value] : settings)
         environment.insert(QString::fromLatin1(name), value);
+    environment.insert(programVariables_);
 
     auto program = makeProcess();
     program->setProcessEnvironment(environment);
     program->start(path, {});
     programs_.push_back(std::move(program));
     return programs_.back().get();
+}
+
+void DesktopSession::setProgramVariable(const QString& name, const QString& value)
+{
+    programVariables_.insert(name, value);
 }
 
 QString DesktopSession::localeName()

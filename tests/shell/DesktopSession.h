@@ -33,6 +33,9 @@ public:
     // Starts a program on the display, with the session's home, data
     // folder, runtime folder and a fixed locale. The session owns it.
     QProcess* startProgram(const QString& path);
+    // Sets a variable for the programs started from now on, over the
+    // session's own settings.
+    void setProgramVariable(const QString& name, const QString& value);
 
     // The locale every program of the session runs in.
     static QString localeName();
@@ -64,5 +67,6 @@ private:
     QString display_;
     std::unique_ptr<QProcess> server_;
     std::unique_ptr<QProcess> trayHost_;
+    QProcessEnvironment programVariables_;
     std::vector<std::unique_ptr<QProcess>> programs_;
 };
