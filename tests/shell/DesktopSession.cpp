@@ -127,6 +127,7 @@ QProcess* DesktopSession::startProgram(const QString& path, const QProcessEnviro
     };
     for (const auto& [name, value] : settings)
         environment.insert(QString::fromLatin1(name), value);
+    environment.insert(programVariables_);
     for (const QString& name : overrides.keys())
         environment.insert(name, overrides.value(name));
 
@@ -135,6 +136,11 @@ QProcess* DesktopSession::startProgram(const QString& path, const QProcessEnviro
     program->start(path, {});
     programs_.push_back(std::move(program));
     return programs_.back().get();
+}
+
+void DesktopSession::setProgramVariable(const QString& name, const QString& value)
+{
+    programVariables_.insert(name, value);
 }
 
 QString DesktopSession::localeName()

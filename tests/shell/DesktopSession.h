@@ -38,6 +38,9 @@ public:
     // folder, runtime folder and a fixed locale, then the overrides (an
     // empty value stands for an unset variable to Qt). The session owns it.
     QProcess* startProgram(const QString& path, const QProcessEnvironment& overrides = {});
+    // Sets a variable for the programs started from now on, over the
+    // session's own settings.
+    void setProgramVariable(const QString& name, const QString& value);
 
     // The locale every program of the session runs in.
     static QString localeName();
@@ -76,5 +79,6 @@ private:
     QString sessionBus_;
     std::unique_ptr<QProcess> server_;
     std::unique_ptr<QProcess> trayHost_;
+    QProcessEnvironment programVariables_;
     std::vector<std::unique_ptr<QProcess>> programs_;
 };

@@ -13,12 +13,6 @@
 // accessibility interfaces its platform bridge reads.
 namespace
 {
-struct Heard {
-    QAccessible::Role role = QAccessible::NoRole;
-    QString name;
-    QString description;
-};
-
 QString Describe(const QAccessibleInterface& node)
 {
     return QStringLiteral("%1 (role 0x%2, name '%3')")

@@ -1,0 +1,106 @@
+#include "AccessibilityBus.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
+#include <QDebug>
+#include <QFile>
+#include <QTest>
+
+#include <csignal>
+#include <sys/prctl.h>
+
+namespace
+{
+constexpr int StartTimeoutMs = 20000;
+const QString LauncherName = QStringLiteral("org.a11y.Bus");
+const QString Connection = QStringLiteral("accessibility-bus-check");
+
+std::unique_ptr<QProcess> makeProcess(const QProcessEnvironment& environment)
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(environment);
+    process->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    return process;
+}
+
+void endProcess(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+bool launcherAnswers(const QString& address)
+{
+    QDBusConnection bus = QDBusConnection::connectToBus(address, Connection);
+    const bool answers =
+        bus.isConnected() && bus.interface()->isServiceRegistered(LauncherName).value();
+    QDBusConnection::disconnectFromBus(Connection);
+    return answers;
+}
+} // namespace
+
+AccessibilityBus::AccessibilityBus()
+{
+    QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+AccessibilityBus::~AccessibilityBus()
+{
+    // The launcher ends the accessibility bus it started, and the registry
+    // on that bus ends with the bus.
+    if (launcher_)
+        endProcess(*launcher_);
+    if (sessionBus_)
+        endProcess(*sessionBus_);
+}
+
+// No display: the launcher would otherwise announce its bus on the X root
+// window, and programs must find it through the session bus as they do on a
+// desktop where that bus is the only way.
+QProcessEnvironment AccessibilityBus::environment() const
+{
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+    environment.insert(QStringLiteral("HOME"), runtime_.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+    return environment;
+}
+
+bool AccessibilityBus::start()
+{
+    sessionBus_ = makeProcess(environment());
+    // --print-address writes the address once the bus takes connections.
+    sessionBus_->start(QStringLiteral("dbus-daemon"),
+                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                        QStringLiteral("--print-address=1")});
+    QDeadlineTimer deadline(StartTimeoutMs);
+    while (!sessionBus_->canReadLine()) {
+        if (deadline.hasExpired() || !sessionBus_->waitForReadyRead(deadline.remainingTime())) {
+            qWarning() << "session bus did not start:" << sessionBus_->readAllStandardError();
+            return false;
+        }
+    }
+    address_ = QString::fromLatin1(sessionBus_->readLine().trimmed());
+
+    QProcessEnvironment launcherEnvironment = environment();
+    launcherEnvironment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address_);
+    launcher_ = makeProcess(launcherEnvironment);
+    launcher_->start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"),
+                     {QStringLiteral("--launch-immediately")});
+    if (!launcher_->waitForStarted(StartTimeoutMs))
+        return false;
+    while (!launcherAnswers(address_)) {
+        if (deadline.hasExpired() || launcher_->state() != QProcess::Running) {
+            qWarning() << "accessibility bus did not start:" << launcher_->readAllStandardError();
+            return false;
+        }
+        QTest::qWait(50);
+    }
+    return true;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A private session bus with the accessibility bus behind it, as on a desktop
+// where a screen reader runs: programs that join the session bus publish
+// their windows there, and a reader finds them. Everything it starts is
+// ended with it.
+class AccessibilityBus final
+{
+public:
+    AccessibilityBus();
+    ~AccessibilityBus();
+    AccessibilityBus(const AccessibilityBus&) = delete;
+    AccessibilityBus& operator=(const AccessibilityBus&) = delete;
+
+    // Starts the session bus, then the accessibility bus launcher, and waits
+    // until the launcher answers on the session bus.
+    bool start();
+    // The session bus's address, for DBUS_SESSION_BUS_ADDRESS.
+    QString address() const { return address_; }
+
+private:
+    QProcessEnvironment environment() const;
+
+    QTemporaryDir runtime_;
+    QString address_;
+    std::unique_ptr<QProcess> sessionBus_;
+    std::unique_ptr<QProcess> launcher_;
+};
