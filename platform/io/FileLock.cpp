@@ -16,7 +16,7 @@ void FileLock::acquire(const std::string& path)
     if (held())
         return;
     // Opened for writing: some network file systems lock only such files.
-    const int fd = posix::Open(path, O_RDWR | O_CREAT, 0666);
+    const int fd = posix::Open(path, O_RDWR | O_CREAT, 0600);
     bool locked = false;
     try {
         locked = posix::TryLockExclusive(fd);

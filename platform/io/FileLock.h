@@ -13,7 +13,8 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-    // Takes the lock on the file at path, making the file when missing.
+    // Takes the lock on the file at path, making the file (mode 0600) when
+    // missing.
     // Throws InOutError 32 while another holder has it, or the code of the
     // failed open. Does nothing when already held.
     void acquire(const std::string& path);

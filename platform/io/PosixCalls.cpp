@@ -170,7 +170,9 @@ bool Stat(const std::string& path, struct stat& status)
 void MakeFolder(const std::string& path)
 {
     Check("mkdir", path.c_str(), Access::Changes);
-    Retrying([&] { return ::mkdir(path.c_str(), 0777); });
+    // Only the user may look inside what the program makes: the cards are
+    // private notes.
+    Retrying([&] { return ::mkdir(path.c_str(), 0700); });
 }
 
 void Rename(const std::string& from, const std::string& to)

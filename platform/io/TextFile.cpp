@@ -37,7 +37,9 @@ void TextFile::open(const std::string& path, int flags, Mode mode)
     lengthAtOpen_ = 0;
     buffer_.resize(kBufferSize);
     struct stat status = {};
-    fd_ = posix::OpenPlainFile(path, flags, 0666, &status);
+    // A file made here holds the user's notes, or their lengths: only the
+    // user may read it.
+    fd_ = posix::OpenPlainFile(path, flags, 0600, &status);
     permissions_ = status.st_mode & 07777;
     mode_ = mode;
 }

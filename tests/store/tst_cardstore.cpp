@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using L = QList<QByteArray>;
@@ -46,8 +47,13 @@ class TestCardStore final : public QObject
 
 private:
     std::unique_ptr<CardFolder> folder_;
+    mode_t previousUmask_ = 0;
 
 private slots:
+    // The usual umask, which would let every user read what the program
+    // makes unless it asks for less.
+    void initTestCase() { previousUmask_ = ::umask(022); }
+    void cleanupTestCase() { ::umask(previousUmask_); }
     void init() { folder_ = std::make_unique<CardFolder>(); }
     void cleanup() { FaultSeam::reset(); }
 
@@ -406,6 +412,7 @@ private slots:
 
         QTest::newRow("file, 0600") << false << 0600;
         QTest::newRow("file, 0604") << false << 0604;
+        QTest::newRow("file, 0644") << false << 0644;
         QTest::newRow("link, 0640") << true << 0640;
     }
 
@@ -436,6 +443,84 @@ private slots:
         QVERIFY(QDir(QFileInfo(real).path())
                     .entryList({QStringLiteral(".*.new")}, QDir::Hidden)
                     .isEmpty());
+    }
+
+    // Folders made on the way to the card file, the file and its lock are
+    // the user's only; folders that were there keep their modes.
+    void whatAFirstStartMakesIsPrivate_data()
+    {
+        QTest::addColumn<QString>("existing");
+
+        QTest::newRow("nothing there") << QString();
+        QTest::newRow("parent of the data folder") << "local";
+        QTest::newRow("data folder") << "local/share";
+        QTest::newRow("maker folder") << "local/share/olm";
+        QTest::newRow("program folder") << "local/share/olm/tindalor";
+    }
+
+    void whatAFirstStartMakesIsPrivate()
+    {
+        QFETCH(QString, existing);
+        const QStringList folders{"local", "local/share", "local/share/olm",
+                                  "local/share/olm/tindalor"};
+        const qsizetype existingCount = existing.isEmpty() ? 0 : folders.indexOf(existing) + 1;
+        for (qsizetype i = 0; i < existingCount; ++i) {
+            QVERIFY(QDir().mkdir(folder_->path(folders[i])));
+            QCOMPARE(PermissionsOf(folder_->path(folders[i])), mode_t(0755));
+        }
+
+        CardStore store(folder_->path(QStringLiteral("local/share")).toStdString());
+        L out;
+        Perform(store, Call::Open(), out);
+        Perform(store, Call::Add("A", "1", {"a"}), out);
+
+        for (qsizetype i = 0; i < folders.size(); ++i)
+            QCOMPARE(PermissionsOf(folder_->path(folders[i])),
+                     mode_t(i < existingCount ? 0755 : 0700));
+        for (const char* file : {"cards.txt", "cards.txt.lock"})
+            QCOMPARE(PermissionsOf(folder_->path(QStringLiteral("local/share/olm/tindalor/") +
+                                                 QLatin1String(file))),
+                     mode_t(0600));
+    }
+
+    // The note of an unfinished add and the new file of a rewrite hold card
+    // text too; a process killed while they exist leaves them private.
+    void filesLeftByAKilledRoutineArePrivate_data()
+    {
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<QString>("leftover");
+
+        QTest::newRow("add") << Call::Add("B", "2", {"b"}) << ".cards.txt.add";
+        QTest::newRow("delete") << Call::Delete("[A] 1") << ".cards.txt.new";
+    }
+
+    void filesLeftByAKilledRoutineArePrivate()
+    {
+        QFETCH(Call, call);
+        QFETCH(QString, leftover);
+        const QString path = folder_->programFolder() + QLatin1Char('/') + leftover;
+        for (long n = 1;; ++n) {
+            QVERIFY2(n < 100, "the routine never left the file behind");
+            folder_->write(Lines({"[A] 1", "a"}));
+            QVERIFY(::chmod(folder_->cardPath().toLocal8Bit().constData(), 0644) == 0);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                CardStore store(folder_->data());
+                OpenFirst(store, call);
+                FaultSeam::exitAt(n);
+                L out;
+                Perform(store, call, out);
+                _exit(0);
+            }
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFEXITED(status));
+            QCOMPARE(WEXITSTATUS(status), FaultSeam::kExitStatus);
+            if (QFile::exists(path)) {
+                QCOMPARE(PermissionsOf(path), mode_t(0600));
+                return;
+            }
+        }
     }
 
     void aNewFileLeftByAKilledDeleteIsRemoved_data()

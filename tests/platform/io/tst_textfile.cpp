@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <functional>
+#include <sys/stat.h>
 
 using FileAction = std::function<void(TextFile& file, const std::string& folder)>;
 Q_DECLARE_METATYPE(FileAction)
@@ -216,6 +217,20 @@ private slots:
         file.close();
         QCOMPARE(FileBytes(dir_.filePath(QStringLiteral("new.txt"))),
                  " \r\n[Anna] 2001/05/14\r\n\r\na\nb\r\n" + Filled(2 * kBuffer, 'w') + "\r\n");
+    }
+
+    // A new file holds card text or its lengths: under the usual umask it is
+    // still the user's only.
+    void aNewFileIsPrivate()
+    {
+        const mode_t previous = ::umask(022);
+        TextFile file;
+        file.createNew(path("private.txt"));
+        ::umask(previous);
+        file.close();
+        struct stat status = {};
+        QCOMPARE(::stat(path("private.txt").c_str(), &status), 0);
+        QCOMPARE(status.st_mode & 07777, mode_t(0600));
     }
 
     void unflushedLinesAreDroppedWithTheObject()
