@@ -54,7 +54,7 @@ void CreateCardFile(const std::string& fileName)
     TextFile file;
     file.createNew(newName);
     MadeFile made(newName);
-    file.writeLine(" ");
+    file.writeLine(FillerLine);
     file.sync();
     file.close();
     // Linked, not renamed: whatever took the name meanwhile is kept.
@@ -160,13 +160,13 @@ std::string CardStore::AddCard(const std::string& id, const std::string& dateSta
                                const std::vector<std::string>& noteLines)
 {
     State& s = *state_;
-    const std::string header = "[" + id + "] " + dateStamp;
+    const std::string header = HeaderLine(id, dateStamp);
     // The note ends at its first empty line; what follows is not stored.
     auto end = noteLines.begin();
     while (end != noteLines.end() && !end->empty())
         ++end;
     if (BreaksTheFile(header) || std::any_of(noteLines.begin(), end, BreaksTheFile))
-        throw InOutError(InOutError::codeForErrno(EILSEQ));
+        throw InOutError(InOutError::kRefusedText);
 
     s.takeLock(Purpose::Writing);
     TextFile file;

@@ -31,19 +31,19 @@ int InOutError::codeForErrno(int err) noexcept
 std::string InOutError::messageFor(int code)
 {
     switch (code) {
-    case 2:
+    case kFileNotFound:
         return "File not found";
-    case 3:
+    case kInvalidFilename:
         return "Invalid filename";
-    case 4:
+    case kTooManyOpenFiles:
         return "Too many open files";
-    case 5:
+    case kAccessDenied:
         return "File access denied";
-    case 100:
+    case kReadBeyondEnd:
         return "Read beyond end of file";
-    case 101:
+    case kOutOfDiskSpace:
         return "Disk full";
-    case 106:
+    case kInvalidNumericInput:
         return "Invalid numeric input";
     default:
         return "I/O error " + std::to_string(code);

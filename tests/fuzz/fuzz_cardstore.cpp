@@ -336,7 +336,7 @@ void CheckAddition(const Folder& folder, const std::string& original, const Line
             add();
             Broken("text with CR or Ctrl-Z is refused");
         } catch (const InOutError& error) {
-            Require(error.code() == InOutError::codeForErrno(EILSEQ), "refused with its code");
+            Require(error.code() == InOutError::kRefusedText, "refused with its code");
         }
         Require(ReadAll(folder.card) == original, "a refused card writes nothing");
         return;

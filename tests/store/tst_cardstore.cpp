@@ -618,9 +618,11 @@ private slots:
         QTest::addColumn<Call>("call");
         QTest::addColumn<int>("code");
 
-        QTest::newRow("CR in the ID") << Call::Add("A\rB", "1", {"a"}) << 1000 + EILSEQ;
-        QTest::newRow("Ctrl-Z in the date") << Call::Add("A", "1\x1a", {"a"}) << 1000 + EILSEQ;
-        QTest::newRow("CR in a note line") << Call::Add("A", "1", {"a", "b\rc"}) << 1000 + EILSEQ;
+        QTest::newRow("CR in the ID") << Call::Add("A\rB", "1", {"a"}) << InOutError::kRefusedText;
+        QTest::newRow("Ctrl-Z in the date")
+            << Call::Add("A", "1\x1a", {"a"}) << InOutError::kRefusedText;
+        QTest::newRow("CR in a note line")
+            << Call::Add("A", "1", {"a", "b\rc"}) << InOutError::kRefusedText;
         QTest::newRow("Ctrl-Z after the note's end is never written")
             << Call::Add("A", "1", {"a", "", "\x1a"}) << 0;
         QTest::newRow("LF stays in the text") << Call::Add("A", "1", {"a\nb"}) << 0;
