@@ -72,6 +72,97 @@ void CreateCardFile(const std::string& fileName)
     SyncFolder(FolderOf(fileName));
 }
 
+// The note lines a card keeps: those before the first empty one.
+using NoteLines =
+    std::pair<std::vector<std::string>::const_iterator, std::vector<std::string>::const_iterator>;
+
+NoteLines NoteUpToFirstEmptyLine(const std::vector<std::string>& lines)
+{
+    return {lines.begin(), std::find_if(lines.begin(), lines.end(),
+                                        [](const std::string& line) { return line.empty(); })};
+}
+
+// Refuses, before anything is written, text that would break the file for
+// every later reader.
+void RefuseBreakingText(const std::string& header, const NoteLines& note)
+{
+    if (BreaksTheFile(header) || std::any_of(note.first, note.second, BreaksTheFile))
+        throw InOutError(InOutError::kRefusedText);
+}
+
+// The lines an add writes: the header and the note, after an empty line
+// that ends a last line left without its end. Joined onto that line, the
+// header would start no card at the next start.
+std::vector<std::string_view> PlannedLines(bool fileEndsMidLine, const std::string& header,
+                                           const NoteLines& note)
+{
+    std::vector<std::string_view> lines;
+    if (fileEndsMidLine)
+        lines.emplace_back();
+    lines.emplace_back(header);
+    lines.insert(lines.end(), note.first, note.second);
+    return lines;
+}
+
+// Writes lines at the end of the file just opened for appending, with a note
+// of its lengths before and after beside it while they are written. No half
+// card may stay: a failure cuts the file back to what it held, and when that
+// fails too, the note stays for the next start to do it.
+void AppendUnderJournal(const std::string& fileName, TextFile& file,
+                        const std::vector<std::string_view>& lines)
+{
+    const off_t before = file.lengthAtOpen();
+    off_t after = before;
+    for (const std::string_view line : lines)
+        after += static_cast<off_t>(line.size() + 2); // and its CR LF
+
+    UnfinishedAdd unfinished(fileName);
+    try {
+        unfinished.begin(before, after);
+        for (const std::string_view line : lines)
+            file.writeLine(line);
+        file.sync();
+        file.close();
+        unfinished.end();
+    } catch (...) {
+        try {
+            posix::TruncatePath(fileName, before);
+            unfinished.end();
+        } catch (const InOutError&) {
+            // The first failure is the one to report.
+        }
+        throw;
+    }
+}
+
+// Reads up to and past the first line equal to header. The search stops at
+// the end of the file without comparing the last line read, so a header
+// that is the file's last line is not found either.
+void SkipPastHeader(TextFile& file, std::string_view header)
+{
+    std::string_view line = file.readLine();
+    while (line != header) {
+        line = file.readLine();
+        if (file.atEnd())
+            return;
+    }
+}
+
+// Hands out the lines that follow, up to one holding "[". A line is taken
+// before the end is tested, and reading at the end yields an empty line: a
+// header not found, or found last, so has one empty body line.
+void ReadBodyLines(TextFile& file, const CardStore::LineSink& onBodyLine)
+{
+    for (;;) {
+        const std::string_view line = file.readLine();
+        if (EndsBody(line))
+            return;
+        onBodyLine(std::string(line));
+        if (file.atEnd())
+            return;
+    }
+}
+
 } // namespace
 
 struct CardStore::State {
@@ -161,12 +252,8 @@ std::string CardStore::AddCard(const std::string& id, const std::string& dateSta
 {
     State& s = *state_;
     const std::string header = HeaderLine(id, dateStamp);
-    // The note ends at its first empty line; what follows is not stored.
-    auto end = noteLines.begin();
-    while (end != noteLines.end() && !end->empty())
-        ++end;
-    if (BreaksTheFile(header) || std::any_of(noteLines.begin(), end, BreaksTheFile))
-        throw InOutError(InOutError::kRefusedText);
+    const NoteLines note = NoteUpToFirstEmptyLine(noteLines);
+    RefuseBreakingText(header, note);
 
     s.takeLock(Purpose::Writing);
     TextFile file;
@@ -174,37 +261,7 @@ std::string CardStore::AddCard(const std::string& id, const std::string& dateSta
     // deletion would drop it with the rest of the hidden text.
     file.openForAppending(s.fileName, s.endMark);
     s.endMark = -1;
-    const off_t before = file.lengthAtOpen();
-    // Joined onto a last line without its end, the header would start no
-    // card at the next start.
-    std::vector<std::string_view> lines;
-    if (file.endsMidLine())
-        lines.emplace_back();
-    lines.emplace_back(header);
-    lines.insert(lines.end(), noteLines.begin(), end);
-    off_t after = before;
-    for (const std::string_view line : lines)
-        after += static_cast<off_t>(line.size() + 2); // and its CR LF
-
-    UnfinishedAdd unfinished(s.fileName);
-    try {
-        unfinished.begin(before, after);
-        for (const std::string_view line : lines)
-            file.writeLine(line);
-        file.sync();
-        file.close();
-        unfinished.end();
-    } catch (...) {
-        // No half card may stay: cut the file back to what it held. When
-        // that fails too, the note stays for the next start to do it.
-        try {
-            posix::TruncatePath(s.fileName, before);
-            unfinished.end();
-        } catch (const InOutError&) {
-            // The first failure is the one to report.
-        }
-        throw;
-    }
+    AppendUnderJournal(s.fileName, file, PlannedLines(file.endsMidLine(), header, note));
     return header;
 }
 
@@ -216,23 +273,8 @@ void CardStore::ReadCardBody(const std::string& header, const std::function<void
     TextFile file;
     file.openForReading(s.fileName);
     onStart();
-
-    // The search stops at the end without comparing the last line read; a
-    // header not found, or found last, then yields one empty body line.
-    std::string_view line = file.readLine();
-    while (line != header) {
-        line = file.readLine();
-        if (file.atEnd())
-            break;
-    }
-    for (;;) {
-        line = file.readLine();
-        if (EndsBody(line))
-            break;
-        onBodyLine(std::string(line));
-        if (file.atEnd())
-            break;
-    }
+    SkipPastHeader(file, header);
+    ReadBodyLines(file, onBodyLine);
     file.close();
 }
 
