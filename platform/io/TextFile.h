@@ -67,7 +67,6 @@ public:
     // Flushes and puts the file's contents on disk.
     void sync();
     void close();
-    bool isOpen() const { return mode_ != Mode::Closed; }
 
 private:
     enum class Mode { Closed, Reading, Writing };
