@@ -63,6 +63,12 @@ int Open(const std::string& path, int flags, mode_t mode)
     return Retrying([&] { return ::open(path.c_str(), flags | O_CLOEXEC, mode); });
 }
 
+int OpenAt(int folder, const std::string& name, int flags, mode_t mode)
+{
+    Check("openat", name.c_str(), Changes(flags) ? Access::Changes : Access::Reads);
+    return Retrying([&] { return ::openat(folder, name.c_str(), flags | O_CLOEXEC, mode); });
+}
+
 int OpenPlainFile(const std::string& path, int flags, mode_t mode, struct stat* status)
 {
     // Without waiting, so a FIFO with no one at its other end cannot hold the

@@ -21,6 +21,8 @@ using CallHook = int (*)(const char* name, const char* path, Access access);
 void SetCallHook(CallHook hook);
 
 int Open(const std::string& path, int flags, mode_t mode = 0);
+// Opens name inside the folder open at folder, as Open does.
+int OpenAt(int folder, const std::string& name, int flags, mode_t mode = 0);
 // Opens path as Open does, but only a plain file: a FIFO would block, a
 // device might never end, so anything else is refused with code 5. When
 // status is given and the file existed, it receives the file's status.
