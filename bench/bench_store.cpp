@@ -28,8 +28,8 @@ namespace
 std::size_t heapInUse = 0;
 std::size_t heapPeak = 0;
 
-constexpr int kRepeats = 9;
-constexpr int kBodyLines = 5;
+constexpr int Repeats = 9;
+constexpr int BodyLines = 5;
 
 double Ms(const std::function<void()>& run)
 {
@@ -50,7 +50,7 @@ double Median(std::vector<double> times)
 std::vector<double> InTurn(const std::vector<std::function<void()>>& runs)
 {
     std::vector<std::vector<double>> times(runs.size());
-    for (int i = 0; i < kRepeats; ++i)
+    for (int i = 0; i < Repeats; ++i)
         for (std::size_t r = 0; r < runs.size(); ++r)
             times[r].push_back(Ms(runs[r]));
     std::vector<double> medians;
@@ -87,7 +87,7 @@ std::string CardFileOf(std::size_t cards)
     std::string bytes = " \r\n";
     for (std::size_t card = 0; card < cards; ++card) {
         bytes += Header(card) + "\r\n";
-        for (int line = 1; line <= kBodyLines; ++line)
+        for (int line = 1; line <= BodyLines; ++line)
             bytes += "Line " + std::to_string(line) + " of a note about something to remember\r\n";
     }
     return bytes;
@@ -118,9 +118,9 @@ void RewriteLikeADelete(const std::string& folder, const std::string& bytes)
     const std::string temp = folder + "/floor.new";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     Check(fd >= 0, "open");
-    constexpr std::size_t kChunk = 64 * 1024;
-    for (std::size_t at = 0; at < bytes.size(); at += kChunk) {
-        const std::size_t n = std::min(kChunk, bytes.size() - at);
+    constexpr std::size_t Chunk = 64 * 1024;
+    for (std::size_t at = 0; at < bytes.size(); at += Chunk) {
+        const std::size_t n = std::min(Chunk, bytes.size() - at);
         Check(::write(fd, bytes.data() + at, n) == static_cast<ssize_t>(n), "write");
     }
     Check(::fsync(fd) == 0, "fsync");
@@ -165,7 +165,7 @@ void MeasureRoutines(Subject& s)
                 last, [] {}, [&](const std::string&) { ++bodyLines; });
         },
     });
-    Check(listed == s.cards && bodyLines == kBodyLines, "listing and reading");
+    Check(listed == s.cards && bodyLines == BodyLines, "listing and reading");
 
     std::size_t victim = s.cards / 2;
     std::size_t deletePeak = 0;
@@ -227,7 +227,7 @@ int main(int argc, char** argv)
         Check(::mkdtemp(pattern.data()) != nullptr, "mkdtemp");
         root = pattern;
     }
-    std::printf("Card store on %s; median of %d runs each\n", root.c_str(), kRepeats);
+    std::printf("Card store on %s; median of %d runs each\n", root.c_str(), Repeats);
 
     std::vector<std::unique_ptr<Subject>> subjects;
     for (const std::size_t cards : {1000, 10000, 100000}) {
@@ -236,7 +236,7 @@ int main(int argc, char** argv)
         MeasureRoutines(*subjects.back());
     }
 
-    const std::vector<std::string> note(kBodyLines, "A new note line of ordinary length");
+    const std::vector<std::string> note(BodyLines, "A new note line of ordinary length");
     const auto adding = InTurn({
         [&] { subjects.front()->store->AddCard("added", "2024/05/15", note); },
         [&] { subjects.back()->store->AddCard("added", "2024/05/15", note); },

@@ -64,7 +64,7 @@ void CreateCardFile(const std::string& fileName)
         // The name was free a moment ago, so what holds it is a link to a
         // file that is not there: say so rather than give a bare errno.
         if (error.code() == InOutError::codeForErrno(EEXIST))
-            throw InOutError(InOutError::kFileNotFound);
+            throw InOutError(InOutError::FileNotFound);
         throw;
     }
     posix::RemoveIfPresent(newName);
@@ -87,7 +87,7 @@ NoteLines NoteUpToFirstEmptyLine(const std::vector<std::string>& lines)
 void RefuseBreakingText(const std::string& header, const NoteLines& note)
 {
     if (BreaksTheFile(header) || std::any_of(note.first, note.second, BreaksTheFile))
-        throw InOutError(InOutError::kRefusedText);
+        throw InOutError(InOutError::RefusedText);
 }
 
 // The lines an add writes: the header and the note, after an empty line
@@ -203,7 +203,7 @@ void CardStore::State::takeLock(Purpose purpose)
     } catch (const InOutError& error) {
         // A folder that refuses the lock file refuses every change as well;
         // the cards can still be listed and read there.
-        if (purpose == Purpose::Writing || error.code() != InOutError::kAccessDenied)
+        if (purpose == Purpose::Writing || error.code() != InOutError::AccessDenied)
             throw;
     }
 }

@@ -26,7 +26,7 @@ public:
 
     // Writes "[" + id + "]" + " " + dateStamp and the note lines up to the
     // first empty one; returns the header line once it is on disk. Text that
-    // holds a CR or a Ctrl-Z byte is refused with InOutError::kRefusedText
+    // holds a CR or a Ctrl-Z byte is refused with InOutError::RefusedText
     // before anything is written, since it would break the file for every
     // later reader.
     std::string AddCard(const std::string& id, const std::string& dateStamp,

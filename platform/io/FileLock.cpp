@@ -38,7 +38,7 @@ void FileLock::take(int fd)
     }
     if (!locked) {
         posix::CloseQuietly(fd);
-        throw InOutError(InOutError::kHeldByOtherCopy);
+        throw InOutError(InOutError::HeldByOtherCopy);
     }
     fd_ = fd;
 }

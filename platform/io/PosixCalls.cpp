@@ -88,7 +88,7 @@ int OpenPlainFile(const std::string& path, int flags, mode_t mode, struct stat* 
     CloseQuietly(fd);
     if (err != 0)
         Fail(err);
-    throw InOutError(InOutError::kAccessDenied);
+    throw InOutError(InOutError::AccessDenied);
 }
 
 void Close(int fd)

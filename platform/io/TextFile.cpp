@@ -12,7 +12,7 @@ namespace
 {
 
 // How far from the end a Ctrl-Z still counts as an editor's end-of-file mark.
-constexpr off_t kEndMarkReach = 128;
+constexpr off_t EndMarkReach = 128;
 
 } // namespace
 
@@ -35,7 +35,7 @@ void TextFile::open(const std::string& path, int flags, Mode mode)
     endMarkOffset_ = -1;
     endsMidLine_ = false;
     lengthAtOpen_ = 0;
-    buffer_.resize(kBufferSize);
+    buffer_.resize(BufferSize);
     struct stat status = {};
     // A file made here holds the user's notes, or their lengths: only the
     // user may read it.
@@ -87,12 +87,12 @@ void TextFile::cutAtMarkNearTheEnd()
 {
     off_t length = posix::SeekToEnd(fd_);
     // Two bytes more than the mark's reach, to see the line end before a cut.
-    const off_t start = std::max<off_t>(0, length - kEndMarkReach - 2);
-    char tail[kEndMarkReach + 2];
+    const off_t start = std::max<off_t>(0, length - EndMarkReach - 2);
+    char tail[EndMarkReach + 2];
     const std::size_t got =
         posix::ReadAt(fd_, tail, static_cast<std::size_t>(length - start), start);
-    const std::size_t reachStart = got > static_cast<std::size_t>(kEndMarkReach)
-                                       ? got - static_cast<std::size_t>(kEndMarkReach)
+    const std::size_t reachStart = got > static_cast<std::size_t>(EndMarkReach)
+                                       ? got - static_cast<std::size_t>(EndMarkReach)
                                        : 0;
     std::size_t kept = got;
     if (const void* mark = std::memchr(tail + reachStart, EndOfFile, got - reachStart)) {
@@ -117,9 +117,9 @@ void TextFile::noteEnd(off_t length, const char* before, std::size_t kept)
 void TextFile::throwWrongMode(Mode mode) const
 {
     if (mode_ == Mode::Closed)
-        throw InOutError(InOutError::kNotOpen);
-    throw InOutError(mode == Mode::Reading ? InOutError::kNotOpenForInput
-                                           : InOutError::kNotOpenForOutput);
+        throw InOutError(InOutError::NotOpen);
+    throw InOutError(mode == Mode::Reading ? InOutError::NotOpenForInput
+                                           : InOutError::NotOpenForOutput);
 }
 
 bool TextFile::fill()
@@ -226,7 +226,7 @@ void TextFile::sync()
 void TextFile::close()
 {
     if (mode_ == Mode::Closed)
-        throw InOutError(InOutError::kNotOpen);
+        throw InOutError(InOutError::NotOpen);
     if (mode_ == Mode::Writing)
         flush();
     const int fd = fd_;

@@ -20,7 +20,7 @@
 class TextFile final
 {
 public:
-    static constexpr std::size_t kBufferSize = 64 * 1024;
+    static constexpr std::size_t BufferSize = 64 * 1024;
 
     TextFile() = default;
     ~TextFile();

@@ -76,7 +76,7 @@ TJustOne32::TJustOne32(const std::string& title)
     try {
         lock_.acquireIn(folder, title + ".lock");
     } catch (const InOutError& error) {
-        alreadyRunning_ = error.code() == InOutError::kHeldByOtherCopy;
+        alreadyRunning_ = error.code() == InOutError::HeldByOtherCopy;
         if (!alreadyRunning_)
             ReportNoLock(title, error.what());
     }

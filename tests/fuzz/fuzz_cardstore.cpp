@@ -6,7 +6,7 @@
 // leaves the old file or the new one.
 //
 // Input: four control bytes, then the card file's bytes.
-//   0: bits 0-2 the card to add (kAdditions), bits 3-4 where a failure is
+//   0: bits 0-2 the card to add (Additions), bits 3-4 where a failure is
 //      injected (none, the deletion, the addition, both)
 //   1: the card to delete: an index into the list, or past it a header the
 //      file does not hold
@@ -43,7 +43,7 @@ struct Addition {
     Lines note;
 };
 
-const Addition kAdditions[] = {
+const Addition Additions[] = {
     {"N", "9", {"n"}},
     {"A", "1", {"a", "see [x]", "after"}},
     {"x]y[", "2024/01/01", {" ", "b", "", "not stored"}},
@@ -54,7 +54,7 @@ const Addition kAdditions[] = {
     {"M", "8", Lines(300, "m")},
 };
 
-constexpr std::size_t kMostReads = 16;
+constexpr std::size_t MostReads = 16;
 
 [[noreturn]] void Broken(const char* what)
 {
@@ -336,7 +336,7 @@ void CheckAddition(const Folder& folder, const std::string& original, const Line
             add();
             Broken("text with CR or Ctrl-Z is refused");
         } catch (const InOutError& error) {
-            Require(error.code() == InOutError::kRefusedText, "refused with its code");
+            Require(error.code() == InOutError::RefusedText, "refused with its code");
         }
         Require(ReadAll(folder.card) == original, "a refused card writes nothing");
         return;
@@ -396,11 +396,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 4)
         return 0;
     const Folder& folder = TheFolder();
-    const Plan plan{&kAdditions[data[0] & 7], data[1], data[2] == 0 ? 0 : long(data[2]),
+    const Plan plan{&Additions[data[0] & 7], data[1], data[2] == 0 ? 0 : long(data[2]),
                     (data[0] & 0x08) != 0, (data[0] & 0x10) != 0};
     std::string original;
     if (data[3] != 0) {
-        const std::size_t lineLength = TextFile::kBufferSize - data[3] - 2;
+        const std::size_t lineLength = TextFile::BufferSize - data[3] - 2;
         original = std::string(lineLength, 'p') + "\r\n";
     }
     original.append(reinterpret_cast<const char*>(data) + 4, size - 4);
@@ -416,7 +416,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Lines got;
         store.OpenCardFile([&](const std::string& header) { got.push_back(header); });
         Require(got == listed, "the list holds every line starting with [");
-        for (std::size_t i = 0; i < listed.size() && i < kMostReads; ++i) {
+        for (std::size_t i = 0; i < listed.size() && i < MostReads; ++i) {
             Lines body;
             bool started = false;
             store.ReadCardBody(

@@ -393,7 +393,7 @@ private slots:
         L refusedOut;
         for (const Call& call :
              {Call::Open(), Call::Add("B", "2", {"b"}), Call::Read("[A] 1"), Call::Delete("[A] 1")})
-            QCOMPARE(CodeOfPerforming(second, call, refusedOut), InOutError::kHeldByOtherCopy);
+            QCOMPARE(CodeOfPerforming(second, call, refusedOut), InOutError::HeldByOtherCopy);
         QCOMPARE(refusedOut, L{});
         QCOMPARE(folder_->bytes(), initial);
 
@@ -402,7 +402,7 @@ private slots:
         QCOMPARE(folder_->bytes(), Lines({" ", "[A] 1", "a", "[B] 2", "b"}));
         QCOMPARE(
             CodeOf([&] { CardStore(folder_->data()).OpenCardFile([](const std::string&) {}); }),
-            InOutError::kHeldByOtherCopy);
+            InOutError::HeldByOtherCopy);
     }
 
     void aLinkStaysALinkAndPermissionsStay_data()
@@ -515,7 +515,7 @@ private slots:
             int status = 0;
             QCOMPARE(::waitpid(child, &status, 0), child);
             QVERIFY(WIFEXITED(status));
-            QCOMPARE(WEXITSTATUS(status), FaultSeam::kExitStatus);
+            QCOMPARE(WEXITSTATUS(status), FaultSeam::ExitStatus);
             if (QFile::exists(path)) {
                 QCOMPARE(PermissionsOf(path), mode_t(0600));
                 return;
@@ -618,11 +618,11 @@ private slots:
         QTest::addColumn<Call>("call");
         QTest::addColumn<int>("code");
 
-        QTest::newRow("CR in the ID") << Call::Add("A\rB", "1", {"a"}) << InOutError::kRefusedText;
+        QTest::newRow("CR in the ID") << Call::Add("A\rB", "1", {"a"}) << InOutError::RefusedText;
         QTest::newRow("Ctrl-Z in the date")
-            << Call::Add("A", "1\x1a", {"a"}) << InOutError::kRefusedText;
+            << Call::Add("A", "1\x1a", {"a"}) << InOutError::RefusedText;
         QTest::newRow("CR in a note line")
-            << Call::Add("A", "1", {"a", "b\rc"}) << InOutError::kRefusedText;
+            << Call::Add("A", "1", {"a", "b\rc"}) << InOutError::RefusedText;
         QTest::newRow("Ctrl-Z after the note's end is never written")
             << Call::Add("A", "1", {"a", "", "\x1a"}) << 0;
         QTest::newRow("LF stays in the text") << Call::Add("A", "1", {"a\nb"}) << 0;

@@ -16,7 +16,7 @@ namespace
 {
 
 // Where a routine may stop short of its calls, so no test loops for ever.
-constexpr long kMostCalls = 500;
+constexpr long MostCalls = 500;
 
 int CodeOfPerforming(CardStore& store, const Call& call, L& out)
 {
@@ -115,7 +115,7 @@ private slots:
 
         const L cleanOutput = CleanOutput(initial, call);
         for (long n = 1;; ++n) {
-            QVERIFY2(n < kMostCalls, "the routine never got through");
+            QVERIFY2(n < MostCalls, "the routine never got through");
             CardFolder folder;
             folder.write(initial);
             {
@@ -179,7 +179,7 @@ private slots:
         QFETCH(QByteArray, final);
 
         for (long n = 1;; ++n) {
-            QVERIFY2(n < kMostCalls, "the routine never got through");
+            QVERIFY2(n < MostCalls, "the routine never got through");
             CardFolder folder;
             folder.write(initial);
             const pid_t child = ::fork();
@@ -195,7 +195,7 @@ private slots:
             QCOMPARE(::waitpid(child, &status, 0), child);
             QVERIFY(WIFEXITED(status));
             const int exitStatus = WEXITSTATUS(status);
-            QVERIFY(exitStatus == 0 || exitStatus == FaultSeam::kExitStatus);
+            QVERIFY(exitStatus == 0 || exitStatus == FaultSeam::ExitStatus);
             CheckLeftWhole(folder, initial, final, n);
             if (QTest::currentTestFailed())
                 return;

@@ -38,7 +38,7 @@ private slots:
             FileLock first;
             QCOMPARE(CodeOfAcquiring(first, path_), 0);
             QVERIFY(first.held());
-            QCOMPARE(CodeOfAcquiring(second, path_), InOutError::kHeldByOtherCopy);
+            QCOMPARE(CodeOfAcquiring(second, path_), InOutError::HeldByOtherCopy);
             QVERIFY(!second.held());
             QCOMPARE(CodeOfAcquiring(first, path_), 0);
         }
@@ -58,7 +58,7 @@ private slots:
         int status = 0;
         ::waitpid(child, &status, 0);
         QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), InOutError::kHeldByOtherCopy);
+        QCOMPARE(WEXITSTATUS(status), InOutError::HeldByOtherCopy);
     }
 
     // Made under the usual umask, the lock file is still the user's only;
@@ -98,7 +98,7 @@ private slots:
         FileLock lock;
         QCOMPARE(CodeOfAcquiring(
                      lock, dir_.filePath(QStringLiteral("gone/cards.txt.lock")).toStdString()),
-                 InOutError::kFileNotFound);
+                 InOutError::FileNotFound);
         QVERIFY(!lock.held());
     }
 };
