@@ -1,6 +1,7 @@
 #include "CardStore.h"
 
 #include "CardLines.h"
+#include "CardRewrite.h"
 #include "FileLock.h"
 #include "Folders.h"
 #include "InOutError.h"
@@ -176,7 +177,7 @@ struct CardStore::State {
 
     void takeLock(Purpose purpose);
     void removeLeftoverNewFile();
-    std::vector<std::size_t> rewriteWithout(const std::string& header, TextFile& in, TextFile& out);
+    void rewrite(const std::function<void(TextFile& in, TextFile& out)>& copy);
 };
 
 CardStore::CardStore(std::string dataFolder) : state_(std::make_unique<State>())
@@ -278,42 +279,13 @@ void CardStore::ReadCardBody(const std::string& header, const std::function<void
     file.close();
 }
 
-std::vector<std::size_t> CardStore::State::rewriteWithout(const std::string& header, TextFile& in,
-                                                          TextFile& out)
+// The new file is written whole under another name first, then renamed over
+// the old one, so a crash leaves the old file or the new one, never a part.
+void CardStore::State::rewrite(const std::function<void(TextFile& in, TextFile& out)>& copy)
 {
-    std::vector<std::size_t> removed;
-    std::size_t listed = 0;
-    const auto next = [&] {
-        const std::string_view line = in.readLine();
-        listed += IsListedHeader(line) ? 1 : 0;
-        return line;
-    };
-    // At least one pass, even for an empty file.
-    do {
-        std::string_view line = next();
-        if (line == header) {
-            if (IsListedHeader(line))
-                removed.push_back(listed - 1);
-            do
-                line = next();
-            while (!EndsBody(line) && !in.atEnd());
-            // The line that ended the body is kept without being compared,
-            // so an identical header right after it stays.
-            if (!EndsBody(line))
-                break;
-        }
-        if (!IsDroppedByRewrite(line))
-            out.writeLine(line);
-    } while (!in.atEnd());
-    return removed;
-}
-
-std::vector<std::size_t> CardStore::DeleteCard(const std::string& header)
-{
-    State& s = *state_;
-    s.takeLock(Purpose::Writing);
+    takeLock(Purpose::Writing);
     // A link stays a link: the file it points to is the one replaced.
-    const std::string target = posix::Resolve(s.fileName);
+    const std::string target = posix::Resolve(fileName);
     TextFile in;
     // A file we may not write is never replaced, though its folder would
     // let us rename over it.
@@ -324,14 +296,33 @@ std::vector<std::size_t> CardStore::DeleteCard(const std::string& header)
     out.createNew(newName);
     MadeFile made(newName);
     out.setPermissions(in.permissions());
-    std::vector<std::size_t> removed = s.rewriteWithout(header, in, out);
+    copy(in, out);
     out.sync();
     out.close();
     in.close();
     posix::Rename(newName, target);
     made.keep();
     // Reading stopped at any Ctrl-Z, so the new file holds none.
-    s.endMark = -1;
+    endMark = -1;
     SyncFolder(FolderOf(target));
-    return removed;
+}
+
+std::vector<std::size_t> CardStore::DeleteCard(const std::string& header, RemovedCards* removed)
+{
+    RemovedCards cards;
+    state_->rewrite([&](TextFile& in, TextFile& out) { cards = CopyWithoutCard(header, in, out); });
+    std::vector<std::size_t> positions = cards.positions();
+    if (removed != nullptr)
+        *removed = std::move(cards);
+    return positions;
+}
+
+std::vector<std::size_t> CardStore::RestoreCards(const RemovedCards& removed)
+{
+    if (removed.cards.empty())
+        return {};
+    std::vector<std::size_t> places;
+    state_->rewrite(
+        [&](TextFile& in, TextFile& out) { places = CopyWithCardsBack(removed, in, out); });
+    return places;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RemovedCards.h"
+
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -39,8 +41,17 @@ public:
 
     // Rewrites the file without the cards whose header equals header; returns
     // the positions (0-based, ascending, in the card list as it was before)
-    // of the removed cards, once the new file is in place.
-    std::vector<std::size_t> DeleteCard(const std::string& header);
+    // of the removed cards, once the new file is in place. When removed is
+    // given, it receives those cards with their lines, for RestoreCards.
+    std::vector<std::size_t> DeleteCard(const std::string& header, RemovedCards* removed = nullptr);
+
+    // Takes a deletion back: rewrites the file, as DeleteCard does, with each
+    // removed card's lines before the header that now holds the card's old
+    // place in the card list, or at the end of the file when the list is
+    // shorter; every other line stays. Returns the places (0-based, ascending)
+    // the cards now hold in the card list, once the new file is in place. No
+    // cards: nothing is done.
+    std::vector<std::size_t> RestoreCards(const RemovedCards& removed);
 
     // Full path of the card file.
     const std::string& fileName() const;

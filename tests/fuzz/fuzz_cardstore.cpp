@@ -1,9 +1,10 @@
 // Builds a card file from the fuzzer's input and runs the four card routines
 // on it, checking each result against a plain model of the file's lines:
 // every listed header reads back its body, a deletion keeps every line of
-// no removed card (bar empty and single-space lines) and nothing else, an
-// addition appends exactly the card, and a failure injected at any file call
-// leaves the old file or the new one.
+// no removed card (bar empty and single-space lines) and nothing else,
+// restoring what a deletion removed gives back the list and the very cards,
+// an addition appends exactly the card, and a failure injected at any file
+// call leaves the old file or the new one.
 //
 // Input: four control bytes, then the card file's bytes.
 //   0: bits 0-2 the card to add (Additions), bits 3-4 where a failure is
@@ -140,6 +141,22 @@ Lines BodyOf(const Lines& lines, const std::string& header)
             break;
     }
     return body;
+}
+
+constexpr std::size_t NotThere = std::size_t(-1);
+
+// Where the lines of card end when they start at the listed header with that
+// place in the list; NotThere when they do not.
+std::size_t CardEnd(const Lines& lines, std::size_t place, const Lines& card)
+{
+    std::size_t listed = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (Listed(lines[i]) && listed++ == place)
+            return lines.size() - i >= card.size() &&
+                           std::equal(card.begin(), card.end(), lines.begin() + long(i))
+                       ? i + card.size()
+                       : NotThere;
+    return NotThere;
 }
 
 struct Deletion {
@@ -313,9 +330,23 @@ void CheckDeletion(const Folder& folder, const std::string& original, const Line
         if (left != original)
             return;
     }
-    const std::vector<std::size_t> removed = store.DeleteCard(target);
+    RemovedCards taken;
+    const std::vector<std::size_t> removed = store.DeleteCard(target, &taken);
     Require(removed == expected.removed, "a deletion reports the cards it removes");
     Require(ReadAll(folder.card) == expected.bytes, "a deletion keeps every other line");
+    CheckNothingLeftBeside(folder);
+
+    const std::vector<std::size_t> places = store.RestoreCards(taken);
+    Require(places == removed, "restored cards take their old places");
+    const Lines back = SplitLines(ReadAll(folder.card));
+    Require(ListOf(back) == listed, "restoring gives the list back");
+    for (std::size_t i = 0; i < taken.cards.size(); ++i) {
+        const Lines& card = taken.cards[i].lines;
+        const std::size_t end = CardEnd(lines, removed[i], card);
+        Require(end != NotThere && (end == lines.size() || EndsBody(lines[end])),
+                "a deletion gives back each card whole");
+        Require(CardEnd(back, places[i], card) != NotThere, "a restored card holds its lines");
+    }
     CheckNothingLeftBeside(folder);
 }
 

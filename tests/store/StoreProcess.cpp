@@ -59,6 +59,9 @@ QStringList StoreProcess::argumentsFor(const CardFolder& folder, const Call& cal
     case Call::Routine::Delete:
         words << QStringLiteral("delete") << Word(call.target);
         break;
+    case Call::Routine::Restore:
+        // Its cards come from a deletion in the same run: none to pass on.
+        qFatal("a store process cannot be asked to restore cards");
     }
     return words;
 }
