@@ -1,5 +1,6 @@
 #include "CardStore.h"
 
+#include "CardAppend.h"
 #include "CardLines.h"
 #include "CardRewrite.h"
 #include "FileLock.h"
@@ -9,7 +10,6 @@
 #include "TextFile.h"
 #include "UnfinishedAdd.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -71,69 +71,6 @@ void CreateCardFile(const std::string& fileName)
     posix::RemoveIfPresent(newName);
     made.keep();
     SyncFolder(FolderOf(fileName));
-}
-
-// The note lines a card keeps: those before the first empty one.
-using NoteLines =
-    std::pair<std::vector<std::string>::const_iterator, std::vector<std::string>::const_iterator>;
-
-NoteLines NoteUpToFirstEmptyLine(const std::vector<std::string>& lines)
-{
-    return {lines.begin(), std::find_if(lines.begin(), lines.end(),
-                                        [](const std::string& line) { return line.empty(); })};
-}
-
-// Refuses, before anything is written, text that would break the file for
-// every later reader.
-void RefuseBreakingText(const std::string& header, const NoteLines& note)
-{
-    if (BreaksTheFile(header) || std::any_of(note.first, note.second, BreaksTheFile))
-        throw InOutError(InOutError::RefusedText);
-}
-
-// The lines an add writes: the header and the note, after an empty line
-// that ends a last line left without its end. Joined onto that line, the
-// header would start no card at the next start.
-std::vector<std::string_view> PlannedLines(bool fileEndsMidLine, const std::string& header,
-                                           const NoteLines& note)
-{
-    std::vector<std::string_view> lines;
-    if (fileEndsMidLine)
-        lines.emplace_back();
-    lines.emplace_back(header);
-    lines.insert(lines.end(), note.first, note.second);
-    return lines;
-}
-
-// Writes lines at the end of the file just opened for appending, with a note
-// of its lengths before and after beside it while they are written. No half
-// card may stay: a failure cuts the file back to what it held, and when that
-// fails too, the note stays for the next start to do it.
-void AppendUnderJournal(const std::string& fileName, TextFile& file,
-                        const std::vector<std::string_view>& lines)
-{
-    const off_t before = file.lengthAtOpen();
-    off_t after = before;
-    for (const std::string_view line : lines)
-        after += static_cast<off_t>(line.size() + 2); // and its CR LF
-
-    UnfinishedAdd unfinished(fileName);
-    try {
-        unfinished.begin(before, after);
-        for (const std::string_view line : lines)
-            file.writeLine(line);
-        file.sync();
-        file.close();
-        unfinished.end();
-    } catch (...) {
-        try {
-            posix::TruncatePath(fileName, before);
-            unfinished.end();
-        } catch (const InOutError&) {
-            // The first failure is the one to report.
-        }
-        throw;
-    }
 }
 
 // Reads up to and past the first line equal to header. The search stops at
