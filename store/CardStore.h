@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-// The card store: the one card file and the four routines that work on it.
+// The card store: the one card file and the routines that work on it.
 // Everything is bytes; nothing is converted or trimmed. Every routine throws
 // InOutError when a file operation fails, and leaves the file whole.
 class CardStore final
@@ -42,7 +42,8 @@ public:
     // Rewrites the file without the cards whose header equals header; returns
     // the positions (0-based, ascending, in the card list as it was before)
     // of the removed cards, once the new file is in place. When removed is
-    // given, it receives those cards with their lines, for RestoreCards.
+    // given, it receives those cards with their lines, for RestoreCards; on a
+    // failure it is left as it was.
     std::vector<std::size_t> DeleteCard(const std::string& header, RemovedCards* removed = nullptr);
 
     // Takes a deletion back: rewrites the file, as DeleteCard does, with each
@@ -50,7 +51,9 @@ public:
     // place in the card list, or at the end of the file when the list is
     // shorter; every other line stays. Returns the places (0-based, ascending)
     // the cards now hold in the card list, once the new file is in place. No
-    // cards: nothing is done.
+    // cards: nothing is done. A failure to put the folder on disk comes after
+    // the new file took the old one's place: the cards are then back though
+    // the call throws, and putting them back again would add them twice.
     std::vector<std::size_t> RestoreCards(const RemovedCards& removed);
 
     // Full path of the card file.
