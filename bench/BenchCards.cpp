@@ -18,7 +18,7 @@ std::string BenchCardFile(std::size_t cards)
     std::string bytes = " \r\n";
     for (std::size_t card = 0; card < cards; ++card) {
         bytes += BenchHeader(card) + "\r\n";
-        for (int line = 1; line <= kBodyLines; ++line)
+        for (int line = 1; line <= BodyLines; ++line)
             bytes += "Note line " + std::to_string(line) + "\r\n";
     }
     return bytes;

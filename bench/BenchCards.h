@@ -7,7 +7,7 @@
 // file starts with, then cards of one header and five short body lines, about
 // 90 bytes a card.
 
-constexpr int kBodyLines = 5;
+constexpr int BodyLines = 5;
 
 // The header of card number `card` (0-based): "[card000042] 2024/05/14".
 std::string BenchHeader(std::size_t card);

@@ -34,8 +34,8 @@
 namespace
 {
 
-constexpr int kRepeats = 5;
-constexpr std::size_t kSizes[] = {10, 10000, 100000};
+constexpr int Repeats = 5;
+constexpr std::size_t Sizes[] = {10, 10000, 100000};
 
 using Clock = std::chrono::steady_clock;
 
@@ -114,7 +114,7 @@ void SelectAndDelete(TViewableForm& form, Times& times)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(middle).center());
     QCoreApplication::processEvents();
     times.select = MsSince(start);
-    if (Find<QPlainTextEdit>(form, "Memo1")->blockCount() != kBodyLines) {
+    if (Find<QPlainTextEdit>(form, "Memo1")->blockCount() != BodyLines) {
         std::fprintf(stderr, "choosing a card did not read its body\n");
         std::exit(1);
     }
@@ -148,7 +148,7 @@ int Cold(const QTemporaryDir& root, std::size_t cards)
 int Warm(const QTemporaryDir& root)
 {
     std::vector<std::string> folders;
-    for (const std::size_t cards : kSizes) {
+    for (const std::size_t cards : Sizes) {
         folders.push_back(root.filePath(QString::number(cards)).toStdString());
         WriteBenchCardFile(folders.back(), cards);
     }
@@ -158,9 +158,9 @@ int Warm(const QTemporaryDir& root)
     }
 
     // Sizes in turn, so a busy moment of the machine falls on all alike.
-    std::vector<std::vector<Times>> runs(std::size(kSizes));
-    for (int repeat = 0; repeat < kRepeats; ++repeat) {
-        for (std::size_t size = 0; size < std::size(kSizes); ++size) {
+    std::vector<std::vector<Times>> runs(std::size(Sizes));
+    for (int repeat = 0; repeat < Repeats; ++repeat) {
+        for (std::size_t size = 0; size < std::size(Sizes); ++size) {
             Times times;
             const auto form = MakeAndShow(folders[size], times);
             SelectAndDelete(*form, times);
@@ -181,17 +181,17 @@ int Warm(const QTemporaryDir& root)
     }
 
     std::printf("Reminder window on %s, median of %d runs in turn after a warm-up window\n",
-                qPrintable(QGuiApplication::platformName()), kRepeats);
+                qPrintable(QGuiApplication::platformName()), Repeats);
     std::printf("%8s %10s %16s %12s %12s\n", "cards", "make ms", "show+paint ms", "select ms",
                 "delete ms");
-    for (std::size_t size = 0; size < std::size(kSizes); ++size)
-        std::printf("%8zu %10.3f %16.3f %12.3f %12.3f\n", kSizes[size], medians[size].make,
+    for (std::size_t size = 0; size < std::size(Sizes); ++size)
+        std::printf("%8zu %10.3f %16.3f %12.3f %12.3f\n", Sizes[size], medians[size].make,
                     medians[size].show, medians[size].select, medians[size].remove);
     const Times& few = medians.front();
     const Times& many = medians.back();
     std::printf("%zu cards against %zu: make %.2fx, first showing %.2fx (target within 2x), "
                 "select %.2fx, delete %.2fx\n",
-                kSizes[std::size(kSizes) - 1], kSizes[0], many.make / few.make,
+                Sizes[std::size(Sizes) - 1], Sizes[0], many.make / few.make,
                 many.show / few.show, many.select / few.select, many.remove / few.remove);
     return 0;
 }

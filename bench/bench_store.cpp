@@ -30,7 +30,7 @@ namespace
 std::size_t heapInUse = 0;
 std::size_t heapPeak = 0;
 
-constexpr int kRepeats = 9;
+constexpr int Repeats = 9;
 
 double Ms(const std::function<void()>& run)
 {
@@ -51,7 +51,7 @@ double Median(std::vector<double> times)
 std::vector<double> InTurn(const std::vector<std::function<void()>>& runs)
 {
     std::vector<std::vector<double>> times(runs.size());
-    for (int i = 0; i < kRepeats; ++i)
+    for (int i = 0; i < Repeats; ++i)
         for (std::size_t r = 0; r < runs.size(); ++r)
             times[r].push_back(Ms(runs[r]));
     std::vector<double> medians;
@@ -106,9 +106,9 @@ void RewriteLikeADelete(const std::string& path, const std::string& folder)
     const std::string temp = folder + "/floor.new";
     const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     Check(out >= 0, "open");
-    constexpr std::size_t kChunk = 64 * 1024;
-    for (std::size_t at = 0; at < bytes.size(); at += kChunk) {
-        const std::size_t n = std::min(kChunk, bytes.size() - at);
+    constexpr std::size_t Chunk = 64 * 1024;
+    for (std::size_t at = 0; at < bytes.size(); at += Chunk) {
+        const std::size_t n = std::min(Chunk, bytes.size() - at);
         Check(::write(out, bytes.data() + at, n) == static_cast<ssize_t>(n), "write");
     }
     Check(::fsync(out) == 0, "fsync");
@@ -154,7 +154,7 @@ void MeasureRoutines(Subject& s)
                 last, [] {}, [&](const std::string&) { ++bodyLines; });
         },
     });
-    Check(listed == s.cards && bodyLines == kBodyLines, "listing and reading");
+    Check(listed == s.cards && bodyLines == BodyLines, "listing and reading");
 
     std::size_t victim = s.cards / 2;
     std::size_t deletePeak = 0;
@@ -219,7 +219,7 @@ int main(int argc, char** argv)
         Check(::mkdtemp(pattern.data()) != nullptr, "mkdtemp");
         root = pattern;
     }
-    std::printf("Card store on %s; median of %d runs each\n", root.c_str(), kRepeats);
+    std::printf("Card store on %s; median of %d runs each\n", root.c_str(), Repeats);
 
     std::vector<std::unique_ptr<Subject>> subjects;
     for (const std::size_t cards : {1000, 10000, 100000}) {
@@ -228,7 +228,7 @@ int main(int argc, char** argv)
         MeasureRoutines(*subjects.back());
     }
 
-    const std::vector<std::string> note(kBodyLines, "A new note line of ordinary length");
+    const std::vector<std::string> note(BodyLines, "A new note line of ordinary length");
     const auto adding = InTurn({
         [&] { subjects.front()->store->AddCard("added", "2024/05/15", note); },
         [&] { subjects.back()->store->AddCard("added", "2024/05/15", note); },

@@ -1,5 +1,6 @@
 #include "Pictures.h"
 
+#include "IconSizes.h"
 #include "TextureLoader.h"
 
 // A static library's resources are only linked in when asked for by name;
@@ -12,13 +13,6 @@ static void EnsureResources()
         registered = true;
     }
 }
-
-namespace
-{
-
-constexpr int IconSides[] = {16, 22, 24, 32, 48, 64, 128, 256};
-
-} // namespace
 
 // Decoded once, so a damaged texture is reported once.
 QImage PaperTexture()

@@ -13,7 +13,7 @@ namespace
 
 int signalPipe[2] = {-1, -1};
 
-void writeToPipe(int signalNumber)
+void WriteToPipe(int signalNumber)
 {
     const int savedErrno = errno;
     const unsigned char byte = static_cast<unsigned char>(signalNumber);
@@ -35,7 +35,7 @@ QuitOnSignals::QuitOnSignals(std::initializer_list<int> signalNumbers, QObject* 
 
     struct sigaction action {
     };
-    action.sa_handler = writeToPipe;
+    action.sa_handler = WriteToPipe;
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     for (const int signalNumber : signalNumbers) {

@@ -23,7 +23,7 @@ constexpr int LargestWindowIcon = 64;
 // Every window, the tray icon's and the menu's included, carries the
 // application's icon at each of its sizes, and the two largest alone would
 // cost more memory than all the rest of the icon work.
-QIcon windowIcon(const QIcon& programIcon)
+QIcon WindowIcon(const QIcon& programIcon)
 {
     QIcon icon;
     for (const QSize& size : programIcon.availableSizes()) {
@@ -45,7 +45,7 @@ int main(int argc, char* argv[])
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tindalor"));
-    QApplication::setWindowIcon(windowIcon(ProgramIcon()));
+    QApplication::setWindowIcon(WindowIcon(ProgramIcon()));
     QApplication::setQuitOnLastWindowClosed(false);
     const QuitOnSignals quitOnSignals({SIGTERM, SIGINT, SIGHUP});
 

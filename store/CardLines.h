@@ -1,14 +1,30 @@
 #pragma once
 
+#include "CardFileBytes.h"
+
+#include <string>
 #include <string_view>
 
 // The byte rules of the card file's lines. Stored files rely on them, odd as
 // the two rules for where a card starts are.
 
+// The byte a header line starts with.
+constexpr char CardStart = '[';
+// The one line a new file holds, so it is never empty.
+constexpr std::string_view FillerLine = " ";
+
+// "[" + id + "]" + " " + dateStamp: the line that names a card.
+inline std::string HeaderLine(std::string_view id, std::string_view dateStamp)
+{
+    std::string header(1, CardStart);
+    header.append(id).append("] ").append(dateStamp);
+    return header;
+}
+
 // A line the card list shows: it begins with "[".
 inline bool IsListedHeader(std::string_view line)
 {
-    return !line.empty() && line.front() == '[';
+    return !line.empty() && line.front() == CardStart;
 }
 
 // A line that ends the body of the card above it when a card is read or
@@ -16,19 +32,20 @@ inline bool IsListedHeader(std::string_view line)
 // without ever being listed.
 inline bool EndsBody(std::string_view line)
 {
-    return line.find('[') != std::string_view::npos;
+    return line.find(CardStart) != std::string_view::npos;
 }
 
-// A line a deletion leaves out of the rewritten file: empty, or the single
-// space a new file starts with.
+// A line a deletion leaves out of the rewritten file: empty, or the filler.
 inline bool IsDroppedByRewrite(std::string_view line)
 {
-    return line.empty() || line == " ";
+    return line.empty() || line == FillerLine;
 }
 
 // Bytes a stored line must not hold, since every later reader would take
 // them for a line end (CR) or the end of the file (Ctrl-Z).
 inline bool BreaksTheFile(std::string_view text)
 {
-    return text.find_first_of(std::string_view("\r\x1a", 2)) != std::string_view::npos;
+    constexpr char breaking[] = {CarriageReturn, EndOfFile};
+    return text.find_first_of(std::string_view(breaking, sizeof breaking)) !=
+           std::string_view::npos;
 }

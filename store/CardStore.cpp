@@ -1,6 +1,8 @@
 #include "CardStore.h"
 
+#include "CardAppend.h"
 #include "CardLines.h"
+#include "CardRewrite.h"
 #include "FileLock.h"
 #include "Folders.h"
 #include "InOutError.h"
@@ -8,7 +10,6 @@
 #include "TextFile.h"
 #include "UnfinishedAdd.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -54,7 +55,7 @@ void CreateCardFile(const std::string& fileName)
     TextFile file;
     file.createNew(newName);
     MadeFile made(newName);
-    file.writeLine(" ");
+    file.writeLine(FillerLine);
     file.sync();
     file.close();
     // Linked, not renamed: whatever took the name meanwhile is kept.
@@ -64,12 +65,40 @@ void CreateCardFile(const std::string& fileName)
         // The name was free a moment ago, so what holds it is a link to a
         // file that is not there: say so rather than give a bare errno.
         if (error.code() == InOutError::codeForErrno(EEXIST))
-            throw InOutError(InOutError::kFileNotFound);
+            throw InOutError(InOutError::FileNotFound);
         throw;
     }
     posix::RemoveIfPresent(newName);
     made.keep();
     SyncFolder(FolderOf(fileName));
+}
+
+// Reads up to and past the first line equal to header. The search stops at
+// the end of the file without comparing the last line read, so a header
+// that is the file's last line is not found either.
+void SkipPastHeader(TextFile& file, std::string_view header)
+{
+    std::string_view line = file.readLine();
+    while (line != header) {
+        line = file.readLine();
+        if (file.atEnd())
+            return;
+    }
+}
+
+// Hands out the lines that follow, up to one holding "[". A line is taken
+// before the end is tested, and reading at the end yields an empty line: a
+// header not found, or found last, so has one empty body line.
+void ReadBodyLines(TextFile& file, const CardStore::LineSink& onBodyLine)
+{
+    for (;;) {
+        const std::string_view line = file.readLine();
+        if (EndsBody(line))
+            return;
+        onBodyLine(std::string(line));
+        if (file.atEnd())
+            return;
+    }
 }
 
 } // namespace
@@ -85,7 +114,7 @@ struct CardStore::State {
 
     void takeLock(Purpose purpose);
     void removeLeftoverNewFile();
-    std::vector<std::size_t> rewriteWithout(const std::string& header, TextFile& in, TextFile& out);
+    void rewrite(const std::function<void(TextFile& in, TextFile& out)>& copy);
 };
 
 CardStore::CardStore(std::string dataFolder) : state_(std::make_unique<State>())
@@ -112,7 +141,7 @@ void CardStore::State::takeLock(Purpose purpose)
     } catch (const InOutError& error) {
         // A folder that refuses the lock file refuses every change as well;
         // the cards can still be listed and read there.
-        if (purpose == Purpose::Writing || error.code() != InOutError::kAccessDenied)
+        if (purpose == Purpose::Writing || error.code() != InOutError::AccessDenied)
             throw;
     }
 }
@@ -160,13 +189,9 @@ std::string CardStore::AddCard(const std::string& id, const std::string& dateSta
                                const std::vector<std::string>& noteLines)
 {
     State& s = *state_;
-    const std::string header = "[" + id + "] " + dateStamp;
-    // The note ends at its first empty line; what follows is not stored.
-    auto end = noteLines.begin();
-    while (end != noteLines.end() && !end->empty())
-        ++end;
-    if (BreaksTheFile(header) || std::any_of(noteLines.begin(), end, BreaksTheFile))
-        throw InOutError(InOutError::codeForErrno(EILSEQ));
+    const std::string header = HeaderLine(id, dateStamp);
+    const NoteLines note = NoteUpToFirstEmptyLine(noteLines);
+    RefuseBreakingText(header, note);
 
     s.takeLock(Purpose::Writing);
     TextFile file;
@@ -174,37 +199,7 @@ std::string CardStore::AddCard(const std::string& id, const std::string& dateSta
     // deletion would drop it with the rest of the hidden text.
     file.openForAppending(s.fileName, s.endMark);
     s.endMark = -1;
-    const off_t before = file.lengthAtOpen();
-    // Joined onto a last line without its end, the header would start no
-    // card at the next start.
-    std::vector<std::string_view> lines;
-    if (file.endsMidLine())
-        lines.emplace_back();
-    lines.emplace_back(header);
-    lines.insert(lines.end(), noteLines.begin(), end);
-    off_t after = before;
-    for (const std::string_view line : lines)
-        after += static_cast<off_t>(line.size() + 2); // and its CR LF
-
-    UnfinishedAdd unfinished(s.fileName);
-    try {
-        unfinished.begin(before, after);
-        for (const std::string_view line : lines)
-            file.writeLine(line);
-        file.sync();
-        file.close();
-        unfinished.end();
-    } catch (...) {
-        // No half card may stay: cut the file back to what it held. When
-        // that fails too, the note stays for the next start to do it.
-        try {
-            posix::TruncatePath(s.fileName, before);
-            unfinished.end();
-        } catch (const InOutError&) {
-            // The first failure is the one to report.
-        }
-        throw;
-    }
+    AppendUnderJournal(s.fileName, file, PlannedLines(file.endsMidLine(), header, note));
     return header;
 }
 
@@ -216,62 +211,18 @@ void CardStore::ReadCardBody(const std::string& header, const std::function<void
     TextFile file;
     file.openForReading(s.fileName);
     onStart();
-
-    // The search stops at the end without comparing the last line read; a
-    // header not found, or found last, then yields one empty body line.
-    std::string_view line = file.readLine();
-    while (line != header) {
-        line = file.readLine();
-        if (file.atEnd())
-            break;
-    }
-    for (;;) {
-        line = file.readLine();
-        if (EndsBody(line))
-            break;
-        onBodyLine(std::string(line));
-        if (file.atEnd())
-            break;
-    }
+    SkipPastHeader(file, header);
+    ReadBodyLines(file, onBodyLine);
     file.close();
 }
 
-std::vector<std::size_t> CardStore::State::rewriteWithout(const std::string& header, TextFile& in,
-                                                          TextFile& out)
+// The new file is written whole under another name first, then renamed over
+// the old one, so a crash leaves the old file or the new one, never a part.
+void CardStore::State::rewrite(const std::function<void(TextFile& in, TextFile& out)>& copy)
 {
-    std::vector<std::size_t> removed;
-    std::size_t listed = 0;
-    const auto next = [&] {
-        const std::string_view line = in.readLine();
-        listed += IsListedHeader(line) ? 1 : 0;
-        return line;
-    };
-    // At least one pass, even for an empty file.
-    do {
-        std::string_view line = next();
-        if (line == header) {
-            if (IsListedHeader(line))
-                removed.push_back(listed - 1);
-            do
-                line = next();
-            while (!EndsBody(line) && !in.atEnd());
-            // The line that ended the body is kept without being compared,
-            // so an identical header right after it stays.
-            if (!EndsBody(line))
-                break;
-        }
-        if (!IsDroppedByRewrite(line))
-            out.writeLine(line);
-    } while (!in.atEnd());
-    return removed;
-}
-
-std::vector<std::size_t> CardStore::DeleteCard(const std::string& header)
-{
-    State& s = *state_;
-    s.takeLock(Purpose::Writing);
+    takeLock(Purpose::Writing);
     // A link stays a link: the file it points to is the one replaced.
-    const std::string target = posix::Resolve(s.fileName);
+    const std::string target = posix::Resolve(fileName);
     TextFile in;
     // A file we may not write is never replaced, though its folder would
     // let us rename over it.
@@ -282,14 +233,33 @@ std::vector<std::size_t> CardStore::DeleteCard(const std::string& header)
     out.createNew(newName);
     MadeFile made(newName);
     out.setPermissions(in.permissions());
-    std::vector<std::size_t> removed = s.rewriteWithout(header, in, out);
+    copy(in, out);
     out.sync();
     out.close();
     in.close();
     posix::Rename(newName, target);
     made.keep();
     // Reading stopped at any Ctrl-Z, so the new file holds none.
-    s.endMark = -1;
+    endMark = -1;
     SyncFolder(FolderOf(target));
-    return removed;
+}
+
+std::vector<std::size_t> CardStore::DeleteCard(const std::string& header, RemovedCards* removed)
+{
+    RemovedCards cards;
+    state_->rewrite([&](TextFile& in, TextFile& out) { cards = CopyWithoutCard(header, in, out); });
+    std::vector<std::size_t> positions = cards.positions();
+    if (removed != nullptr)
+        *removed = std::move(cards);
+    return positions;
+}
+
+std::vector<std::size_t> CardStore::RestoreCards(const RemovedCards& removed)
+{
+    if (removed.cards.empty())
+        return {};
+    std::vector<std::size_t> places;
+    state_->rewrite(
+        [&](TextFile& in, TextFile& out) { places = CopyWithCardsBack(removed, in, out); });
+    return places;
 }

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "RemovedCards.h"
+
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-// The card store: the one card file and the four routines that work on it.
+// The card store: the one card file and the routines that work on it.
 // Everything is bytes; nothing is converted or trimmed. Every routine throws
 // InOutError when a file operation fails, and leaves the file whole.
 class CardStore final
@@ -26,8 +28,9 @@ public:
 
     // Writes "[" + id + "]" + " " + dateStamp and the note lines up to the
     // first empty one; returns the header line once it is on disk. Text that
-    // holds a CR or a Ctrl-Z byte is refused with code 1084 before anything
-    // is written, since it would break the file for every later reader.
+    // holds a CR or a Ctrl-Z byte is refused with InOutError::RefusedText
+    // before anything is written, since it would break the file for every
+    // later reader.
     std::string AddCard(const std::string& id, const std::string& dateStamp,
                         const std::vector<std::string>& noteLines);
 
@@ -38,8 +41,20 @@ public:
 
     // Rewrites the file without the cards whose header equals header; returns
     // the positions (0-based, ascending, in the card list as it was before)
-    // of the removed cards, once the new file is in place.
-    std::vector<std::size_t> DeleteCard(const std::string& header);
+    // of the removed cards, once the new file is in place. When removed is
+    // given, it receives those cards with their lines, for RestoreCards; on a
+    // failure it is left as it was.
+    std::vector<std::size_t> DeleteCard(const std::string& header, RemovedCards* removed = nullptr);
+
+    // Takes a deletion back: rewrites the file, as DeleteCard does, with each
+    // removed card's lines before the header that now holds the card's old
+    // place in the card list, or at the end of the file when the list is
+    // shorter; every other line stays. Returns the places (0-based, ascending)
+    // the cards now hold in the card list, once the new file is in place. No
+    // cards: nothing is done. A failure to put the folder on disk comes after
+    // the new file took the old one's place: the cards are then back though
+    // the call throws, and putting them back again would add them twice.
+    std::vector<std::size_t> RestoreCards(const RemovedCards& removed);
 
     // Full path of the card file.
     const std::string& fileName() const;

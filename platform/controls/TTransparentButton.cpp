@@ -1,5 +1,7 @@
 #include "TTransparentButton.h"
 
+#include "GreyLevel.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <qdrawutil.h>
@@ -11,12 +13,6 @@ constexpr int GlyphSize = 16;
 constexpr QPoint PicturePlace(4, 2);
 constexpr QPoint PressedShift(1, 1);
 constexpr int FrameWidth = 1;
-
-// Red and blue weigh the other way round than in the usual luminance.
-int GreyLevel(QRgb rgb)
-{
-    return (11 * qRed(rgb) + 59 * qGreen(rgb) + 30 * qBlue(rgb)) / 100;
-}
 
 QRgb Grey(QRgb rgb)
 {

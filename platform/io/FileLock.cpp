@@ -16,7 +16,19 @@ void FileLock::acquire(const std::string& path)
     if (held())
         return;
     // Opened for writing: some network file systems lock only such files.
-    const int fd = posix::Open(path, O_RDWR | O_CREAT, 0666);
+    take(posix::Open(path, O_RDWR | O_CREAT, 0600));
+}
+
+void FileLock::acquireIn(int folder, const std::string& name)
+{
+    if (held())
+        return;
+    take(posix::OpenAt(folder, name, O_RDWR | O_CREAT | O_NOFOLLOW, 0600));
+}
+
+// Keeps fd when its lock is taken, else closes it.
+void FileLock::take(int fd)
+{
     bool locked = false;
     try {
         locked = posix::TryLockExclusive(fd);
@@ -26,7 +38,7 @@ void FileLock::acquire(const std::string& path)
     }
     if (!locked) {
         posix::CloseQuietly(fd);
-        throw InOutError(InOutError::kHeldByOtherCopy);
+        throw InOutError(InOutError::HeldByOtherCopy);
     }
     fd_ = fd;
 }

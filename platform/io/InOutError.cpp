@@ -8,42 +8,42 @@ int InOutError::codeForErrno(int err) noexcept
 {
     switch (err) {
     case ENOENT:
-        return kFileNotFound;
+        return FileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-        return kInvalidFilename;
+        return InvalidFilename;
     case EMFILE:
     case ENFILE:
-        return kTooManyOpenFiles;
+        return TooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
-        return kAccessDenied;
+        return AccessDenied;
     case ENOSPC:
     case EDQUOT:
-        return kDiskFull;
+        return DiskFull;
     default:
-        return kOtherErrnoBase + err;
+        return OtherErrnoBase + err;
     }
 }
 
 std::string InOutError::messageFor(int code)
 {
     switch (code) {
-    case 2:
+    case FileNotFound:
         return "File not found";
-    case 3:
+    case InvalidFilename:
         return "Invalid filename";
-    case 4:
+    case TooManyOpenFiles:
         return "Too many open files";
-    case 5:
+    case AccessDenied:
         return "File access denied";
-    case 100:
+    case ReadBeyondEnd:
         return "Read beyond end of file";
-    case 101:
+    case OutOfDiskSpace:
         return "Disk full";
-    case 106:
+    case InvalidNumericInput:
         return "Invalid numeric input";
     default:
         return "I/O error " + std::to_string(code);

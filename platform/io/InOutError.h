@@ -19,20 +19,28 @@
 //   105   "I/O error 105"             writing to a file open for reading
 //   106   "Invalid numeric input"     (kept for the message table)
 //   112   "I/O error 112"             ENOSPC, EDQUOT
+//   1084  "I/O error 1084"            card text holding a CR or a Ctrl-Z
 //   1000 + errno  "I/O error <code>"  any other errno
+//
+// 1084 is fixed: it was 1000 + EILSEQ on Linux, and stays that number on a
+// system that numbers its errors otherwise.
 class InOutError final : public std::runtime_error
 {
 public:
-    static constexpr int kFileNotFound = 2;
-    static constexpr int kInvalidFilename = 3;
-    static constexpr int kTooManyOpenFiles = 4;
-    static constexpr int kAccessDenied = 5;
-    static constexpr int kHeldByOtherCopy = 32;
-    static constexpr int kNotOpen = 103;
-    static constexpr int kNotOpenForInput = 104;
-    static constexpr int kNotOpenForOutput = 105;
-    static constexpr int kDiskFull = 112;
-    static constexpr int kOtherErrnoBase = 1000;
+    static constexpr int FileNotFound = 2;
+    static constexpr int InvalidFilename = 3;
+    static constexpr int TooManyOpenFiles = 4;
+    static constexpr int AccessDenied = 5;
+    static constexpr int HeldByOtherCopy = 32;
+    static constexpr int ReadBeyondEnd = 100;
+    static constexpr int OutOfDiskSpace = 101;
+    static constexpr int NotOpen = 103;
+    static constexpr int NotOpenForInput = 104;
+    static constexpr int NotOpenForOutput = 105;
+    static constexpr int InvalidNumericInput = 106;
+    static constexpr int DiskFull = 112;
+    static constexpr int RefusedText = 1084;
+    static constexpr int OtherErrnoBase = 1000;
 
     explicit InOutError(int code);
 

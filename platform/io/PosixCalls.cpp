@@ -63,6 +63,12 @@ int Open(const std::string& path, int flags, mode_t mode)
     return Retrying([&] { return ::open(path.c_str(), flags | O_CLOEXEC, mode); });
 }
 
+int OpenAt(int folder, const std::string& name, int flags, mode_t mode)
+{
+    Check("openat", name.c_str(), Changes(flags) ? Access::Changes : Access::Reads);
+    return Retrying([&] { return ::openat(folder, name.c_str(), flags | O_CLOEXEC, mode); });
+}
+
 int OpenPlainFile(const std::string& path, int flags, mode_t mode, struct stat* status)
 {
     // Without waiting, so a FIFO with no one at its other end cannot hold the
@@ -82,7 +88,7 @@ int OpenPlainFile(const std::string& path, int flags, mode_t mode, struct stat* 
     CloseQuietly(fd);
     if (err != 0)
         Fail(err);
-    throw InOutError(InOutError::kAccessDenied);
+    throw InOutError(InOutError::AccessDenied);
 }
 
 void Close(int fd)
@@ -170,7 +176,9 @@ bool Stat(const std::string& path, struct stat& status)
 void MakeFolder(const std::string& path)
 {
     Check("mkdir", path.c_str(), Access::Changes);
-    Retrying([&] { return ::mkdir(path.c_str(), 0777); });
+    // Only the user may look inside what the program makes: the cards are
+    // private notes.
+    Retrying([&] { return ::mkdir(path.c_str(), 0700); });
 }
 
 void Rename(const std::string& from, const std::string& to)

@@ -21,6 +21,8 @@ using CallHook = int (*)(const char* name, const char* path, Access access);
 void SetCallHook(CallHook hook);
 
 int Open(const std::string& path, int flags, mode_t mode = 0);
+// Opens name inside the folder open at folder, as Open does.
+int OpenAt(int folder, const std::string& name, int flags, mode_t mode = 0);
 // Opens path as Open does, but only a plain file: a FIFO would block, a
 // device might never end, so anything else is refused with code 5. When
 // status is given and the file existed, it receives the file's status.
@@ -44,6 +46,7 @@ void SetPermissions(int fd, mode_t mode);
 
 // False when nothing of that name exists (a dangling link counts as nothing).
 bool Stat(const std::string& path, struct stat& status);
+// Makes a folder only its owner may enter.
 void MakeFolder(const std::string& path);
 void Rename(const std::string& from, const std::string& to);
 // Gives the file at from the further name to; fails when to exists.

@@ -1,5 +1,6 @@
 #include "TextFile.h"
 
+#include "CardFileBytes.h"
 #include "InOutError.h"
 #include "PosixCalls.h"
 
@@ -10,9 +11,8 @@
 namespace
 {
 
-constexpr char kEndMark = 26;
 // How far from the end a Ctrl-Z still counts as an editor's end-of-file mark.
-constexpr off_t kEndMarkReach = 128;
+constexpr off_t EndMarkReach = 128;
 
 } // namespace
 
@@ -35,9 +35,11 @@ void TextFile::open(const std::string& path, int flags, Mode mode)
     endMarkOffset_ = -1;
     endsMidLine_ = false;
     lengthAtOpen_ = 0;
-    buffer_.resize(kBufferSize);
+    buffer_.resize(BufferSize);
     struct stat status = {};
-    fd_ = posix::OpenPlainFile(path, flags, 0666, &status);
+    // A file made here holds the user's notes, or their lengths: only the
+    // user may read it.
+    fd_ = posix::OpenPlainFile(path, flags, 0600, &status);
     permissions_ = status.st_mode & 07777;
     mode_ = mode;
 }
@@ -73,7 +75,7 @@ bool TextFile::cutAtKnownMark(off_t mark)
     const off_t start = std::max<off_t>(0, mark - 2);
     char around[3];
     const auto wanted = static_cast<std::size_t>(mark - start + 1);
-    if (posix::ReadAt(fd_, around, wanted, start) != wanted || around[wanted - 1] != kEndMark)
+    if (posix::ReadAt(fd_, around, wanted, start) != wanted || around[wanted - 1] != EndOfFile)
         return false;
     posix::Truncate(fd_, mark);
     posix::SeekTo(fd_, mark);
@@ -85,15 +87,15 @@ void TextFile::cutAtMarkNearTheEnd()
 {
     off_t length = posix::SeekToEnd(fd_);
     // Two bytes more than the mark's reach, to see the line end before a cut.
-    const off_t start = std::max<off_t>(0, length - kEndMarkReach - 2);
-    char tail[kEndMarkReach + 2];
+    const off_t start = std::max<off_t>(0, length - EndMarkReach - 2);
+    char tail[EndMarkReach + 2];
     const std::size_t got =
         posix::ReadAt(fd_, tail, static_cast<std::size_t>(length - start), start);
-    const std::size_t reachStart = got > static_cast<std::size_t>(kEndMarkReach)
-                                       ? got - static_cast<std::size_t>(kEndMarkReach)
+    const std::size_t reachStart = got > static_cast<std::size_t>(EndMarkReach)
+                                       ? got - static_cast<std::size_t>(EndMarkReach)
                                        : 0;
     std::size_t kept = got;
-    if (const void* mark = std::memchr(tail + reachStart, kEndMark, got - reachStart)) {
+    if (const void* mark = std::memchr(tail + reachStart, EndOfFile, got - reachStart)) {
         kept = static_cast<std::size_t>(static_cast<const char*>(mark) - tail);
         length = start + static_cast<off_t>(kept);
         posix::Truncate(fd_, length);
@@ -105,8 +107,9 @@ void TextFile::cutAtMarkNearTheEnd()
 // The file now ends at length, and before[0, kept) are its last bytes.
 void TextFile::noteEnd(off_t length, const char* before, std::size_t kept)
 {
-    const bool endsWithCr = kept >= 1 && before[kept - 1] == '\r';
-    const bool endsWithCrLf = kept >= 2 && before[kept - 2] == '\r' && before[kept - 1] == '\n';
+    const bool endsWithCr = kept >= 1 && before[kept - 1] == CarriageReturn;
+    const bool endsWithCrLf =
+        kept >= 2 && before[kept - 2] == CarriageReturn && before[kept - 1] == LineFeed;
     endsMidLine_ = length > 0 && !endsWithCr && !endsWithCrLf;
     lengthAtOpen_ = length;
 }
@@ -114,9 +117,9 @@ void TextFile::noteEnd(off_t length, const char* before, std::size_t kept)
 void TextFile::throwWrongMode(Mode mode) const
 {
     if (mode_ == Mode::Closed)
-        throw InOutError(InOutError::kNotOpen);
-    throw InOutError(mode == Mode::Reading ? InOutError::kNotOpenForInput
-                                           : InOutError::kNotOpenForOutput);
+        throw InOutError(InOutError::NotOpen);
+    throw InOutError(mode == Mode::Reading ? InOutError::NotOpenForInput
+                                           : InOutError::NotOpenForOutput);
 }
 
 bool TextFile::fill()
@@ -127,7 +130,7 @@ bool TextFile::fill()
     end_ = posix::Read(fd_, buffer_.data(), buffer_.size());
     const off_t bufferOffset = readOffset_;
     readOffset_ += static_cast<off_t>(end_);
-    if (const void* mark = std::memchr(buffer_.data(), kEndMark, end_)) {
+    if (const void* mark = std::memchr(buffer_.data(), EndOfFile, end_)) {
         end_ = static_cast<std::size_t>(static_cast<const char*>(mark) - buffer_.data());
         endMarkOffset_ = bufferOffset + static_cast<off_t>(end_);
         seenEnd_ = true;
@@ -144,10 +147,11 @@ std::string_view TextFile::readLine()
     // then atEnd() needs no refill, so a view into the buffer stays good.
     const char* data = buffer_.data();
     const char* start = data + pos_;
-    if (const auto* cr = static_cast<const char*>(std::memchr(start, '\r', end_ - pos_))) {
+    if (const auto* cr =
+            static_cast<const char*>(std::memchr(start, CarriageReturn, end_ - pos_))) {
         std::size_t next = static_cast<std::size_t>(cr - data) + 1;
         if (next + 1 < end_) {
-            next += data[next] == '\n' ? 1 : 0;
+            next += data[next] == LineFeed ? 1 : 0;
             pos_ = next;
             return {start, static_cast<std::size_t>(cr - start)};
         }
@@ -162,7 +166,7 @@ std::string_view TextFile::readLineAcrossRefill()
         if (pos_ == end_ && !fill())
             return spill_;
         const char* start = buffer_.data() + pos_;
-        const auto* cr = static_cast<const char*>(std::memchr(start, '\r', end_ - pos_));
+        const auto* cr = static_cast<const char*>(std::memchr(start, CarriageReturn, end_ - pos_));
         if (cr == nullptr) {
             spill_.append(start, end_ - pos_);
             pos_ = end_;
@@ -170,7 +174,7 @@ std::string_view TextFile::readLineAcrossRefill()
         }
         spill_.append(start, static_cast<std::size_t>(cr - start));
         pos_ += static_cast<std::size_t>(cr - start) + 1;
-        if ((pos_ < end_ || fill()) && buffer_[pos_] == '\n')
+        if ((pos_ < end_ || fill()) && buffer_[pos_] == LineFeed)
             ++pos_;
         return spill_;
     }
@@ -196,8 +200,8 @@ void TextFile::writeLine(std::string_view line)
     if (!line.empty())
         std::memcpy(buffer_.data() + end_, line.data(), line.size());
     end_ += line.size();
-    buffer_[end_++] = '\r';
-    buffer_[end_++] = '\n';
+    buffer_[end_++] = CarriageReturn;
+    buffer_[end_++] = LineFeed;
 }
 
 void TextFile::setPermissions(mode_t mode)
@@ -222,7 +226,7 @@ void TextFile::sync()
 void TextFile::close()
 {
     if (mode_ == Mode::Closed)
-        throw InOutError(InOutError::kNotOpen);
+        throw InOutError(InOutError::NotOpen);
     if (mode_ == Mode::Writing)
         flush();
     const int fd = fd_;

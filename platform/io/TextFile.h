@@ -20,7 +20,7 @@
 class TextFile final
 {
 public:
-    static constexpr std::size_t kBufferSize = 64 * 1024;
+    static constexpr std::size_t BufferSize = 64 * 1024;
 
     TextFile() = default;
     ~TextFile();
@@ -31,7 +31,8 @@ public:
     // Opens for reading with write access asked for as well, so a file that
     // may not be written is refused here, with the code that open gives.
     void openForReadingIfWritable(const std::string& path);
-    // Makes path, which must not exist yet, and opens it for writing.
+    // Makes path, which must not exist yet, readable and writable by the
+    // user only, and opens it for writing.
     void createNew(const std::string& path);
     // Opens for writing at the end, first cutting the file at its end-of-file
     // mark: at knownEndMark when the byte there is still a Ctrl-Z (an offset
@@ -66,7 +67,6 @@ public:
     // Flushes and puts the file's contents on disk.
     void sync();
     void close();
-    bool isOpen() const { return mode_ != Mode::Closed; }
 
 private:
     enum class Mode { Closed, Reading, Writing };

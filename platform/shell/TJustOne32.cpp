@@ -1,11 +1,12 @@
 #include "TJustOne32.h"
 
+#include "InOutError.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,7 +17,7 @@ namespace
 // that belongs to this user and that nobody else may read, write or enter.
 // The checks run on the opened descriptor, so the folder cannot be swapped
 // between the check and its use.
-int openPrivateFolder(const std::string& path)
+int OpenPrivateFolder(const std::string& path)
 {
     const int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder < 0)
@@ -32,64 +33,54 @@ int openPrivateFolder(const std::string& path)
     return folder;
 }
 
-bool isAbsolutePath(const char* path)
+bool IsAbsolutePath(const char* path)
 {
     return path != nullptr && path[0] == '/';
 }
 
-// The lock file itself is never followed through a link either, so nobody
-// can make this program create or lock a file of their choosing.
-int openLockFile(const std::string& title)
-{
-    const int folder = OpenInstanceLockFolder();
-    if (folder < 0)
-        return -1;
-    const int lockFile = openat(folder, (title + ".lock").c_str(),
-                                O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    const int openError = errno;
-    close(folder);
-    errno = openError;
-    return lockFile;
-}
-
-} // namespace
-
+// The private folder the locks live in: $XDG_RUNTIME_DIR when it is a folder
+// of this user that nobody else may enter, else ${TMPDIR:-/tmp}/tindalor-<uid>,
+// made with mode 0700 when missing. Returns an open descriptor of the folder,
+// or -1 with errno set when neither is safe to use.
 int OpenInstanceLockFolder()
 {
     const char* runtimeFolder = std::getenv("XDG_RUNTIME_DIR");
-    if (isAbsolutePath(runtimeFolder)) {
-        const int folder = openPrivateFolder(runtimeFolder);
+    if (IsAbsolutePath(runtimeFolder)) {
+        const int folder = OpenPrivateFolder(runtimeFolder);
         if (folder >= 0)
             return folder;
     }
     const char* tempFolder = std::getenv("TMPDIR");
-    const std::string ownFolder = std::string(isAbsolutePath(tempFolder) ? tempFolder : "/tmp") +
+    const std::string ownFolder = std::string(IsAbsolutePath(tempFolder) ? tempFolder : "/tmp") +
                                   "/tindalor-" + std::to_string(geteuid());
     if (mkdir(ownFolder.c_str(), S_IRWXU) != 0 && errno != EEXIST)
         return -1;
-    return openPrivateFolder(ownFolder);
+    return OpenPrivateFolder(ownFolder);
 }
 
-TJustOne32::TJustOne32(const std::string& title)
+void ReportNoLock(const std::string& title, const char* reason)
 {
-    lockFile_ = openLockFile(title);
-    if (lockFile_ >= 0) {
-        if (flock(lockFile_, LOCK_EX | LOCK_NB) == 0)
-            return;
-        const int lockError = errno;
-        close(lockFile_);
-        lockFile_ = -1;
-        alreadyRunning_ = lockError == EWOULDBLOCK;
-        if (alreadyRunning_)
-            return;
-        errno = lockError;
-    }
-    std::cerr << title << ": cannot take the instance lock (" << std::strerror(errno)
+    std::cerr << title << ": cannot take the instance lock (" << reason
               << "); a second copy will not be noticed\n";
 }
 
-TJustOne32::~TJustOne32()
+} // namespace
+
+TJustOne32::TJustOne32(const std::string& title)
 {
-    if (lockFile_ >= 0)
-        close(lockFile_);
+    const int folder = OpenInstanceLockFolder();
+    if (folder < 0) {
+        ReportNoLock(title, std::strerror(errno));
+        return;
+    }
+    try {
+        lock_.acquireIn(folder, title + ".lock");
+    } catch (const InOutError& error) {
+        alreadyRunning_ = error.code() == InOutError::HeldByOtherCopy;
+        if (!alreadyRunning_)
+            ReportNoLock(title, error.what());
+    }
+    close(folder);
 }
+
+TJustOne32::~TJustOne32() = default;

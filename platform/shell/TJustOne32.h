@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileLock.h"
+
 #include <string>
 
 // Keeps a second copy of a program from running. The first copy started
@@ -20,12 +22,6 @@ public:
     bool AlreadyRunning() const { return alreadyRunning_; }
 
 private:
-    int lockFile_ = -1;
+    FileLock lock_;
     bool alreadyRunning_ = false;
 };
-
-// The private folder the locks live in: $XDG_RUNTIME_DIR when it is a folder
-// of this user that nobody else may enter, else ${TMPDIR:-/tmp}/tindalor-<uid>,
-// made with mode 0700 when missing. Returns an open descriptor of the folder,
-// or -1 with errno set when neither is safe to use.
-int OpenInstanceLockFolder();

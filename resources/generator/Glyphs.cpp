@@ -1,5 +1,6 @@
 #include "Glyphs.h"
 
+#include "GreyLevel.h"
 #include "Palette16.h"
 
 #include <QTransform>
@@ -45,12 +46,12 @@ QImage FromRows(const char* const rows[Side])
 }
 
 // The disabled look: each colour becomes the nearest of the four neutral
-// palette greys by its brightness; the olive background stays.
+// palette greys by the buttons' grey level; the olive background stays.
 QRgb Neutral(QRgb colour)
 {
     if (colour == Palette16::Olive)
         return colour;
-    const int level = qGray(colour);
+    const int level = GreyLevel(colour);
     if (level < 64)
         return Palette16::Black;
     if (level < 160)

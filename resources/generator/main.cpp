@@ -3,6 +3,7 @@
 #include "BmpWriter.h"
 #include "Glyphs.h"
 #include "Icon.h"
+#include "IconSizes.h"
 #include "JpegWriter.h"
 #include "Paper.h"
 
@@ -13,7 +14,6 @@ namespace
 {
 
 constexpr int PaperQuality = 90;
-constexpr int IconSides[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
 bool Check(bool written, const QString& path)
 {

@@ -1,12 +1,13 @@
 // Builds a card file from the fuzzer's input and runs the four card routines
 // on it, checking each result against a plain model of the file's lines:
 // every listed header reads back its body, a deletion keeps every line of
-// no removed card (bar empty and single-space lines) and nothing else, an
-// addition appends exactly the card, and a failure injected at any file call
-// leaves the old file or the new one.
+// no removed card (bar empty and single-space lines) and nothing else,
+// restoring what a deletion removed gives back the list and the very cards,
+// an addition appends exactly the card, and a failure injected at any file
+// call leaves the old file or the new one.
 //
 // Input: four control bytes, then the card file's bytes.
-//   0: bits 0-2 the card to add (kAdditions), bits 3-4 where a failure is
+//   0: bits 0-2 the card to add (Additions), bits 3-4 where a failure is
 //      injected (none, the deletion, the addition, both)
 //   1: the card to delete: an index into the list, or past it a header the
 //      file does not hold
@@ -43,7 +44,7 @@ struct Addition {
     Lines note;
 };
 
-const Addition kAdditions[] = {
+const Addition Additions[] = {
     {"N", "9", {"n"}},
     {"A", "1", {"a", "see [x]", "after"}},
     {"x]y[", "2024/01/01", {" ", "b", "", "not stored"}},
@@ -54,7 +55,7 @@ const Addition kAdditions[] = {
     {"M", "8", Lines(300, "m")},
 };
 
-constexpr std::size_t kMostReads = 16;
+constexpr std::size_t MostReads = 16;
 
 [[noreturn]] void Broken(const char* what)
 {
@@ -140,6 +141,22 @@ Lines BodyOf(const Lines& lines, const std::string& header)
             break;
     }
     return body;
+}
+
+constexpr std::size_t NotThere = std::size_t(-1);
+
+// Where the lines of card end when they start at the listed header with that
+// place in the list; NotThere when they do not.
+std::size_t CardEnd(const Lines& lines, std::size_t place, const Lines& card)
+{
+    std::size_t listed = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (Listed(lines[i]) && listed++ == place)
+            return lines.size() - i >= card.size() &&
+                           std::equal(card.begin(), card.end(), lines.begin() + long(i))
+                       ? i + card.size()
+                       : NotThere;
+    return NotThere;
 }
 
 struct Deletion {
@@ -313,9 +330,23 @@ void CheckDeletion(const Folder& folder, const std::string& original, const Line
         if (left != original)
             return;
     }
-    const std::vector<std::size_t> removed = store.DeleteCard(target);
+    RemovedCards taken;
+    const std::vector<std::size_t> removed = store.DeleteCard(target, &taken);
     Require(removed == expected.removed, "a deletion reports the cards it removes");
     Require(ReadAll(folder.card) == expected.bytes, "a deletion keeps every other line");
+    CheckNothingLeftBeside(folder);
+
+    const std::vector<std::size_t> places = store.RestoreCards(taken);
+    Require(places == removed, "restored cards take their old places");
+    const Lines back = SplitLines(ReadAll(folder.card));
+    Require(ListOf(back) == listed, "restoring gives the list back");
+    for (std::size_t i = 0; i < taken.cards.size(); ++i) {
+        const Lines& card = taken.cards[i].lines;
+        const std::size_t end = CardEnd(lines, removed[i], card);
+        Require(end != NotThere && (end == lines.size() || EndsBody(lines[end])),
+                "a deletion gives back each card whole");
+        Require(CardEnd(back, places[i], card) != NotThere, "a restored card holds its lines");
+    }
     CheckNothingLeftBeside(folder);
 }
 
@@ -336,7 +367,7 @@ void CheckAddition(const Folder& folder, const std::string& original, const Line
             add();
             Broken("text with CR or Ctrl-Z is refused");
         } catch (const InOutError& error) {
-            Require(error.code() == InOutError::codeForErrno(EILSEQ), "refused with its code");
+            Require(error.code() == InOutError::RefusedText, "refused with its code");
         }
         Require(ReadAll(folder.card) == original, "a refused card writes nothing");
         return;
@@ -396,11 +427,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 4)
         return 0;
     const Folder& folder = TheFolder();
-    const Plan plan{&kAdditions[data[0] & 7], data[1], data[2] == 0 ? 0 : long(data[2]),
+    const Plan plan{&Additions[data[0] & 7], data[1], data[2] == 0 ? 0 : long(data[2]),
                     (data[0] & 0x08) != 0, (data[0] & 0x10) != 0};
     std::string original;
     if (data[3] != 0) {
-        const std::size_t lineLength = TextFile::kBufferSize - data[3] - 2;
+        const std::size_t lineLength = TextFile::BufferSize - data[3] - 2;
         original = std::string(lineLength, 'p') + "\r\n";
     }
     original.append(reinterpret_cast<const char*>(data) + 4, size - 4);
@@ -416,7 +447,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Lines got;
         store.OpenCardFile([&](const std::string& header) { got.push_back(header); });
         Require(got == listed, "the list holds every line starting with [");
-        for (std::size_t i = 0; i < listed.size() && i < kMostReads; ++i) {
+        for (std::size_t i = 0; i < listed.size() && i < MostReads; ++i) {
             Lines body;
             bool started = false;
             store.ReadCardBody(

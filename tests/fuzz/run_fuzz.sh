@@ -17,6 +17,7 @@ fi
 
 mkdir -p "$work/corpus"
 clang++ "${flags[@]}" -Wall -Wextra "$@" -o "$work/fuzz_cardstore"
-"$work/fuzz_cardstore" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
+# A broken invariant ends with 1: the fuzzer's own 77 would read as skipped.
+"$work/fuzz_cardstore" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -error_exitcode=1 \
     -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" "$seeds" 2>&1 |
     grep -v -e '^#[0-9]' -e '^INFO'

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch root and runs the desktop's own validators
 # on what landed there.
+# Usage: validate_install.sh BUILD_DIR ICON_SIZE...
 set -euo pipefail
+[ $# -ge 2 ] || { echo "usage: $0 BUILD_DIR ICON_SIZE..."; exit 2; }
 build_dir=$1
+shift
+icon_sizes=("$@")
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 
@@ -16,7 +20,7 @@ expect "$root/usr/bin/tindalor"
 expect "$share/man/man1/tindalor.1.gz"
 expect "$share/doc/tindalor/copyright"
 expect "$share/doc/tindalor/changelog.gz"
-for size in 16 22 24 32 48 64 128 256; do
+for size in "${icon_sizes[@]}"; do
     icon="$share/icons/hicolor/${size}x${size}/apps/org.olm.Tindalor.png"
     expect "$icon"
     file "$icon" | grep -q "PNG image data, $size x $size" || { echo "wrong size: $(file "$icon")"; exit 1; }

@@ -1,3 +1,4 @@
+#include "IconSizes.h"
 #include "Pictures.h"
 
 #include <QFile>
@@ -194,7 +195,7 @@ void TestPictures::iconComesInEveryDesktopSize_data()
 {
     QTest::addColumn<int>("side");
 
-    for (int side : {16, 22, 24, 32, 48, 64, 128, 256})
+    for (int side : IconSides)
         QTest::newRow(qPrintable(QString::number(side))) << side;
 }
 

@@ -70,6 +70,17 @@ void Perform(CardStore& store, const Call& call, QList<QByteArray>& out)
         for (const std::size_t position : store.DeleteCard(call.target.toStdString()))
             out << QByteArray::number(static_cast<qulonglong>(position));
         return;
+    case Call::Routine::Restore: {
+        RemovedCards removed;
+        for (const Removed& card : call.restored) {
+            removed.cards.push_back({static_cast<std::size_t>(card.position), {}});
+            for (const QByteArray& line : card.lines)
+                removed.cards.back().lines.push_back(line.toStdString());
+        }
+        for (const std::size_t place : store.RestoreCards(removed))
+            out << QByteArray::number(static_cast<qulonglong>(place));
+        return;
+    }
     }
 }
 

@@ -33,21 +33,32 @@ private:
     QTemporaryDir dir_;
 };
 
+// A card to put back, as a deletion gave it out.
+struct Removed {
+    qsizetype position = 0;
+    QList<QByteArray> lines;
+};
+
 // One card routine with its arguments.
 struct Call {
-    enum class Routine { Open, Add, Read, Delete };
+    enum class Routine { Open, Add, Read, Delete, Restore };
     Routine routine = Routine::Open;
     QByteArray target; // the header to read or delete, or the ID to add
     QByteArray date;
     QList<QByteArray> note;
+    QList<Removed> restored;
 
     static Call Open() { return {}; }
     static Call Add(const QByteArray& id, const QByteArray& date, const QList<QByteArray>& note)
     {
-        return {Routine::Add, id, date, note};
+        return {Routine::Add, id, date, note, {}};
     }
-    static Call Read(const QByteArray& header) { return {Routine::Read, header, {}, {}}; }
-    static Call Delete(const QByteArray& header) { return {Routine::Delete, header, {}, {}}; }
+    static Call Read(const QByteArray& header) { return {Routine::Read, header, {}, {}, {}}; }
+    static Call Delete(const QByteArray& header) { return {Routine::Delete, header, {}, {}, {}}; }
+    static Call Restore(const QList<Removed>& cards)
+    {
+        return {Routine::Restore, {}, {}, {}, cards};
+    }
 };
 Q_DECLARE_METATYPE(Call)
 
@@ -57,7 +68,8 @@ void OpenFirst(CardStore& store, const Call& call);
 
 // Runs call on store, appending what it hands out to out as it comes: the
 // listed headers, the added header, the body lines, or the removed positions
-// in decimal. A body line handed out before the start notice shows as
+// in decimal, or the places of the restored cards in decimal. A body line handed out before the
+// start notice shows as
 // "(before start)".
 void Perform(CardStore& store, const Call& call, QList<QByteArray>& out);
 

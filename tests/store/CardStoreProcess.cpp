@@ -31,9 +31,9 @@
 namespace
 {
 
-constexpr uid_t kNobody = 65534;
+constexpr uid_t Nobody = 65534;
 // Apart from the sanitizers' status 1.
-constexpr int kFailedStatus = 3;
+constexpr int FailedStatus = 3;
 
 void Say(const char* what, long value)
 {
@@ -50,7 +50,7 @@ bool GiveUpRoot()
 {
     if (::geteuid() != 0)
         return true;
-    return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+    return ::setgroups(0, nullptr) == 0 && ::setgid(Nobody) == 0 && ::setuid(Nobody) == 0;
 }
 
 void WaitForStandardInputToClose()
@@ -110,6 +110,6 @@ int main(int argc, char** argv)
         return Run(argv[first], argv[first + 1], argv + first + 2, argc - first - 2);
     } catch (const InOutError& error) {
         Say("code", error.code());
-        return kFailedStatus;
+        return FailedStatus;
     }
 }

@@ -10,7 +10,7 @@ namespace
 
 // Far longer than any routine here takes, even under the sanitizers: a
 // process still running then is stuck.
-constexpr int kWatchdogMs = 60000;
+constexpr int WatchdogMs = 60000;
 
 QString Word(const QByteArray& bytes)
 {
@@ -32,7 +32,7 @@ StoreProcess::~StoreProcess()
 {
     if (process_.state() != QProcess::NotRunning) {
         process_.kill();
-        process_.waitForFinished(kWatchdogMs);
+        process_.waitForFinished(WatchdogMs);
     }
 }
 
@@ -59,6 +59,9 @@ QStringList StoreProcess::argumentsFor(const CardFolder& folder, const Call& cal
     case Call::Routine::Delete:
         words << QStringLiteral("delete") << Word(call.target);
         break;
+    case Call::Routine::Restore:
+        // Its cards come from a deletion in the same run: none to pass on.
+        qFatal("a store process cannot be asked to restore cards");
     }
     return words;
 }
@@ -96,7 +99,7 @@ void StoreProcess::readLines()
 bool StoreProcess::waitUntilReady()
 {
     while (callsWhenReady_ < 0) {
-        if (!process_.waitForReadyRead(kWatchdogMs))
+        if (!process_.waitForReadyRead(WatchdogMs))
             return false;
         readLines();
     }
@@ -116,9 +119,9 @@ void StoreProcess::closeInput()
 
 StoreProcess::Ending StoreProcess::finish()
 {
-    if (!process_.waitForFinished(kWatchdogMs) && process_.state() != QProcess::NotRunning) {
+    if (!process_.waitForFinished(WatchdogMs) && process_.state() != QProcess::NotRunning) {
         process_.kill();
-        process_.waitForFinished(kWatchdogMs);
+        process_.waitForFinished(WatchdogMs);
         return Ending::Hung;
     }
     readLines();
@@ -127,9 +130,9 @@ StoreProcess::Ending StoreProcess::finish()
     switch (process_.exitCode()) {
     case 0:
         return Ending::Done;
-    case kFailedStatus:
+    case FailedStatus:
         return Ending::Failed;
-    case FaultSeam::kExitStatus:
+    case FaultSeam::ExitStatus:
         return Ending::SeamExit;
     default:
         return Ending::Other;

@@ -14,7 +14,7 @@ class StoreProcess final
 public:
     // The status the process ends with when a routine throws; apart from
     // the sanitizers' own.
-    static constexpr int kFailedStatus = 3;
+    static constexpr int FailedStatus = 3;
 
     // How the process ended.
     enum class Ending {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using L = QList<QByteArray>;
@@ -46,8 +47,13 @@ class TestCardStore final : public QObject
 
 private:
     std::unique_ptr<CardFolder> folder_;
+    mode_t previousUmask_ = 0;
 
 private slots:
+    // The usual umask, which would let every user read what the program
+    // makes unless it asks for less.
+    void initTestCase() { previousUmask_ = ::umask(022); }
+    void cleanupTestCase() { ::umask(previousUmask_); }
     void init() { folder_ = std::make_unique<CardFolder>(); }
     void cleanup() { FaultSeam::reset(); }
 
@@ -234,6 +240,105 @@ private slots:
                  QStringList({QStringLiteral("cards.txt"), QStringLiteral("cards.txt.lock")}));
     }
 
+    // A deletion gives its cards back; putting them back, undoing the latest
+    // deletion first, leaves the lines as they were. Each row deletes the
+    // headers in turn, then restores the deletions named by their index.
+    void restoringPutsDeletedCardsBack_data()
+    {
+        QTest::addColumn<QByteArray>("initial");
+        QTest::addColumn<L>("deletes");
+        QTest::addColumn<QList<int>>("restores");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<L>("places");
+
+        const QByteArray threeCards = Lines({"[A] 1", "a1", "a2", "[B] 2", "b", "[C] 3", "c"});
+        QTest::newRow("the first card")
+            << threeCards << L{"[A] 1"} << QList<int>{0} << threeCards << L{"0"};
+        QTest::newRow("a middle card")
+            << threeCards << L{"[B] 2"} << QList<int>{0} << threeCards << L{"1"};
+        QTest::newRow("the last card")
+            << threeCards << L{"[C] 3"} << QList<int>{0} << threeCards << L{"2"};
+        QTest::newRow("two deletions, latest first")
+            << threeCards << L{"[B] 2", "[A] 1"} << QList<int>{1, 0} << threeCards << L{"0", "1"};
+        QTest::newRow("identical headers apart go back to both places")
+            << Lines({"[A] 1", "x", "[B] 2", "b", "[A] 1", "y"}) << L{"[A] 1"} << QList<int>{0}
+            << Lines({"[A] 1", "x", "[B] 2", "b", "[A] 1", "y"}) << L{"0", "2"};
+        QTest::newRow("the card's own empty and single-space lines come back")
+            << Lines({"[A] 1", "a", "[B] 2", "", " ", "b"}) << L{"[B] 2"} << QList<int>{0}
+            << Lines({"[A] 1", "a", "[B] 2", "", " ", "b"}) << L{"1"};
+        QTest::newRow("a header that was the last line comes back alone")
+            << Lines({"[A] 1", "a", "[B] 2"}) << L{"[B] 2"} << QList<int>{0}
+            << Lines({"[A] 1", "a", "[B] 2"}) << L{"1"};
+        QTest::newRow("a last line without its end comes back with one")
+            << QByteArray("[A] 1\r\na\r\n[B] 2\r\nb") << L{"[B] 2"} << QList<int>{0}
+            << Lines({"[A] 1", "a", "[B] 2", "b"}) << L{"1"};
+        QTest::newRow("bytes of any encoding")
+            << Lines({"[\xe9] 1", "\xff\x01", "[B] 2"}) << L{"[\xe9] 1"} << QList<int>{0}
+            << Lines({"[\xe9] 1", "\xff\x01", "[B] 2"}) << L{"0"};
+        QTest::newRow("the file shrank meanwhile: the card goes at the end")
+            << threeCards << L{"[C] 3", "[B] 2"} << QList<int>{0}
+            << Lines({"[A] 1", "a1", "a2", "[C] 3", "c"}) << L{"1"};
+        QTest::newRow("taken back in the other order")
+            << threeCards << L{"[A] 1", "[B] 2"} << QList<int>{0, 1}
+            << Lines({"[B] 2", "b", "[A] 1", "a1", "a2", "[C] 3", "c"}) << L{"0", "0"};
+        QTest::newRow("into an emptied file") << Lines({"[A] 1", "a"}) << L{"[A] 1"}
+                                              << QList<int>{0} << Lines({"[A] 1", "a"}) << L{"0"};
+        QTest::newRow("a card goes before the header at its place")
+            << Lines({"[A] 1", "a", "x[y]", "z", "[B] 2"}) << L{"[A] 1"} << QList<int>{0}
+            << Lines({"x[y]", "z", "[A] 1", "a", "[B] 2"}) << L{"0"};
+        QTest::newRow("lines dropped by the deletion stay dropped")
+            << Lines({" ", "[A] 1", "a", "", "[B] 2", "b"}) << L{"[B] 2"} << QList<int>{0}
+            << Lines({"[A] 1", "a", "[B] 2", "b"}) << L{"1"};
+        QTest::newRow("nothing deleted, nothing to put back")
+            << Lines({"[A] 1", "a"}) << L{"[Z] 9"} << QList<int>{0} << Lines({"[A] 1", "a"}) << L{};
+    }
+
+    void restoringPutsDeletedCardsBack()
+    {
+        QFETCH(QByteArray, initial);
+        QFETCH(L, deletes);
+        QFETCH(QList<int>, restores);
+        QFETCH(QByteArray, expected);
+        QFETCH(L, places);
+
+        folder_->write(initial);
+        L out;
+        {
+            CardStore store(folder_->data());
+            Perform(store, Call::Open(), out);
+            std::vector<RemovedCards> removed(static_cast<std::size_t>(deletes.size()));
+            for (qsizetype i = 0; i < deletes.size(); ++i) {
+                const std::vector<std::size_t> positions =
+                    store.DeleteCard(deletes[i].toStdString(), &removed[std::size_t(i)]);
+                QCOMPARE(positions, removed[std::size_t(i)].positions());
+            }
+            out.clear();
+            for (const int i : restores)
+                for (const std::size_t place : store.RestoreCards(removed[std::size_t(i)]))
+                    out << QByteArray::number(qulonglong(place));
+        }
+        QCOMPARE(out, places);
+        QCOMPARE(folder_->bytes(), expected);
+        QCOMPARE(folder_->entries(),
+                 QStringList({QStringLiteral("cards.txt"), QStringLiteral("cards.txt.lock")}));
+    }
+
+    // What a deletion gives back is exactly what it took out of the file.
+    void aDeletionGivesBackItsCards()
+    {
+        folder_->write(Lines({"[A] 1", "a", "[B] 2", "b1", "", "b2", "x[y]", "[B] 2", "c"}));
+        CardStore store(folder_->data());
+        L out;
+        Perform(store, Call::Open(), out);
+        RemovedCards removed;
+        store.DeleteCard("[B] 2", &removed);
+        QCOMPARE(removed.cards.size(), std::size_t(2));
+        QCOMPARE(removed.cards[0].position, std::size_t(1));
+        QCOMPARE(removed.cards[0].lines, std::vector<std::string>({"[B] 2", "b1", "", "b2"}));
+        QCOMPARE(removed.cards[1].position, std::size_t(2));
+        QCOMPARE(removed.cards[1].lines, std::vector<std::string>({"[B] 2", "c"}));
+    }
+
     // The store remembers where its last read met a far end mark; a file
     // changed since then must not be cut at that place.
     void aRememberedEndMarkIsCheckedBeforeTheCut_data()
@@ -364,6 +469,7 @@ private slots:
         QCOMPARE(out, L{"b"});
         QCOMPARE(CodeOfPerforming(store, Call::Add("C", "3", {"c"}), out), 5);
         QCOMPARE(CodeOfPerforming(store, Call::Delete("[A] 1"), out), 5);
+        QCOMPARE(CodeOfPerforming(store, Call::Restore({{0, {"[Z] 9", "z"}}}), out), 5);
         QCOMPARE(folder_->bytes(), initial);
 
         FaultSeam::reset();
@@ -387,7 +493,7 @@ private slots:
         L refusedOut;
         for (const Call& call :
              {Call::Open(), Call::Add("B", "2", {"b"}), Call::Read("[A] 1"), Call::Delete("[A] 1")})
-            QCOMPARE(CodeOfPerforming(second, call, refusedOut), InOutError::kHeldByOtherCopy);
+            QCOMPARE(CodeOfPerforming(second, call, refusedOut), InOutError::HeldByOtherCopy);
         QCOMPARE(refusedOut, L{});
         QCOMPARE(folder_->bytes(), initial);
 
@@ -396,7 +502,7 @@ private slots:
         QCOMPARE(folder_->bytes(), Lines({" ", "[A] 1", "a", "[B] 2", "b"}));
         QCOMPARE(
             CodeOf([&] { CardStore(folder_->data()).OpenCardFile([](const std::string&) {}); }),
-            InOutError::kHeldByOtherCopy);
+            InOutError::HeldByOtherCopy);
     }
 
     void aLinkStaysALinkAndPermissionsStay_data()
@@ -406,6 +512,7 @@ private slots:
 
         QTest::newRow("file, 0600") << false << 0600;
         QTest::newRow("file, 0604") << false << 0604;
+        QTest::newRow("file, 0644") << false << 0644;
         QTest::newRow("link, 0640") << true << 0640;
     }
 
@@ -429,13 +536,93 @@ private slots:
         Perform(store, Call::Open(), out);
         Perform(store, Call::Delete("[A] 1"), out);
         Perform(store, Call::Add("C", "3", {"c"}), out);
+        Perform(store, Call::Restore({{0, {"[A] 1", "a"}}}), out);
 
         QCOMPARE(QFileInfo(folder_->cardPath()).isSymLink(), viaLink);
-        QCOMPARE(FileBytes(real), Lines({"[B] 2", "b", "[C] 3", "c"}));
+        QCOMPARE(FileBytes(real), Lines({"[A] 1", "a", "[B] 2", "b", "[C] 3", "c"}));
         QCOMPARE(PermissionsOf(real), mode_t(permissions));
         QVERIFY(QDir(QFileInfo(real).path())
                     .entryList({QStringLiteral(".*.new")}, QDir::Hidden)
                     .isEmpty());
+    }
+
+    // Folders made on the way to the card file, the file and its lock are
+    // the user's only; folders that were there keep their modes.
+    void whatAFirstStartMakesIsPrivate_data()
+    {
+        QTest::addColumn<QString>("existing");
+
+        QTest::newRow("nothing there") << QString();
+        QTest::newRow("parent of the data folder") << "local";
+        QTest::newRow("data folder") << "local/share";
+        QTest::newRow("maker folder") << "local/share/olm";
+        QTest::newRow("program folder") << "local/share/olm/tindalor";
+    }
+
+    void whatAFirstStartMakesIsPrivate()
+    {
+        QFETCH(QString, existing);
+        const QStringList folders{"local", "local/share", "local/share/olm",
+                                  "local/share/olm/tindalor"};
+        const qsizetype existingCount = existing.isEmpty() ? 0 : folders.indexOf(existing) + 1;
+        for (qsizetype i = 0; i < existingCount; ++i) {
+            QVERIFY(QDir().mkdir(folder_->path(folders[i])));
+            QCOMPARE(PermissionsOf(folder_->path(folders[i])), mode_t(0755));
+        }
+
+        CardStore store(folder_->path(QStringLiteral("local/share")).toStdString());
+        L out;
+        Perform(store, Call::Open(), out);
+        Perform(store, Call::Add("A", "1", {"a"}), out);
+
+        for (qsizetype i = 0; i < folders.size(); ++i)
+            QCOMPARE(PermissionsOf(folder_->path(folders[i])),
+                     mode_t(i < existingCount ? 0755 : 0700));
+        for (const char* file : {"cards.txt", "cards.txt.lock"})
+            QCOMPARE(PermissionsOf(folder_->path(QStringLiteral("local/share/olm/tindalor/") +
+                                                 QLatin1String(file))),
+                     mode_t(0600));
+    }
+
+    // The note of an unfinished add and the new file of a rewrite hold card
+    // text too; a process killed while they exist leaves them private.
+    void filesLeftByAKilledRoutineArePrivate_data()
+    {
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<QString>("leftover");
+
+        QTest::newRow("add") << Call::Add("B", "2", {"b"}) << ".cards.txt.add";
+        QTest::newRow("delete") << Call::Delete("[A] 1") << ".cards.txt.new";
+        QTest::newRow("restore") << Call::Restore({{0, {"[Z] 9", "z"}}}) << ".cards.txt.new";
+    }
+
+    void filesLeftByAKilledRoutineArePrivate()
+    {
+        QFETCH(Call, call);
+        QFETCH(QString, leftover);
+        const QString path = folder_->programFolder() + QLatin1Char('/') + leftover;
+        for (long n = 1;; ++n) {
+            QVERIFY2(n < 100, "the routine never left the file behind");
+            folder_->write(Lines({"[A] 1", "a"}));
+            QVERIFY(::chmod(folder_->cardPath().toLocal8Bit().constData(), 0644) == 0);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                CardStore store(folder_->data());
+                OpenFirst(store, call);
+                FaultSeam::exitAt(n);
+                L out;
+                Perform(store, call, out);
+                _exit(0);
+            }
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFEXITED(status));
+            QCOMPARE(WEXITSTATUS(status), FaultSeam::ExitStatus);
+            if (QFile::exists(path)) {
+                QCOMPARE(PermissionsOf(path), mode_t(0600));
+                return;
+            }
+        }
     }
 
     void aNewFileLeftByAKilledDeleteIsRemoved_data()
@@ -501,6 +688,7 @@ private slots:
 
         QTest::newRow("add") << Call::Add("C", "3", {"c"}) << false;
         QTest::newRow("delete") << Call::Delete("[A] 1") << true;
+        QTest::newRow("restore") << Call::Restore({{1, {"[Z] 9", "z"}}}) << true;
     }
 
     void changesReachTheDiskBeforeTheyAreReported()
@@ -533,9 +721,11 @@ private slots:
         QTest::addColumn<Call>("call");
         QTest::addColumn<int>("code");
 
-        QTest::newRow("CR in the ID") << Call::Add("A\rB", "1", {"a"}) << 1000 + EILSEQ;
-        QTest::newRow("Ctrl-Z in the date") << Call::Add("A", "1\x1a", {"a"}) << 1000 + EILSEQ;
-        QTest::newRow("CR in a note line") << Call::Add("A", "1", {"a", "b\rc"}) << 1000 + EILSEQ;
+        QTest::newRow("CR in the ID") << Call::Add("A\rB", "1", {"a"}) << InOutError::RefusedText;
+        QTest::newRow("Ctrl-Z in the date")
+            << Call::Add("A", "1\x1a", {"a"}) << InOutError::RefusedText;
+        QTest::newRow("CR in a note line")
+            << Call::Add("A", "1", {"a", "b\rc"}) << InOutError::RefusedText;
         QTest::newRow("Ctrl-Z after the note's end is never written")
             << Call::Add("A", "1", {"a", "", "\x1a"}) << 0;
         QTest::newRow("LF stays in the text") << Call::Add("A", "1", {"a\nb"}) << 0;

@@ -16,7 +16,7 @@ namespace
 {
 
 // Where a routine may stop short of its calls, so no test loops for ever.
-constexpr long kMostCalls = 500;
+constexpr long MostCalls = 500;
 
 int CodeOfPerforming(CardStore& store, const Call& call, L& out)
 {
@@ -104,6 +104,12 @@ private slots:
                                 << Lines({"[A] 1", "a1", "a2", "[C] 3", "c"});
         QTest::newRow("delete: disk full")
             << sample << Call::Delete("[A] 1") << ENOSPC << Lines({"[B] 2", "b", "[C] 3", "c"});
+        QTest::newRow("restore") << Lines({"[A] 1", "a1", "a2", "[C] 3", "c"})
+                                 << Call::Restore({{1, {"[B] 2", "b"}}}) << EIO
+                                 << Lines({"[A] 1", "a1", "a2", "[B] 2", "b", "[C] 3", "c"});
+        QTest::newRow("restore: disk full, identical headers")
+            << Lines({"[B] 2", "b"}) << Call::Restore({{0, {"[A] 1", "x"}}, {2, {"[A] 1", "y"}}})
+            << ENOSPC << Lines({"[A] 1", "x", "[B] 2", "b", "[A] 1", "y"});
     }
 
     void everySingleFailureLeavesTheFileWhole()
@@ -115,7 +121,7 @@ private slots:
 
         const L cleanOutput = CleanOutput(initial, call);
         for (long n = 1;; ++n) {
-            QVERIFY2(n < kMostCalls, "the routine never got through");
+            QVERIFY2(n < MostCalls, "the routine never got through");
             CardFolder folder;
             folder.write(initial);
             {
@@ -141,11 +147,15 @@ private slots:
                 if (QTest::currentTestFailed())
                     return;
 
-                L retried;
-                QCOMPARE(CodeOfPerforming(store, call, retried), 0);
-                QCOMPARE(folder.bytes(), final);
-                if (after == initial)
-                    QCOMPARE(retried, cleanOutput);
+                // Cards put back twice would be in the file twice: a restore
+                // is tried again only when its failure left the file as it was.
+                if (call.routine != Call::Routine::Restore || after == initial) {
+                    L retried;
+                    QCOMPARE(CodeOfPerforming(store, call, retried), 0);
+                    QCOMPARE(folder.bytes(), final);
+                    if (after == initial)
+                        QCOMPARE(retried, cleanOutput);
+                }
             }
             CheckLeftWhole(folder, initial, final, n);
             if (QTest::currentTestFailed())
@@ -170,6 +180,9 @@ private slots:
             << QByteArray("[A] 1\r\na\r\n[D] 4\r\nd\r\n");
         QTest::newRow("delete") << sample << Call::Delete("[B] 2")
                                 << Lines({"[A] 1", "a1", "a2", "[C] 3", "c"});
+        QTest::newRow("restore") << Lines({"[A] 1", "a1", "a2", "[C] 3", "c"})
+                                 << Call::Restore({{1, {"[B] 2", "b"}}})
+                                 << Lines({"[A] 1", "a1", "a2", "[B] 2", "b", "[C] 3", "c"});
     }
 
     void everyCrashLeavesTheFileWhole()
@@ -179,7 +192,7 @@ private slots:
         QFETCH(QByteArray, final);
 
         for (long n = 1;; ++n) {
-            QVERIFY2(n < kMostCalls, "the routine never got through");
+            QVERIFY2(n < MostCalls, "the routine never got through");
             CardFolder folder;
             folder.write(initial);
             const pid_t child = ::fork();
@@ -195,7 +208,7 @@ private slots:
             QCOMPARE(::waitpid(child, &status, 0), child);
             QVERIFY(WIFEXITED(status));
             const int exitStatus = WEXITSTATUS(status);
-            QVERIFY(exitStatus == 0 || exitStatus == FaultSeam::kExitStatus);
+            QVERIFY(exitStatus == 0 || exitStatus == FaultSeam::ExitStatus);
             CheckLeftWhole(folder, initial, final, n);
             if (QTest::currentTestFailed())
                 return;

@@ -17,13 +17,13 @@ namespace
 
 // Tens of thousands of cards: a rewrite takes many reads and writes of the
 // file layer's buffer, so kills land all over it.
-constexpr int kCards = 20000;
+constexpr int Cards = 20000;
 // Kill points per routine, spread evenly when it makes more file calls.
-constexpr long kMostKillPoints = 150;
-constexpr int kRandomKills = 20;
+constexpr long MostKillPoints = 150;
+constexpr int RandomKills = 20;
 // The card a deletion removes, and the ID an addition uses.
-constexpr int kTargetCard = kCards / 2;
-constexpr int kLongNoteLines = 3000;
+constexpr int TargetCard = Cards / 2;
+constexpr int LongNoteLines = 3000;
 
 struct Card {
     QByteArray header;
@@ -33,8 +33,8 @@ struct Card {
 QList<Card> ManyCards()
 {
     QList<Card> cards;
-    cards.reserve(kCards);
-    for (int i = 0; i < kCards; ++i)
+    cards.reserve(Cards);
+    for (int i = 0; i < Cards; ++i)
         cards.append({QByteArray("[card") + QByteArray::number(i) + "] 2024/05/14",
                       {"Call about the car " + QByteArray::number(i), "Bring the papers"}});
     return cards;
@@ -63,7 +63,7 @@ L HeadersOf(const QList<Card>& cards)
 L LongNote()
 {
     L note;
-    for (int i = 0; i < kLongNoteLines; ++i)
+    for (int i = 0; i < LongNoteLines; ++i)
         note << "line " + QByteArray::number(i) + " of a note that runs past the write buffer";
     return note;
 }
@@ -99,9 +99,9 @@ private:
         const L listed = HeadersOf(cards);
 
         QList<Card> remaining = cards;
-        remaining.removeAt(kTargetCard);
+        remaining.removeAt(TargetCard);
         QTest::newRow("delete a card in the middle")
-            << Call::Delete(cards[kTargetCard].header) << before << BytesOf(remaining, false)
+            << Call::Delete(cards[TargetCard].header) << before << BytesOf(remaining, false)
             << listed << HeadersOf(remaining);
 
         struct Added {
@@ -232,7 +232,7 @@ private slots:
             return;
 
         const long calls = routine.lastCall - routine.firstCall + 1;
-        const long step = std::max(1L, calls / kMostKillPoints);
+        const long step = std::max(1L, calls / MostKillPoints);
         for (long n = routine.firstCall; n <= routine.lastCall; n += step) {
             folder.write(before);
             StoreProcess child;
@@ -266,7 +266,7 @@ private slots:
         const quint32 seed = QRandomGenerator::global()->generate();
         QRandomGenerator random(seed);
         const auto latest = static_cast<quint64>(routine.time.count()) * 5 / 4 + 1;
-        for (int kill = 0; kill < kRandomKills; ++kill) {
+        for (int kill = 0; kill < RandomKills; ++kill) {
             folder.write(before);
             StoreProcess child;
             child.start(StoreProcess::argumentsFor(folder, call));

@@ -15,11 +15,11 @@ using L = QList<QByteArray>;
 namespace
 {
 
-constexpr qint64 kPage = 4096;
+constexpr qint64 Page = 4096;
 // The card file fills whole pages, so any byte more needs a page the full
 // disk does not have.
-constexpr qint64 kCardFileSize = 16 * kPage;
-constexpr const char* kDiskSize = "size=1m";
+constexpr qint64 CardFileSize = 16 * Page;
+constexpr const char* DiskSize = "size=1m";
 
 // A file system of the test's own, mounted over folder: a tmpfs of a fixed
 // size. Mounting needs root; without it mounted() is false.
@@ -28,7 +28,7 @@ class SmallDisk final
 public:
     explicit SmallDisk(const std::string& folder) : folder_(folder)
     {
-        mounted_ = ::mount("tmpfs", folder_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, kDiskSize) == 0;
+        mounted_ = ::mount("tmpfs", folder_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, DiskSize) == 0;
         if (!mounted_)
             why_ = std::strerror(errno);
     }
@@ -73,14 +73,14 @@ private:
     const char* why_ = "";
 };
 
-// Cards up to exactly kCardFileSize bytes.
+// Cards up to exactly CardFileSize bytes.
 QByteArray CardFileOfWholePages()
 {
     QByteArray bytes;
-    for (int card = 0; bytes.size() < kCardFileSize - 200; ++card)
+    for (int card = 0; bytes.size() < CardFileSize - 200; ++card)
         bytes += "[c" + QByteArray::number(card) + "] 1\r\nsome words about it\r\n";
     const QByteArray last = "[last] 1\r\n";
-    const qint64 lineLength = kCardFileSize - bytes.size() - last.size() - 2;
+    const qint64 lineLength = CardFileSize - bytes.size() - last.size() - 2;
     return bytes + last + QByteArray(lineLength, 'z') + "\r\n";
 }
 
@@ -129,11 +129,11 @@ private slots:
         const Call addLong = Call::Add("N", "9", LongNote());
         const Call remove = Call::Delete("[c3] 1");
         QTest::newRow("add, no room") << add << qint64(0) << 112;
-        QTest::newRow("add a long card, some room") << addLong << 4 * kPage << 112;
-        QTest::newRow("add, room enough") << add << 4 * kPage << 0;
+        QTest::newRow("add a long card, some room") << addLong << 4 * Page << 112;
+        QTest::newRow("add, room enough") << add << 4 * Page << 0;
         QTest::newRow("delete, no room") << remove << qint64(0) << 112;
-        QTest::newRow("delete, room for half the file") << remove << kCardFileSize / 2 << 112;
-        QTest::newRow("delete, room enough") << remove << 2 * kCardFileSize << 0;
+        QTest::newRow("delete, room for half the file") << remove << CardFileSize / 2 << 112;
+        QTest::newRow("delete, room enough") << remove << 2 * CardFileSize << 0;
     }
 
     void aFullDiskKeepsEveryCard()
@@ -150,7 +150,7 @@ private slots:
                                "rows of tst_cardstorefaults stand in")
                     .arg(disk.why())));
         const QByteArray initial = CardFileOfWholePages();
-        QCOMPARE(initial.size(), kCardFileSize);
+        QCOMPARE(initial.size(), CardFileSize);
         folder.write(initial);
         CardFolder unlimited;
         unlimited.write(initial);
@@ -178,7 +178,7 @@ private slots:
         QCOMPARE(outcome.message, QByteArray("I/O error 112"));
         QCOMPARE(folder.bytes(), initial);
 
-        disk.free(kCardFileSize * 4);
+        disk.free(CardFileSize * 4);
         QCOMPARE(Performing(store, call).code, 0);
         QCOMPARE(folder.bytes(), final);
     }

@@ -22,8 +22,8 @@ namespace
 enum class Place { LinkToFolder, DanglingLink, LinkToItself, Fifo, LinkToFifo };
 
 // The card every addition here writes.
-const Call kAdd = Call::Add("N", "9", {"n"});
-const QByteArray kAdded = "[N] 9\r\nn\r\n";
+const Call AddN = Call::Add("N", "9", {"n"});
+const QByteArray Added = "[N] 9\r\nn\r\n";
 
 QByteArray Raw(const char* bytes, int size)
 {
@@ -44,8 +44,8 @@ L BodiesOf(CardStore& store, const L& listed)
 // A file of a million short lines: ten cards, their bodies a mix of plain,
 // empty and single-space lines.
 struct MillionLines {
-    static constexpr int kLines = 1000000;
-    static constexpr int kCardEvery = 100000;
+    static constexpr int LineCount = 1000000;
+    static constexpr int CardEvery = 100000;
 
     QByteArray bytes;
     L listed;
@@ -55,14 +55,14 @@ struct MillionLines {
 
     MillionLines()
     {
-        static const QByteArray kBodyLines[] = {"x", "", " "};
-        bytes.reserve(3 * kLines);
+        static const QByteArray BodyLines[] = {"x", "", " "};
+        bytes.reserve(3 * LineCount);
         deleted = "[c4] 1";
         bool inDeleted = false;
-        for (int i = 0; i < kLines; ++i) {
-            const bool header = i % kCardEvery == 0;
+        for (int i = 0; i < LineCount; ++i) {
+            const bool header = i % CardEvery == 0;
             const QByteArray line =
-                header ? "[c" + QByteArray::number(i / kCardEvery) + "] 1" : kBodyLines[i % 3];
+                header ? "[c" + QByteArray::number(i / CardEvery) + "] 1" : BodyLines[i % 3];
             bytes += line + "\r\n";
             if (header) {
                 if (!listed.isEmpty())
@@ -98,58 +98,57 @@ private slots:
         QTest::addColumn<L>("removed");
         QTest::addColumn<QByteArray>("afterDelete");
 
-        QTest::newRow("empty") << QByteArray("") << L{} << L{} << kAdded << QByteArray("[N] 9")
+        QTest::newRow("empty") << QByteArray("") << L{} << L{} << Added << QByteArray("[N] 9")
                                << L{} << QByteArray("");
-        QTest::newRow("only CR") << QByteArray("\r") << L{} << L{} << "\r" + kAdded
+        QTest::newRow("only CR") << QByteArray("\r") << L{} << L{} << "\r" + Added
                                  << QByteArray("[N] 9") << L{} << QByteArray("");
-        QTest::newRow("only LF") << QByteArray("\n") << L{} << L{} << "\n\r\n" + kAdded
+        QTest::newRow("only LF") << QByteArray("\n") << L{} << L{} << "\n\r\n" + Added
                                  << QByteArray("[N] 9") << L{} << QByteArray("\n\r\n");
         QTest::newRow("LF line ends: one line, one card")
             << QByteArray("[A] 1\na\n[B] 2\nb\n") << L{"[A] 1\na\n[B] 2\nb\n"} << L{"", "--"}
-            << "[A] 1\na\n[B] 2\nb\n\r\n" + kAdded << QByteArray("[A] 1\na\n[B] 2\nb\n") << L{"0"}
+            << "[A] 1\na\n[B] 2\nb\n\r\n" + Added << QByteArray("[A] 1\na\n[B] 2\nb\n") << L{"0"}
             << QByteArray("");
         QTest::newRow("CR line ends")
             << QByteArray("[A] 1\ra\r[B] 2\rb") << L{"[A] 1", "[B] 2"} << L{"a", "--", "b", "--"}
-            << "[A] 1\ra\r[B] 2\rb\r\n" + kAdded << QByteArray("[A] 1") << L{"0"}
+            << "[A] 1\ra\r[B] 2\rb\r\n" + Added << QByteArray("[A] 1") << L{"0"}
             << QByteArray("[B] 2\r\nb\r\n");
         QTest::newRow("LF CR line ends")
             << QByteArray("[A] 1\n\ra\n\r") << L{"[A] 1\n"} << L{"a\n", "--"}
-            << "[A] 1\n\ra\n\r" + kAdded << QByteArray("[A] 1\n") << L{"0"} << QByteArray("");
+            << "[A] 1\n\ra\n\r" + Added << QByteArray("[A] 1\n") << L{"0"} << QByteArray("");
         QTest::newRow("lone CR at the end")
-            << QByteArray("[A] 1\r\na\r") << L{"[A] 1"} << L{"a", "--"} << "[A] 1\r\na\r" + kAdded
+            << QByteArray("[A] 1\r\na\r") << L{"[A] 1"} << L{"a", "--"} << "[A] 1\r\na\r" + Added
             << QByteArray("[N] 9") << L{} << QByteArray("[A] 1\r\na\r\n");
         QTest::newRow("Ctrl-Z in the middle")
             << QByteArray("[A] 1\r\na\r\n\x1a[B] 2\r\nb\r\n") << L{"[A] 1"} << L{"a", "--"}
-            << "[A] 1\r\na\r\n" + kAdded << QByteArray("[B] 2") << L{}
+            << "[A] 1\r\na\r\n" + Added << QByteArray("[B] 2") << L{}
             << QByteArray("[A] 1\r\na\r\n");
         QTest::newRow("Ctrl-Z in the middle of a line")
             << QByteArray("[A] 1\r\na\x1a\r\n[B] 2\r\n") << L{"[A] 1"} << L{"a", "--"}
-            << "[A] 1\r\na\r\n" + kAdded << QByteArray("[A] 1") << L{"0"} << QByteArray("");
+            << "[A] 1\r\na\r\n" + Added << QByteArray("[A] 1") << L{"0"} << QByteArray("");
         QTest::newRow("Ctrl-Z at the end")
             << QByteArray("[A] 1\r\na\r\n\x1a") << L{"[A] 1"} << L{"a", "--"}
-            << "[A] 1\r\na\r\n" + kAdded << QByteArray("[A] 1") << L{"0"} << QByteArray("");
-        QTest::newRow("Ctrl-Z only") << QByteArray("\x1a") << L{} << L{} << kAdded
+            << "[A] 1\r\na\r\n" + Added << QByteArray("[A] 1") << L{"0"} << QByteArray("");
+        QTest::newRow("Ctrl-Z only") << QByteArray("\x1a") << L{} << L{} << Added
                                      << QByteArray("[N] 9") << L{} << QByteArray("");
         QTest::newRow("NUL bytes")
             << Raw("[A\0] 1\r\na\0b\r\n\0\r\n", 16) << L{Raw("[A\0] 1", 6)}
-            << L{Raw("a\0b", 3), Raw("\0", 1), "--"}
-            << Raw("[A\0] 1\r\na\0b\r\n\0\r\n", 16) + kAdded << QByteArray("[N] 9") << L{}
-            << Raw("[A\0] 1\r\na\0b\r\n\0\r\n", 16);
+            << L{Raw("a\0b", 3), Raw("\0", 1), "--"} << Raw("[A\0] 1\r\na\0b\r\n\0\r\n", 16) + Added
+            << QByteArray("[N] 9") << L{} << Raw("[A\0] 1\r\na\0b\r\n\0\r\n", 16);
         QTest::newRow("invalid UTF-8")
             << QByteArray("[\xff\xfe] 1\r\n\xc3\x28\r\n\xed\xa0\x80\r\n[\x80] 2\r\n")
             << L{"[\xff\xfe] 1", "[\x80] 2"} << L{"\xc3\x28", "\xed\xa0\x80", "--", "", "--"}
-            << "[\xff\xfe] 1\r\n\xc3\x28\r\n\xed\xa0\x80\r\n[\x80] 2\r\n" + kAdded
+            << "[\xff\xfe] 1\r\n\xc3\x28\r\n\xed\xa0\x80\r\n[\x80] 2\r\n" + Added
             << QByteArray("[\x80] 2") << L{"1"}
             << QByteArray("[\xff\xfe] 1\r\n\xc3\x28\r\n\xed\xa0\x80\r\n");
         QTest::newRow("a header of only [")
-            << QByteArray("[") << L{"["} << L{"", "--"} << "[\r\n" + kAdded << QByteArray("[")
+            << QByteArray("[") << L{"["} << L{"", "--"} << "[\r\n" + Added << QByteArray("[")
             << L{"0"} << QByteArray("");
         QTest::newRow("a line of only [ between cards")
             << QByteArray("[A] 1\r\na\r\n[\r\nb\r\n") << L{"[A] 1", "["} << L{"a", "--", "b", "--"}
-            << "[A] 1\r\na\r\n[\r\nb\r\n" + kAdded << QByteArray("[A] 1") << L{"0"}
+            << "[A] 1\r\na\r\n[\r\nb\r\n" + Added << QByteArray("[A] 1") << L{"0"}
             << QByteArray("[\r\nb\r\n");
         QTest::newRow("nothing but line ends")
-            << QByteArray("\r\n\r\n\r\n \r\n") << L{} << L{} << "\r\n\r\n\r\n \r\n" + kAdded
+            << QByteArray("\r\n\r\n\r\n \r\n") << L{} << L{} << "\r\n\r\n\r\n \r\n" + Added
             << QByteArray("[N] 9") << L{} << QByteArray("");
     }
 
@@ -172,7 +171,7 @@ private slots:
             QCOMPARE(out, listed);
             QCOMPARE(BodiesOf(store, listed), bodies);
             out.clear();
-            Perform(store, kAdd, out);
+            Perform(store, AddN, out);
             QCOMPARE(out, L{"[N] 9"});
             QCOMPARE(folder.bytes(), afterAdd);
         }
@@ -242,7 +241,7 @@ private slots:
 
         CardStore store(folder.data());
         QList<int> got;
-        for (const Call& call : {Call::Open(), kAdd, Call::Read("[A] 1"), Call::Delete("[A] 1")}) {
+        for (const Call& call : {Call::Open(), AddN, Call::Read("[A] 1"), Call::Delete("[A] 1")}) {
             L out;
             got << CodeOf([&] { Perform(store, call, out); });
             QCOMPARE(out, L{});
@@ -272,7 +271,7 @@ private slots:
                                     folder.path(QStringLiteral("olm")), folder.programFolder()})
             QVERIFY(::chmod(path.toLocal8Bit().constData(), 0755) == 0);
 
-        for (const Call& call : {Call::Open(), kAdd, Call::Read("[A] 1"), Call::Delete("[A] 1")}) {
+        for (const Call& call : {Call::Open(), AddN, Call::Read("[A] 1"), Call::Delete("[A] 1")}) {
             StoreProcess child;
             child.start(QStringList(QStringLiteral("--as-nobody")) +
                         StoreProcess::argumentsFor(folder, call));
@@ -294,14 +293,14 @@ private slots:
         Perform(store, Call::Open(), out);
         QVERIFY(out == L{huge});
         QCOMPARE(BodiesOf(store, out), L({"", "--"}));
-        Perform(store, kAdd, out);
-        QVERIFY(folder.bytes() == huge + "\r\n" + kAdded);
+        Perform(store, AddN, out);
+        QVERIFY(folder.bytes() == huge + "\r\n" + Added);
         out.clear();
         Perform(store, Call::Read("[N] 9"), out);
         QCOMPARE(out, L{"n"});
         Perform(store, Call::Delete(huge), out);
         QCOMPARE(out, L({"n", "0"}));
-        QCOMPARE(folder.bytes(), kAdded);
+        QCOMPARE(folder.bytes(), Added);
     }
 
     void aMillionTinyLines()
@@ -318,8 +317,8 @@ private slots:
         Perform(store, Call::Delete(file.deleted), out);
         QCOMPARE(out, L{QByteArray::number(file.listed.indexOf(file.deleted))});
         QVERIFY(folder.bytes() == file.withoutOne);
-        Perform(store, kAdd, out);
-        QVERIFY(folder.bytes() == file.withoutOne + kAdded);
+        Perform(store, AddN, out);
+        QVERIFY(folder.bytes() == file.withoutOne + Added);
     }
 };
 

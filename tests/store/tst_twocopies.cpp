@@ -8,7 +8,7 @@
 namespace
 {
 
-const QByteArray kInitial = Lines({" ", "[A] 1", "a"});
+const QByteArray Initial = Lines({" ", "[A] 1", "a"});
 
 // Another copy of the program.
 enum class Copy { SameExecutable, OtherName };
@@ -31,7 +31,7 @@ private:
     // A card file, and a first copy that has opened it and keeps it.
     static void startHolding(StoreProcess& first, const CardFolder& folder)
     {
-        folder.write(kInitial);
+        folder.write(Initial);
         first.start({QString::fromStdString(folder.data()), QStringLiteral("hold")});
         QVERIFY(first.waitUntilReady());
     }
@@ -74,7 +74,7 @@ private slots:
         second.start(StoreProcess::argumentsFor(folder, call));
         QCOMPARE(second.finish(), StoreProcess::Ending::Failed);
         QCOMPARE(second.code(), 32);
-        QCOMPARE(folder.bytes(), kInitial);
+        QCOMPARE(folder.bytes(), Initial);
         QCOMPARE(folder.entries(), entries);
 
         first.closeInput();
@@ -108,7 +108,7 @@ private slots:
         StoreProcess second(otherName_);
         second.start(StoreProcess::argumentsFor(folder, Call::Add("B", "2", {"b"})));
         QCOMPARE(second.finish(), StoreProcess::Ending::Done);
-        QCOMPARE(folder.bytes(), kInitial + Lines({"[B] 2", "b"}));
+        QCOMPARE(folder.bytes(), Initial + Lines({"[B] 2", "b"}));
     }
 };
 

@@ -19,14 +19,14 @@ struct Plan {
 };
 
 // Every arming goes through here, so the seam sits in the calls from then on.
-Plan& plan()
+Plan& ArmedPlan()
 {
     static Plan p;
     posix::SetCallHook(&FaultSeam::beforeCall);
     return p;
 }
 
-bool isInside(const char* path, const std::string& refused)
+bool IsInside(const char* path, const std::string& refused)
 {
     const std::size_t n = refused.size();
     return std::strncmp(path, refused.c_str(), n) == 0 && (path[n] == '\0' || path[n] == '/');
@@ -36,7 +36,7 @@ bool isInside(const char* path, const std::string& refused)
 
 void FaultSeam::failAt(long n, int err)
 {
-    Plan& p = plan();
+    Plan& p = ArmedPlan();
     p.armed = true;
     p.callsLeft = n;
     p.exits = false;
@@ -45,7 +45,7 @@ void FaultSeam::failAt(long n, int err)
 
 void FaultSeam::exitAt(long n)
 {
-    Plan& p = plan();
+    Plan& p = ArmedPlan();
     p.armed = true;
     p.callsLeft = n;
     p.exits = true;
@@ -53,7 +53,7 @@ void FaultSeam::exitAt(long n)
 
 void FaultSeam::refuseWrites(const std::string& path, int err)
 {
-    Plan& p = plan();
+    Plan& p = ArmedPlan();
     p.armed = true;
     p.refusedPath = path;
     p.refusedErr = err;
@@ -61,19 +61,19 @@ void FaultSeam::refuseWrites(const std::string& path, int err)
 
 void FaultSeam::recordCalls()
 {
-    Plan& p = plan();
+    Plan& p = ArmedPlan();
     p.armed = true;
     p.recording = true;
 }
 
 const std::vector<std::string>& FaultSeam::recordedCalls()
 {
-    return plan().recorded;
+    return ArmedPlan().recorded;
 }
 
 void FaultSeam::reset()
 {
-    plan() = Plan{};
+    ArmedPlan() = Plan{};
 }
 
 bool FaultSeam::armFromEnvironment()
@@ -101,18 +101,18 @@ int FaultSeam::beforeCall(const char* name, const char* path, Access access)
     static const bool fromEnvironment = armFromEnvironment();
     (void)fromEnvironment;
 
-    Plan& p = plan();
+    Plan& p = ArmedPlan();
     if (!p.armed)
         return 0;
     if (p.recording)
         p.recorded.emplace_back(name);
     if (p.callsLeft > 0 && --p.callsLeft == 0) {
         if (p.exits)
-            _exit(kExitStatus);
+            _exit(ExitStatus);
         return p.err;
     }
     if (access == Access::Changes && path != nullptr && !p.refusedPath.empty() &&
-        isInside(path, p.refusedPath))
+        IsInside(path, p.refusedPath))
         return p.refusedErr;
     return 0;
 }

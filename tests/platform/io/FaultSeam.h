@@ -20,11 +20,11 @@ public:
     FaultSeam() = delete;
 
     // Status a process ended by exitAt() leaves behind.
-    static constexpr int kExitStatus = 86;
+    static constexpr int ExitStatus = 86;
 
     // The n-th call from now (the next one is 1) fails with err, once.
     static void failAt(long n, int err);
-    // The n-th call from now ends the process with _exit(kExitStatus).
+    // The n-th call from now ends the process with _exit(ExitStatus).
     static void exitAt(long n);
     // Every call that would change path, or anything inside it when it is a
     // folder, fails with err: a read-only file or folder where permission

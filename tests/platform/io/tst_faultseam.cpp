@@ -107,7 +107,7 @@ private slots:
             StatCall(path);
             StatCall(path);
         };
-        QCOMPARE(ExitStatusOfChild(secondCallExits, file_), FaultSeam::kExitStatus);
+        QCOMPARE(ExitStatusOfChild(secondCallExits, file_), FaultSeam::ExitStatus);
 
         const auto thirdCallNeverComes = [](const std::string& path) {
             FaultSeam::exitAt(3);
@@ -155,7 +155,7 @@ private slots:
         QTest::addColumn<int>("exitStatus");
 
         QTest::newRow("failure") << QByteArray("fail:2:28") << 112;
-        QTest::newRow("exit") << QByteArray("exit:1") << int(FaultSeam::kExitStatus);
+        QTest::newRow("exit") << QByteArray("exit:1") << int(FaultSeam::ExitStatus);
         QTest::newRow("malformed") << QByteArray("fail:2") << 0;
         QTest::newRow("unknown") << QByteArray("crash:1") << 0;
     }

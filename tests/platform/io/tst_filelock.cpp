@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,7 +38,7 @@ private slots:
             FileLock first;
             QCOMPARE(CodeOfAcquiring(first, path_), 0);
             QVERIFY(first.held());
-            QCOMPARE(CodeOfAcquiring(second, path_), InOutError::kHeldByOtherCopy);
+            QCOMPARE(CodeOfAcquiring(second, path_), InOutError::HeldByOtherCopy);
             QVERIFY(!second.held());
             QCOMPARE(CodeOfAcquiring(first, path_), 0);
         }
@@ -56,7 +58,39 @@ private slots:
         int status = 0;
         ::waitpid(child, &status, 0);
         QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), InOutError::kHeldByOtherCopy);
+        QCOMPARE(WEXITSTATUS(status), InOutError::HeldByOtherCopy);
+    }
+
+    // Made under the usual umask, the lock file is still the user's only;
+    // one that was there keeps its mode.
+    void aLockFileMadeIsPrivate_data()
+    {
+        QTest::addColumn<int>("existingMode");
+        QTest::addColumn<int>("expected");
+
+        QTest::newRow("made") << -1 << 0600;
+        QTest::newRow("there, 0644") << 0644 << 0644;
+    }
+
+    void aLockFileMadeIsPrivate()
+    {
+        QFETCH(int, existingMode);
+        QFETCH(int, expected);
+        const std::string path =
+            dir_.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".lock"))
+                .toStdString();
+        if (existingMode >= 0) {
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+            QVERIFY(fd >= 0 && ::fchmod(fd, mode_t(existingMode)) == 0 && ::close(fd) == 0);
+        }
+        const mode_t previous = ::umask(022);
+        FileLock lock;
+        const int code = CodeOfAcquiring(lock, path);
+        ::umask(previous);
+        QCOMPARE(code, 0);
+        struct stat status = {};
+        QCOMPARE(::stat(path.c_str(), &status), 0);
+        QCOMPARE(int(status.st_mode & 07777), expected);
     }
 
     void aMissingFolderIsReported()
@@ -64,7 +98,7 @@ private slots:
         FileLock lock;
         QCOMPARE(CodeOfAcquiring(
                      lock, dir_.filePath(QStringLiteral("gone/cards.txt.lock")).toStdString()),
-                 InOutError::kFileNotFound);
+                 InOutError::FileNotFound);
         QVERIFY(!lock.held());
     }
 };

@@ -52,6 +52,7 @@ private slots:
         QTest::newRow("103") << 103 << "I/O error 103";
         QTest::newRow("106") << 106 << "Invalid numeric input";
         QTest::newRow("112") << 112 << "I/O error 112";
+        QTest::newRow("refused text") << InOutError::RefusedText << "I/O error 1084";
         QTest::newRow("1005") << 1005 << "I/O error 1005";
     }
 

@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <functional>
+#include <sys/stat.h>
 
 using FileAction = std::function<void(TextFile& file, const std::string& folder)>;
 Q_DECLARE_METATYPE(FileAction)
@@ -16,7 +17,7 @@ Q_DECLARE_METATYPE(FileAction)
 namespace
 {
 
-constexpr int kBuffer = static_cast<int>(TextFile::kBufferSize);
+constexpr int Buffer = static_cast<int>(TextFile::BufferSize);
 
 QByteArray Bytes(const char* text, int size)
 {
@@ -65,12 +66,12 @@ private slots:
         QTest::newRow("bytes come back as they are")
             << Bytes("\xe9t\xe9\0x\r\n \r\n\t\r\n", 12) << L{Bytes("\xe9t\xe9\0x", 5), " ", "\t"};
         QTest::newRow("line longer than the buffer")
-            << Filled(3 * kBuffer + 7, 'x') + "\r\ny" << L{Filled(3 * kBuffer + 7, 'x'), "y"};
-        QTest::newRow("Ctrl-Z after a refill") << Filled(kBuffer + 5, 'x') + "\x1a"
-                                                                             "hidden\r\n"
-                                               << L{Filled(kBuffer + 5, 'x')};
+            << Filled(3 * Buffer + 7, 'x') + "\r\ny" << L{Filled(3 * Buffer + 7, 'x'), "y"};
+        QTest::newRow("Ctrl-Z after a refill") << Filled(Buffer + 5, 'x') + "\x1a"
+                                                                            "hidden\r\n"
+                                               << L{Filled(Buffer + 5, 'x')};
         // The line end falls at every place around the buffer's edge.
-        for (int length = kBuffer - 4; length <= kBuffer + 1; ++length) {
+        for (int length = Buffer - 4; length <= Buffer + 1; ++length) {
             QTest::addRow("CR LF at offset %d", length) << Filled(length, 'x') + "\r\ny\r\n"
                                                         << L{Filled(length, 'x'), "y"};
             QTest::addRow("CR at offset %d", length)
@@ -108,7 +109,7 @@ private slots:
         QTest::newRow("mark first") << QByteArray("\x1a") << qint64(0);
         QTest::newRow("first of two marks") << QByteArray("a\r\n\x1a\x1a") << qint64(3);
         QTest::newRow("mark after a refill")
-            << Filled(2 * kBuffer + 9, 'x') + "\x1a" << qint64(2 * kBuffer + 9);
+            << Filled(2 * Buffer + 9, 'x') + "\x1a" << qint64(2 * Buffer + 9);
     }
 
     void theEndMarkOffsetIsWhereReadingStopped()
@@ -212,10 +213,24 @@ private slots:
         for (const char* line : {" ", "[Anna] 2001/05/14", "", "a\nb"})
             file.writeLine(line);
         file.sync();
-        file.writeLine(Filled(2 * kBuffer, 'w').toStdString());
+        file.writeLine(Filled(2 * Buffer, 'w').toStdString());
         file.close();
         QCOMPARE(FileBytes(dir_.filePath(QStringLiteral("new.txt"))),
-                 " \r\n[Anna] 2001/05/14\r\n\r\na\nb\r\n" + Filled(2 * kBuffer, 'w') + "\r\n");
+                 " \r\n[Anna] 2001/05/14\r\n\r\na\nb\r\n" + Filled(2 * Buffer, 'w') + "\r\n");
+    }
+
+    // A new file holds card text or its lengths: under the usual umask it is
+    // still the user's only.
+    void aNewFileIsPrivate()
+    {
+        const mode_t previous = ::umask(022);
+        TextFile file;
+        file.createNew(path("private.txt"));
+        ::umask(previous);
+        file.close();
+        struct stat status = {};
+        QCOMPARE(::stat(path("private.txt").c_str(), &status), 0);
+        QCOMPARE(status.st_mode & 07777, mode_t(0600));
     }
 
     void unflushedLinesAreDroppedWithTheObject()
@@ -255,7 +270,7 @@ private slots:
             << FileAction([](TextFile& file, const std::string& folder) {
                    file.createNew(folder + "/plain.txt");
                })
-            << InOutError::kOtherErrnoBase + EEXIST;
+            << InOutError::OtherErrnoBase + EEXIST;
     }
 
     void failuresCarryTheirCode()

@@ -17,7 +17,7 @@ namespace
 
 enum class Folder { Missing, OpenToOthers, LinkToPrivate, OwnedByAnother };
 
-void addUnsafeFolderRows()
+void AddUnsafeFolderRows()
 {
     QTest::addColumn<Folder>("kind");
     QTest::newRow("open to others") << Folder::OpenToOthers;
@@ -25,13 +25,13 @@ void addUnsafeFolderRows()
     QTest::newRow("owned by another user") << Folder::OwnedByAnother;
 }
 
-bool holdsLock(const std::string& title)
+bool HoldsLock(const std::string& title)
 {
     return TJustOne32(title).AlreadyRunning();
 }
 
 // Turns path into the kind of folder nobody should keep a lock in.
-void makeUnsafe(const QString& path, Folder kind, const QString& privateTarget)
+void MakeUnsafe(const QString& path, Folder kind, const QString& privateTarget)
 {
     switch (kind) {
     case Folder::Missing:
@@ -99,13 +99,13 @@ void TestJustOne32::secondCopyIsNoticedWhileFirstRuns()
     {
         const TJustOne32 first("Tindalor");
         QVERIFY(!first.AlreadyRunning());
-        QVERIFY(holdsLock("Tindalor"));
+        QVERIFY(HoldsLock("Tindalor"));
         // The second copy closing its own handle must not free the first's lock.
-        QVERIFY(holdsLock("Tindalor"));
-        QVERIFY2(!holdsLock("Reminder"), "another title is another lock");
+        QVERIFY(HoldsLock("Tindalor"));
+        QVERIFY2(!HoldsLock("Reminder"), "another title is another lock");
         QVERIFY(QFile::exists(runtime_ + QStringLiteral("/Tindalor.lock")));
     }
-    QVERIFY(!holdsLock("Tindalor"));
+    QVERIFY(!HoldsLock("Tindalor"));
 }
 
 void TestJustOne32::lockIsFreedWhenHolderIsKilled()
@@ -127,18 +127,18 @@ void TestJustOne32::lockIsFreedWhenHolderIsKilled()
     QCOMPARE(read(ready[0], &taken, 1), ssize_t(1));
     close(ready[0]);
     QCOMPARE(taken, 'y');
-    QVERIFY(holdsLock("Tindalor"));
+    QVERIFY(HoldsLock("Tindalor"));
 
     kill(holder, SIGKILL);
     int status = 0;
     QCOMPARE(waitpid(holder, &status, 0), holder);
     QVERIFY(WIFSIGNALED(status));
-    QVERIFY2(!holdsLock("Tindalor"), "a killed copy must not leave its lock behind");
+    QVERIFY2(!HoldsLock("Tindalor"), "a killed copy must not leave its lock behind");
 }
 
 void TestJustOne32::unsafeRuntimeFolderIsPassedOver_data()
 {
-    addUnsafeFolderRows();
+    AddUnsafeFolderRows();
     QTest::newRow("missing") << Folder::Missing;
 }
 
@@ -149,12 +149,12 @@ void TestJustOne32::unsafeRuntimeFolderIsPassedOver()
         QSKIP("only root can give a folder to another user");
     const QString unsafe = root_->filePath(QStringLiteral("unsafe-run"));
     const QString linkTarget = root_->filePath(QStringLiteral("private"));
-    makeUnsafe(unsafe, kind, linkTarget);
+    MakeUnsafe(unsafe, kind, linkTarget);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(unsafe));
 
     const TJustOne32 first("Tindalor");
     QVERIFY(!first.AlreadyRunning());
-    QVERIFY(holdsLock("Tindalor"));
+    QVERIFY(HoldsLock("Tindalor"));
     QVERIFY(QFile::exists(fallbackFolder() + QStringLiteral("/Tindalor.lock")));
     QVERIFY(!QFile::exists(unsafe + QStringLiteral("/Tindalor.lock")));
     QVERIFY(!QFile::exists(linkTarget + QStringLiteral("/Tindalor.lock")));
@@ -166,7 +166,7 @@ void TestJustOne32::unsafeRuntimeFolderIsPassedOver()
 
 void TestJustOne32::unsafeFallbackFolderIsRefused_data()
 {
-    addUnsafeFolderRows();
+    AddUnsafeFolderRows();
 }
 
 void TestJustOne32::unsafeFallbackFolderIsRefused()
@@ -175,12 +175,12 @@ void TestJustOne32::unsafeFallbackFolderIsRefused()
     if (kind == Folder::OwnedByAnother && geteuid() != 0)
         QSKIP("only root can give a folder to another user");
     const QString linkTarget = root_->filePath(QStringLiteral("elsewhere"));
-    makeUnsafe(fallbackFolder(), kind, linkTarget);
+    MakeUnsafe(fallbackFolder(), kind, linkTarget);
     qunsetenv("XDG_RUNTIME_DIR");
 
     const TJustOne32 first("Tindalor");
     QVERIFY(!first.AlreadyRunning());
-    QVERIFY2(!holdsLock("Tindalor"), "no lock may be kept in a folder others control");
+    QVERIFY2(!HoldsLock("Tindalor"), "no lock may be kept in a folder others control");
     QVERIFY(!QFile::exists(fallbackFolder() + QStringLiteral("/Tindalor.lock")));
     QVERIFY(!QFile::exists(linkTarget + QStringLiteral("/Tindalor.lock")));
 }

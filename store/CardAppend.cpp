@@ -1,0 +1,64 @@
+#include "CardAppend.h"
+
+#include "CardLines.h"
+#include "InOutError.h"
+#include "PosixCalls.h"
+#include "TextFile.h"
+#include "UnfinishedAdd.h"
+
+#include <algorithm>
+
+NoteLines NoteUpToFirstEmptyLine(const std::vector<std::string>& lines)
+{
+    return {lines.begin(), std::find_if(lines.begin(), lines.end(),
+                                        [](const std::string& line) { return line.empty(); })};
+}
+
+void RefuseBreakingText(const std::string& header, const NoteLines& note)
+{
+    if (BreaksTheFile(header) || std::any_of(note.first, note.second, BreaksTheFile))
+        throw InOutError(InOutError::RefusedText);
+}
+
+// Joined onto a last line left without its end, the header would start no
+// card at the next start.
+std::vector<std::string_view> PlannedLines(bool fileEndsMidLine, const std::string& header,
+                                           const NoteLines& note)
+{
+    std::vector<std::string_view> lines;
+    if (fileEndsMidLine)
+        lines.emplace_back();
+    lines.emplace_back(header);
+    lines.insert(lines.end(), note.first, note.second);
+    return lines;
+}
+
+// A note of the file's lengths before and after the card stays beside it
+// while the lines are written. A failure cuts the file back to what it held,
+// and when that fails too, the note stays for the next start to do it.
+void AppendUnderJournal(const std::string& fileName, TextFile& file,
+                        const std::vector<std::string_view>& lines)
+{
+    const off_t before = file.lengthAtOpen();
+    off_t after = before;
+    for (const std::string_view line : lines)
+        after += static_cast<off_t>(line.size() + 2); // and its CR LF
+
+    UnfinishedAdd unfinished(fileName);
+    try {
+        unfinished.begin(before, after);
+        for (const std::string_view line : lines)
+            file.writeLine(line);
+        file.sync();
+        file.close();
+        unfinished.end();
+    } catch (...) {
+        try {
+            posix::TruncatePath(fileName, before);
+            unfinished.end();
+        } catch (const InOutError&) {
+            // The first failure is the one to report.
+        }
+        throw;
+    }
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// A card a deletion took out of the card file: its place in the card list as
+// it was, and its lines as they were, header first, each without its line end.
+struct RemovedCard {
+    std::size_t position = 0;
+    std::vector<std::string> lines;
+};
+
+// The cards one deletion took out, in file order; kept in memory only, so
+// that the deletion can be taken back during this run.
+struct RemovedCards {
+    std::vector<RemovedCard> cards;
+
+    // The cards' places in the card list as it was, ascending.
+    std::vector<std::size_t> positions() const
+    {
+        std::vector<std::size_t> places;
+        places.reserve(cards.size());
+        for (const RemovedCard& card : cards)
+            places.push_back(card.position);
+        return places;
+    }
+};
