@@ -1,5 +1,7 @@
 #include "CardText.h"
 
+#include "CardFileBytes.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -9,11 +11,9 @@
 
 namespace
 {
-constexpr char EndOfFile = 26;
-
 bool EndsLineOrFile(char byte)
 {
-    return byte == '\r' || byte == '\n' || byte == EndOfFile;
+    return byte == CarriageReturn || byte == LineFeed || byte == EndOfFile;
 }
 
 // The editor breaks its lines at these, so they never belong to a line's text.

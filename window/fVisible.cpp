@@ -342,8 +342,12 @@ void TViewableForm::BitBtn4Click()
         return;
     const std::string header(cards_->header(row));
     Memo1->clear();
-    runCardRoutine([&] { removeEntries(store_->DeleteCard(header)); });
+    RemovedCards removed;
+    const bool deleted =
+        runCardRoutine([&] { removeEntries(store_->DeleteCard(header, &removed)); });
     watcher_->ownChange();
+    if (deleted && !removed.cards.empty())
+        deleted_.push_back(std::move(removed));
 }
 
 // Removing the chosen entry makes the list choose its neighbour; nothing must

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RemovedCards.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -89,7 +91,7 @@ private:
     QLineEdit* findField_ = nullptr;
     // What each delete of this run took, the last one last; kept in memory
     // only, so nothing deleted is written anywhere else.
-    std::vector<int> deleted_;
+    std::vector<RemovedCards> deleted_;
     bool shownBefore_ = false;
     bool activatedBefore_ = false;
     // Whether the program's focus was last in this window, so an activation

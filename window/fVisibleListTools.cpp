@@ -9,6 +9,7 @@
 #include "CardListModel.h"
 #include "CardStore.h"
 #include "CardTexts.h"
+#include "FileStamp.h"
 #include "TLabel3D.h"
 
 #include <QKeyEvent>
@@ -103,7 +104,34 @@ bool TViewableForm::handleFindFieldEvent(const QEvent& event)
     return false;
 }
 
-void TViewableForm::undoDelete() {}
+// Puts the cards of the last delete back in their places, in the file and in
+// the list; a delete that cannot be taken back now stays to be tried again.
+void TViewableForm::undoDelete()
+{
+    if (deleted_.empty())
+        return;
+    const RemovedCards& last = deleted_.back();
+    const FileStamp before = StampOf(store_->fileName());
+    std::vector<std::size_t> places;
+    const bool restored = runCardRoutine([&] { places = store_->RestoreCards(last); });
+    if (!restored) {
+        // A failure after the new file took the old one's place leaves the
+        // cards back in the file: the list follows it, and the cards must
+        // not be put back a second time.
+        if (StampOf(store_->fileName()) != before) {
+            deleted_.pop_back();
+            followCardFile();
+        }
+        watcher_->ownChange();
+        return;
+    }
+    watcher_->ownChange();
+    for (std::size_t card = 0; card < places.size(); ++card)
+        cards_->insertAt(places[card], last.cards[card].lines.front());
+    if (!places.empty())
+        ListBox1->scrollTo(finder_->mapFromSource(cards_->index(int(places.front()))));
+    deleted_.pop_back();
+}
 
 // The list shows what the file holds now; the chosen card stays chosen while
 // its header is still there, and the editor and the ID field are left alone.

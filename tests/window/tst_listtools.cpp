@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 // Finding cards, taking back a delete and following the card file, in the
@@ -45,7 +46,12 @@ private slots:
     void escapeShowsEveryCardWithTheChoiceKept();
     void deleteWorksOnTheCardsShown();
     void createClosesFindFirst();
+    void listMenuOffersFindAndUndo_data();
     void listMenuOffersFindAndUndo();
+    void undoPutsTheCardsBackByteForByte_data();
+    void undoPutsTheCardsBackByteForByte();
+    void undoTakesBackEachDeleteInTurn();
+    void undoThatFailsStaysUndoable();
 
     void listFollowsAnotherProgramsRewrite();
     void ownChangesAreNotReadAgain();
@@ -212,20 +218,112 @@ void TestListTools::createClosesFindFirst()
     QVERIFY(entries().last().startsWith("[Dora] "));
 }
 
+void TestListTools::listMenuOffersFindAndUndo_data()
+{
+    QTest::addColumn<bool>("afterDelete");
+    QTest::addColumn<QStringList>("offered");
+    QTest::newRow("nothing deleted") << false << QStringList{"Find...", "Undo Delete (off)"};
+    QTest::newRow("after a delete") << true << QStringList{"Find...", "Undo Delete"};
+}
+
 void TestListTools::listMenuOffersFindAndUndo()
 {
+    QFETCH(bool, afterDelete);
+    QFETCH(QStringList, offered);
     openForm();
-    QStringList offered;
+    if (afterDelete) {
+        choose(0);
+        click("ktBevelButton3");
+    }
+    QStringList shown;
     QTimer::singleShot(0, this, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu)
             return;
         for (QAction* action : menu->actions())
-            offered << action->text() + (action->isEnabled() ? "" : " (off)");
+            shown << action->text() + (action->isEnabled() ? "" : " (off)");
         menu->close();
     });
     emit list()->customContextMenuRequested({5, 5});
-    QCOMPARE(offered, (QStringList{"Find...", "Undo Delete (off)"}));
+    QCOMPARE(shown, offered);
+}
+
+void TestListTools::undoPutsTheCardsBackByteForByte_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("row");
+    QTest::newRow("first") << ThreeCards << 0;
+    QTest::newRow("middle") << ThreeCards << 1;
+    QTest::newRow("last") << ThreeCards << 2;
+    // Both cards of a header held twice go, and both come back in their places.
+    QTest::newRow("header held twice")
+        << QByteArray("[A] d\r\nx\r\n[B] d\r\ny\r\n[A] d\r\nz\r\nw\r\n[C] d\r\n") << 2;
+}
+
+void TestListTools::undoPutsTheCardsBackByteForByte()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, row);
+    openForm(file);
+    const QStringList before = entries();
+    choose(row);
+    click("ktBevelButton3");
+    QVERIFY(cardFile() != file);
+
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(cardFile(), file);
+    QCOMPARE(entries(), before);
+    QVERIFY(boxes_->boxes().isEmpty());
+}
+
+void TestListTools::undoTakesBackEachDeleteInTurn()
+{
+    openForm();
+    choose(2);
+    click("ktBevelButton3");
+    const QByteArray afterFirst = cardFile();
+    choose(0);
+    click("ktBevelButton3");
+    QCOMPARE(entries(), QStringList{"[Bob] 2001/05/15"});
+
+    QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(cardFile(), afterFirst);
+    QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(cardFile(), ThreeCards);
+    // Nothing more to take back.
+    QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(cardFile(), ThreeCards);
+    QCOMPARE(entries().size(), 3);
+}
+
+void TestListTools::undoThatFailsStaysUndoable()
+{
+    openForm();
+    choose(1);
+    click("ktBevelButton3");
+    const QByteArray deleted = cardFile();
+    // The permission bits stop everyone but root; the seam stops root too.
+    QVERIFY(QFile::setPermissions(cardFilePath(), QFileDevice::ReadOwner));
+    FaultSeam::refuseWrites(cardFilePath().toStdString(), EACCES);
+
+    QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(boxes_->boxes().size(), 1);
+    QCOMPARE(boxes_->boxes().first().text, QString("File access denied."));
+    QCOMPARE(cardFile(), deleted);
+    QCOMPARE(entries().size(), 2);
+
+    FaultSeam::reset();
+    QVERIFY(
+        QFile::setPermissions(cardFilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    // Back from the error box, as the window system does.
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(boxes_->boxes().size(), 1);
+    QCOMPARE(cardFile(), ThreeCards);
+    QCOMPARE(entries().size(), 3);
 }
 
 void TestListTools::listFollowsAnotherProgramsRewrite()
