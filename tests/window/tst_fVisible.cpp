@@ -2,6 +2,7 @@
 
 #include "FaultSeam.h"
 #include "ModalBoxCatcher.h"
+#include "WindowCards.h"
 
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
@@ -74,14 +75,6 @@ Qt::Alignment AlignmentShown(const QTextDocument& document, const QTextBlock& bl
     return {};
 }
 
-QStringList Entries(const QListView& list)
-{
-    QStringList entries;
-    for (int row = 0; row < list.model()->rowCount(); ++row)
-        entries << list.model()->index(row, 0).data().toString();
-    return entries;
-}
-
 int Count(const QListView* list)
 {
     return list->model()->rowCount();
@@ -90,15 +83,6 @@ int Count(const QListView* list)
 int CurrentRow(const QListView* list)
 {
     return list->currentIndex().row();
-}
-
-// The chosen entries' texts.
-QStringList Chosen(const QListView* list)
-{
-    QStringList texts;
-    for (const QModelIndex& index : list->selectionModel()->selectedIndexes())
-        texts << index.data().toString();
-    return texts;
 }
 } // namespace
 
@@ -157,9 +141,9 @@ private slots:
     void exitEndsTheApplication();
 
 private:
-    QString cardFilePath() const { return folder_->filePath("olm/tindalor/cards.txt"); }
-    void writeCardFile(const QByteArray& bytes) const;
-    QByteArray cardFile() const;
+    QString cardFilePath() const { return cards_->cardFilePath(); }
+    void writeCardFile(const QByteArray& bytes) const { QVERIFY(cards_->write(bytes)); }
+    QByteArray cardFile() const { return cards_->bytes(); }
     void openForm(const QByteArray& initialFile = NewFile);
 
     template <class Control> Control* control(const char* name) const
@@ -181,15 +165,14 @@ private:
     void switchToAnotherApplicationAndBack() const;
     QStringList messages() const;
 
-    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<WindowCards> cards_;
     std::unique_ptr<ModalBoxCatcher> boxes_;
     std::unique_ptr<TViewableForm> form_;
 };
 
 void TestViewableForm::init()
 {
-    folder_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder_->isValid());
+    cards_ = std::make_unique<WindowCards>();
     boxes_ = std::make_unique<ModalBoxCatcher>();
 }
 
@@ -198,29 +181,14 @@ void TestViewableForm::cleanup()
     form_.reset();
     FaultSeam::reset();
     boxes_.reset();
-    folder_.reset();
-}
-
-void TestViewableForm::writeCardFile(const QByteArray& bytes) const
-{
-    QVERIFY(QDir().mkpath(QFileInfo(cardFilePath()).path()));
-    QFile file(cardFilePath());
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray TestViewableForm::cardFile() const
-{
-    QFile file(cardFilePath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no card file)");
+    cards_.reset();
 }
 
 void TestViewableForm::openForm(const QByteArray& initialFile)
 {
     writeCardFile(initialFile);
-    form_ = std::make_unique<TViewableForm>(folder_->path().toStdString());
-    form_->Show();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    form_ = ShowWindowOn(*cards_);
+    QVERIFY(form_);
 }
 
 void TestViewableForm::click(const char* button) const
@@ -239,9 +207,7 @@ void TestViewableForm::doubleClick(const char* button) const
 
 void TestViewableForm::selectRow(int row) const
 {
-    QListView* entries = list();
-    QTest::mouseClick(entries->viewport(), Qt::LeftButton, {},
-                      entries->visualRect(entries->model()->index(row, 0)).center());
+    ClickRow(*list(), row);
 }
 
 void TestViewableForm::typeNote(const QStringList& lines) const
@@ -283,7 +249,7 @@ QStringList TestViewableForm::messages() const
 void TestViewableForm::controlsAreMadeAtTheFirstShowing()
 {
     writeCardFile(TwoCards);
-    form_ = std::make_unique<TViewableForm>(folder_->path().toStdString());
+    form_ = std::make_unique<TViewableForm>(cards_->dataFolder());
     QVERIFY(form_->findChildren<QWidget*>().isEmpty());
     QFile::remove(cardFilePath());
 
@@ -684,7 +650,7 @@ void TestViewableForm::deleteRemovesTheCardsTheFileLost()
     QCOMPARE(messages(), QStringList());
     QCOMPARE(Entries(*list()), entries);
     QCOMPARE(cardFile(), fileAfter);
-    QCOMPARE(Chosen(list()).size(), selectedAfter < 0 ? 0 : 1);
+    QCOMPARE(Chosen(*list()).size(), selectedAfter < 0 ? 0 : 1);
     QVERIFY(editor()->toPlainText().isEmpty());
 }
 
@@ -846,7 +812,7 @@ void TestViewableForm::readOnlyCardFileShowsErrorsAndWindowStaysUsable()
     QVERIFY(QFile::setPermissions(cardFilePath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup |
                                                       QFileDevice::ReadOther));
     FaultSeam::refuseWrites(cardFilePath().toStdString(), EACCES);
-    form_ = std::make_unique<TViewableForm>(folder_->path().toStdString());
+    form_ = std::make_unique<TViewableForm>(cards_->dataFolder());
     form_->Show();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     QCOMPARE(Entries(*list()), (QStringList{"[Anna] 2001/05/14", "[Bob] 2001/05/15"}));
@@ -865,7 +831,7 @@ void TestViewableForm::readOnlyCardFileShowsErrorsAndWindowStaysUsable()
     // The failed delete cleared the editor and left the entry chosen: a
     // click on it must read it again.
     QVERIFY(editor()->toPlainText().isEmpty());
-    QCOMPARE(Chosen(list()), QStringList{"[Bob] 2001/05/15"});
+    QCOMPARE(Chosen(*list()), QStringList{"[Bob] 2001/05/15"});
     selectRow(1);
     QCOMPARE(editor()->toPlainText(), QString("Birthday on Friday"));
 
@@ -922,7 +888,7 @@ void TestViewableForm::failedAddKeepsTheIdAndTheNote()
 void TestViewableForm::cardFileThatCannotBeOpenedStillGivesAWindow()
 {
     QVERIFY(QDir().mkpath(cardFilePath()));
-    form_ = std::make_unique<TViewableForm>(folder_->path().toStdString());
+    form_ = std::make_unique<TViewableForm>(cards_->dataFolder());
     QCOMPARE(boxes_->boxes().size(), 1);
     QCOMPARE(boxes_->boxes().first().icon, QMessageBox::Critical);
     QVERIFY(boxes_->boxes().first().text.endsWith('.'));
@@ -968,7 +934,7 @@ void TestViewableForm::hideAndCloseBoxOnlyHide()
     QVERIFY(form_->isHidden());
     form_->Show();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    QCOMPARE(Chosen(list()), QStringList{"[Bob] 2001/05/15"});
+    QCOMPARE(Chosen(*list()), QStringList{"[Bob] 2001/05/15"});
     QCOMPARE(editor()->toPlainText(), QString("Birthday on Friday"));
     QCOMPARE(AlignmentShown(*editor()->document(), editor()->document()->begin()), Qt::AlignRight);
 }

@@ -1,5 +1,6 @@
 #include "FaultSeam.h"
 #include "ModalBoxCatcher.h"
+#include "WindowCards.h"
 #include "fVisible.h"
 
 #include <QAbstractButton>
@@ -58,28 +59,27 @@ private slots:
     void vanishedFileLeavesTheList();
 
 private:
-    QString cardFilePath() const { return folder_->filePath("olm/tindalor/cards.txt"); }
-    void writeCardFile(const QByteArray& bytes) const;
-    QByteArray cardFile() const;
+    QString cardFilePath() const { return cards_->cardFilePath(); }
+    void writeCardFile(const QByteArray& bytes) const { QVERIFY(cards_->write(bytes)); }
+    QByteArray cardFile() const { return cards_->bytes(); }
     void openForm(const QByteArray& bytes = ThreeCards);
     QListView* list() const { return form_->findChild<QListView*>("ListBox1"); }
     QPlainTextEdit* editor() const { return form_->findChild<QPlainTextEdit*>("Memo1"); }
     QLineEdit* findField() const { return form_->findChild<QLineEdit*>("FindField"); }
-    QStringList entries() const;
-    QStringList chosen() const;
-    void choose(int row) const;
+    QStringList entries() const { return Entries(*list()); }
+    QStringList chosen() const { return Chosen(*list()); }
+    void choose(int row) const { ClickRow(*list(), row); }
     void find(const QString& text) const;
     void click(const char* button) const;
 
-    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<WindowCards> cards_;
     std::unique_ptr<ModalBoxCatcher> boxes_;
     std::unique_ptr<TViewableForm> form_;
 };
 
 void TestListTools::init()
 {
-    folder_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder_->isValid());
+    cards_ = std::make_unique<WindowCards>();
     boxes_ = std::make_unique<ModalBoxCatcher>();
 }
 
@@ -88,51 +88,14 @@ void TestListTools::cleanup()
     form_.reset();
     FaultSeam::reset();
     boxes_.reset();
-    folder_.reset();
-}
-
-void TestListTools::writeCardFile(const QByteArray& bytes) const
-{
-    QVERIFY(QDir().mkpath(QFileInfo(cardFilePath()).path()));
-    QFile file(cardFilePath());
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray TestListTools::cardFile() const
-{
-    QFile file(cardFilePath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no card file)");
+    cards_.reset();
 }
 
 void TestListTools::openForm(const QByteArray& bytes)
 {
     writeCardFile(bytes);
-    form_ = std::make_unique<TViewableForm>(folder_->path().toStdString());
-    form_->Show();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-}
-
-QStringList TestListTools::entries() const
-{
-    QStringList texts;
-    for (int row = 0; row < list()->model()->rowCount(); ++row)
-        texts << list()->model()->index(row, 0).data().toString();
-    return texts;
-}
-
-QStringList TestListTools::chosen() const
-{
-    QStringList texts;
-    for (const QModelIndex& index : list()->selectionModel()->selectedIndexes())
-        texts << index.data().toString();
-    return texts;
-}
-
-void TestListTools::choose(int row) const
-{
-    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
-                      list()->visualRect(list()->model()->index(row, 0)).center());
+    form_ = ShowWindowOn(*cards_);
+    QVERIFY(form_);
 }
 
 void TestListTools::find(const QString& text) const

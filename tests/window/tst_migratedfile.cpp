@@ -1,6 +1,7 @@
 #include "fVisible.h"
 
 #include "ModalBoxCatcher.h"
+#include "WindowCards.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -43,8 +44,7 @@ private slots:
     void deletingAWindowsCardKeepsEveryOtherByte();
 
 private:
-    QString cardFilePath() const { return folder_->filePath("olm/tindalor/cards.txt"); }
-    QByteArray cardFile() const;
+    QByteArray cardFile() const { return cards_->bytes(); }
 
     template <class Control> Control* control(const char* name) const
     {
@@ -55,57 +55,28 @@ private:
     }
     QAbstractItemView* list() const { return control<QAbstractItemView>("ListBox1"); }
     QPlainTextEdit* editor() const { return control<QPlainTextEdit>("Memo1"); }
-    QStringList entries() const;
-    void selectRow(int row) const;
+    QStringList entries() const { return Entries(*list()); }
+    void selectRow(int row) const { ClickRow(*list(), row); }
 
-    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<WindowCards> cards_;
     std::unique_ptr<ModalBoxCatcher> boxes_;
     std::unique_ptr<TViewableForm> form_;
 };
 
 void TestMigratedFile::init()
 {
-    folder_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder_->isValid());
-    QVERIFY(QDir().mkpath(QFileInfo(cardFilePath()).path()));
-    QFile file(cardFilePath());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(MigratedFile), MigratedFile.size());
-    file.close();
-
+    cards_ = std::make_unique<WindowCards>();
+    QVERIFY(cards_->write(MigratedFile));
     boxes_ = std::make_unique<ModalBoxCatcher>();
-    form_ = std::make_unique<TViewableForm>(folder_->path().toStdString());
-    form_->Show();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    form_ = ShowWindowOn(*cards_);
+    QVERIFY(form_);
 }
 
 void TestMigratedFile::cleanup()
 {
     form_.reset();
     boxes_.reset();
-    folder_.reset();
-}
-
-QByteArray TestMigratedFile::cardFile() const
-{
-    QFile file(cardFilePath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no card file)");
-}
-
-QStringList TestMigratedFile::entries() const
-{
-    const QAbstractItemModel* model = list()->model();
-    QStringList texts;
-    for (int row = 0; row < model->rowCount(); ++row)
-        texts << model->index(row, 0).data().toString();
-    return texts;
-}
-
-void TestMigratedFile::selectRow(int row) const
-{
-    QAbstractItemView* view = list();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                      view->visualRect(view->model()->index(row, 0)).center());
+    cards_.reset();
 }
 
 void TestMigratedFile::listShowsEachHeaderByItsEncoding()

@@ -1,0 +1,59 @@
+#include "WindowCards.h"
+
+#include "fVisible.h"
+
+#include <QAbstractItemView>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+QString WindowCards::cardFilePath() const
+{
+    return folder_.filePath(QStringLiteral("olm/tindalor/cards.txt"));
+}
+
+bool WindowCards::write(const QByteArray& bytes) const
+{
+    QFile file(cardFilePath());
+    return QDir().mkpath(QFileInfo(file).path()) &&
+           file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+QByteArray WindowCards::bytes() const
+{
+    QFile file(cardFilePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArrayLiteral("(no card file)");
+}
+
+std::unique_ptr<TViewableForm> ShowWindowOn(const WindowCards& cards)
+{
+    auto form = std::make_unique<TViewableForm>(cards.dataFolder());
+    form->Show();
+    if (!QTest::qWaitForWindowActive(form.get()))
+        return nullptr;
+    return form;
+}
+
+QStringList Entries(const QAbstractItemView& list)
+{
+    QStringList texts;
+    for (int row = 0; row < list.model()->rowCount(); ++row)
+        texts << list.model()->index(row, 0).data().toString();
+    return texts;
+}
+
+QStringList Chosen(const QAbstractItemView& list)
+{
+    QStringList texts;
+    for (const QModelIndex& index : list.selectionModel()->selectedIndexes())
+        texts << index.data().toString();
+    return texts;
+}
+
+void ClickRow(QAbstractItemView& list, int row)
+{
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                      list.visualRect(list.model()->index(row, 0)).center());
+}
