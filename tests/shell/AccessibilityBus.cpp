@@ -1,14 +1,13 @@
 #include "AccessibilityBus.h"
 
+#include "ChildProcess.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QFile>
 #include <QTest>
-
-#include <csignal>
-#include <sys/prctl.h>
 
 namespace
 {
@@ -18,21 +17,9 @@ const QString Connection = QStringLiteral("accessibility-bus-check");
 
 std::unique_ptr<QProcess> makeProcess(const QProcessEnvironment& environment)
 {
-    auto process = std::make_unique<QProcess>();
+    auto process = makeChildProcess();
     process->setProcessEnvironment(environment);
-    process->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
     return process;
-}
-
-void endProcess(QProcess& process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
 }
 
 bool launcherAnswers(const QString& address)
@@ -55,9 +42,9 @@ AccessibilityBus::~AccessibilityBus()
     // The launcher ends the accessibility bus it started, and the registry
     // on that bus ends with the bus.
     if (launcher_)
-        endProcess(*launcher_);
+        endChildProcess(*launcher_);
     if (sessionBus_)
-        endProcess(*sessionBus_);
+        endChildProcess(*sessionBus_);
 }
 
 // No display: the launcher would otherwise announce its bus on the X root
