@@ -2,6 +2,7 @@
 
 #include "Folders.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <chrono>
@@ -13,7 +14,7 @@ constexpr std::chrono::milliseconds SettleTime{250};
 
 QString PathText(const std::string& path)
 {
-    return QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size()));
+    return QFile::decodeName(QByteArray::fromStdString(path));
 }
 } // namespace
 

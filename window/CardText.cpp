@@ -27,7 +27,8 @@ std::string CardFileBytes(const QString& text)
 {
     QString shown = text;
     shown.removeIf(IsLineSeparator);
-    std::string bytes = shown.toLocal8Bit().toStdString();
+    // UTF-8 whatever the locale: the encoding every line is read as first.
+    std::string bytes = shown.toUtf8().toStdString();
     bytes.erase(std::remove_if(bytes.begin(), bytes.end(), EndsLineOrFile), bytes.end());
     return bytes;
 }

@@ -9,7 +9,7 @@ class QPlainTextEdit;
 
 // What the window shows, turned into card-file bytes at the moment of writing.
 
-// The text in the local 8-bit encoding, without the characters that would end
+// The text in UTF-8, without the characters that would end
 // a line or the file for every later reader (CR, LF, byte 26).
 std::string CardFileBytes(const QString& text);
 
