@@ -39,6 +39,38 @@ void CardListModel::append(std::string_view header)
     endInsertRows();
 }
 
+void CardListModel::appendAll(const std::function<void(const HeaderSink&)>& fill)
+{
+    std::string bytes;
+    std::vector<std::size_t> starts;
+    const auto insert = [&] {
+        if (starts.empty())
+            return;
+        const int first = rowCount();
+        beginInsertRows({}, first, first + static_cast<int>(starts.size()) - 1);
+        if (starts_.empty()) {
+            bytes_ = std::move(bytes);
+            starts_ = std::move(starts);
+        } else {
+            for (std::size_t& start : starts)
+                start += bytes_.size();
+            starts_.insert(starts_.end(), starts.begin(), starts.end());
+            bytes_.append(bytes);
+        }
+        endInsertRows();
+    };
+    try {
+        fill([&](std::string_view header) {
+            starts.push_back(bytes.size());
+            bytes.append(header);
+        });
+    } catch (...) {
+        insert();
+        throw;
+    }
+    insert();
+}
+
 void CardListModel::removeRowsAt(const std::vector<std::size_t>& positions)
 {
     // From the back, so the positions still to remove keep their meaning.

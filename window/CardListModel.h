@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,11 @@ public:
     std::string_view header(int row) const;
 
     void append(std::string_view header);
+    using HeaderSink = std::function<void(std::string_view header)>;
+    // Appends every header fill hands to its sink as one insertion: told to
+    // views a row at a time, a hundred thousand cards cost more than reading
+    // them. What was handed over is kept when fill throws.
+    void appendAll(const std::function<void(const HeaderSink&)>& fill);
     // Removes the rows at positions (ascending), each counted in the list as
     // it was before any of them went.
     void removeRowsAt(const std::vector<std::size_t>& positions);
