@@ -157,6 +157,11 @@ for cards in "${counts[@]}"; do
     read -r cpu peak idle wakeups <"$work/tindalor-$cards.median"
     printf '%-10s %8s %9s ms %10s KiB %10s KiB %22s\n' tindalor "$cards" "$cpu" "$peak" "$idle" "$wakeups"
 done
+printf 'CPU of each run, ms: floor %s' "$(cut -d' ' -f1 "$work/floor.runs" | tr '\n' ' ')"
+for cards in "${counts[@]}"; do
+    printf '; %s cards %s' "$cards" "$(cut -d' ' -f1 "$work/tindalor-$cards.runs" | tr '\n' ' ')"
+done
+echo
 echo "medians of $runs runs; card files of $(stat -c %s "$work/cards-$largest/olm/tindalor/cards.txt") bytes at $largest cards"
 
 # The targets by card count: CPU ratio to the floor and memory above it.

@@ -194,7 +194,9 @@ void* operator new(std::size_t size)
     return p;
 }
 
-void operator delete(void* p) noexcept
+// Out of line, so the compiler does not pair an inlined free() with the
+// operator new above and warn of a mismatch.
+[[gnu::noinline]] void operator delete(void* p) noexcept
 {
     if (p == nullptr)
         return;

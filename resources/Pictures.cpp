@@ -1,6 +1,7 @@
 #include "Pictures.h"
 
 #include "IconSizes.h"
+#include "PictureFilesIconEngine.h"
 #include "TextureLoader.h"
 
 // A static library's resources are only linked in when asked for by name;
@@ -41,7 +42,7 @@ QImage GlyphStrip(Glyph glyph)
 QIcon ProgramIcon()
 {
     EnsureResources();
-    QIcon icon;
+    QIcon icon(new PictureFilesIconEngine);
     for (int side : IconSides)
         icon.addFile(QStringLiteral(":/icons/%1.png").arg(side), QSize(side, side));
     return icon;

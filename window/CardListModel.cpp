@@ -56,16 +56,17 @@ int CardListModel::insertAt(std::size_t row, std::string_view header)
     return at;
 }
 
-void CardListModel::replaceAll(const std::vector<std::string>& headers)
+void CardListModel::replaceAll(const std::function<void(const HeaderSink&)>& fill)
 {
+    std::string bytes;
+    std::vector<std::size_t> starts;
+    fill([&](std::string_view header) {
+        starts.push_back(bytes.size());
+        bytes.append(header);
+    });
     beginResetModel();
-    bytes_.clear();
-    starts_.clear();
-    starts_.reserve(headers.size());
-    for (const std::string& header : headers) {
-        starts_.push_back(bytes_.size());
-        bytes_ += header;
-    }
+    bytes_.swap(bytes);
+    starts_.swap(starts);
     endResetModel();
 }
 
@@ -76,6 +77,38 @@ int CardListModel::rowOf(std::string_view header) const
             return row;
     }
     return -1;
+}
+
+void CardListModel::appendAll(const std::function<void(const HeaderSink&)>& fill)
+{
+    std::string bytes;
+    std::vector<std::size_t> starts;
+    const auto insert = [&] {
+        if (starts.empty())
+            return;
+        const int first = rowCount();
+        beginInsertRows({}, first, first + static_cast<int>(starts.size()) - 1);
+        if (starts_.empty()) {
+            bytes_ = std::move(bytes);
+            starts_ = std::move(starts);
+        } else {
+            for (std::size_t& start : starts)
+                start += bytes_.size();
+            starts_.insert(starts_.end(), starts.begin(), starts.end());
+            bytes_.append(bytes);
+        }
+        endInsertRows();
+    };
+    try {
+        fill([&](std::string_view header) {
+            starts.push_back(bytes.size());
+            bytes.append(header);
+        });
+    } catch (...) {
+        insert();
+        throw;
+    }
+    insert();
 }
 
 void CardListModel::removeRowsAt(const std::vector<std::size_t>& positions)

@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,10 +26,16 @@ public:
     std::string_view header(int row) const;
 
     void append(std::string_view header);
+    using HeaderSink = std::function<void(std::string_view header)>;
+    // Appends every header fill hands to its sink as one insertion: told to
+    // views a row at a time, a hundred thousand cards cost more than reading
+    // them. What was handed over is kept when fill throws.
+    void appendAll(const std::function<void(const HeaderSink&)>& fill);
     // Puts header in at row, or at the end when the list is shorter.
     int insertAt(std::size_t row, std::string_view header);
-    // Takes every header anew, as after the card file changed elsewhere.
-    void replaceAll(const std::vector<std::string>& headers);
+    // Takes every header fill hands over anew, as after the card file
+    // changed elsewhere; when fill throws, the list stays as it was.
+    void replaceAll(const std::function<void(const HeaderSink&)>& fill);
     // The first row whose header is these bytes, or -1.
     int rowOf(std::string_view header) const;
     // Removes the rows at positions (ascending), each counted in the list as

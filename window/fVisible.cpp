@@ -279,7 +279,9 @@ bool TViewableForm::runCardRoutine(const std::function<void()>& routine)
 void TViewableForm::FormCreate()
 {
     runCardRoutine([this] {
-        store_->OpenCardFile([this](const std::string& header) { cards_->append(header); });
+        cards_->appendAll([this](const CardListModel::HeaderSink& append) {
+            store_->OpenCardFile([&](const std::string& header) { append(header); });
+        });
     });
 }
 

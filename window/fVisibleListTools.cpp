@@ -137,16 +137,16 @@ void TViewableForm::undoDelete()
 // its header is still there, and the editor and the ID field are left alone.
 void TViewableForm::followCardFile()
 {
-    std::vector<std::string> headers;
-    const bool read = runCardRoutine([&] {
-        store_->OpenCardFile([&](const std::string& header) { headers.push_back(header); });
-    });
-    if (!read)
-        return;
     const int chosen = ListBox1 ? selectedRow() : -1;
     const std::string chosenHeader =
         chosen >= 0 ? std::string(cards_->header(chosen)) : std::string();
-    cards_->replaceAll(headers);
+    const bool read = runCardRoutine([&] {
+        cards_->replaceAll([&](const CardListModel::HeaderSink& add) {
+            store_->OpenCardFile([&](const std::string& header) { add(header); });
+        });
+    });
+    if (!read)
+        return;
     if (chosen >= 0) {
         const int row = cards_->rowOf(chosenHeader);
         if (row >= 0)

@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ private slots:
     void removingTouchesOnlyThoseRows_data();
     void removingTouchesOnlyThoseRows();
     void appendingAddsOneRowAtTheEnd();
+    void appendingAllIsOneInsertion_data();
+    void appendingAllIsOneInsertion();
     void rowsShowTheirHeaderAndKeepItsBytes();
 };
 
@@ -77,6 +80,45 @@ void TestCardListModel::appendingAddsOneRowAtTheEnd()
     QCOMPARE(inserted.first().at(1).toInt(), 1);
     QCOMPARE(inserted.first().at(2).toInt(), 1);
     QCOMPARE(Headers(model), (std::vector<std::string>{"[A] 1", "[B] 2"}));
+}
+
+void TestCardListModel::appendingAllIsOneInsertion_data()
+{
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("whole") << false;
+    QTest::newRow("fill failing after two") << true;
+}
+
+// The rows come after those already there; a failing fill keeps what it
+// handed over, as the card list keeps what was listed before a read failed.
+void TestCardListModel::appendingAllIsOneInsertion()
+{
+    QFETCH(bool, fails);
+
+    CardListModel model;
+    model.append("[A] 1");
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    bool thrown = false;
+    try {
+        model.appendAll([&](const CardListModel::HeaderSink& append) {
+            append("[B] 2");
+            append("[C] 3");
+            if (fails)
+                throw std::runtime_error("read failed");
+            append("[D] 4");
+        });
+    } catch (const std::runtime_error&) {
+        thrown = true;
+    }
+
+    QCOMPARE(thrown, fails);
+    const int added = fails ? 2 : 3;
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.first().at(1).toInt(), 1);
+    QCOMPARE(inserted.first().at(2).toInt(), added);
+    std::vector<std::string> expected{"[A] 1", "[B] 2", "[C] 3", "[D] 4"};
+    expected.resize(1 + added);
+    QCOMPARE(Headers(model), expected);
 }
 
 void TestCardListModel::rowsShowTheirHeaderAndKeepItsBytes()
