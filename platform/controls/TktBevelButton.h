@@ -28,5 +28,7 @@ private:
     void drawBevel(QPainter& painter, const QRect& frame, Bevel bevel) const;
     void drawCaption(QPainter& painter, const QRect& area) const;
 
+    // A new button shows a lowered bevel until the pointer first passes over
+    // it, and none at rest from then on: the look the window was drawn with.
     Bevel outerBevel_ = Bevel::Lowered;
 };
