@@ -1,7 +1,7 @@
-// Times the find field of the reminder window on 100,000 cards: each
-// character typed, from the key press until the narrowed list is painted,
-// against the floor of painting the whole list once without finding. Prints
-// figures; judges nothing.
+// Times the find field of the reminder window on 100,000 cards: opening it,
+// which reads every body once, then each character typed or erased, from the
+// key press until the narrowed list is painted, beside the floor of painting
+// the whole list once. Prints figures; judges nothing.
 //
 //   bench_find   (run on a display, or with QT_QPA_PLATFORM=offscreen)
 
@@ -60,9 +60,9 @@ int main(int argc, char** argv)
     for (int repeat = 0; repeat < Repeats; ++repeat)
         floor.push_back(MsOf([&] { list->viewport()->repaint(); }));
 
-    QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
+    // Opening the field reads every card's body, once.
+    const double opening = MsOf([&] { QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier); });
     auto* field = form.findChild<QLineEdit*>(QStringLiteral("FindField"));
-    // The first character also reads every card's body, once.
     const double first = MsOf([&] {
         QTest::keyClick(field, Typed[0]);
         list->viewport()->repaint();
@@ -85,7 +85,8 @@ int main(int argc, char** argv)
     }
     std::printf("Find on %zu cards (%s)\n", Cards, qPrintable(QGuiApplication::platformName()));
     std::printf("floor, painting the list once:      %8.3f ms\n", Median(floor));
-    std::printf("first character, bodies read:       %8.3f ms\n", first);
+    std::printf("opening the field, bodies read:     %8.3f ms\n", opening);
+    std::printf("first character:                    %8.3f ms\n", first);
     std::printf(
         "each further character, median:     %8.3f ms, worst %.3f ms (target within 50 ms)\n",
         Median(typed), *std::max_element(typed.begin(), typed.end()));

@@ -34,8 +34,8 @@ protected:
 private:
     CardListModel* cards_;
     // Per card: its header and body as shown, folded for a comparison that
-    // ignores case. Cleared when cards come or go; a card beyond it is
-    // compared by its header alone.
+    // ignores case; empty until the bodies are read, and again when the
+    // whole list is read anew. A card beyond it is compared by its header.
     std::vector<QString> texts_;
     QString sought_;
 };

@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace
 {
 // Windows-1252 at 0x80-0x9F; the five bytes it leaves undefined show as the
@@ -28,6 +30,9 @@ QString FromWindows1252(std::string_view line)
 
 QString ShownText(std::string_view line)
 {
+    // Most lines are plain ASCII, which every rule shows alike.
+    if (std::all_of(line.begin(), line.end(), [](char byte) { return byte >= 0; }))
+        return QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
     // The decoder is strict: overlong forms, surrogates, values past U+10FFFF
     // and cut sequences are all errors, so such a line is taken as Windows-1252.
     QStringDecoder utf8(QStringDecoder::Utf8,

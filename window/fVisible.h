@@ -78,6 +78,7 @@ private:
     void showListMenu(const QPoint& at);
     void openFind();
     void findTyped(const QString& text);
+    void readBodiesToFind();
     void closeFind();
     // Escape closes the find field; so does leaving it empty.
     bool handleFindFieldEvent(const QEvent& event);

@@ -56,6 +56,8 @@ void TViewableForm::openFind()
         findField_->installEventFilter(this);
         connect(findField_, &QLineEdit::textEdited, this, &TViewableForm::findTyped);
     }
+    // Read now, so each character typed is answered at once.
+    readBodiesToFind();
     Label3D2->hide();
     findField_->show();
     findField_->setFocus(Qt::ShortcutFocusReason);
@@ -64,14 +66,18 @@ void TViewableForm::openFind()
 
 void TViewableForm::findTyped(const QString& text)
 {
-    if (!text.isEmpty() && finder_->needsBodies()) {
-        // A file that cannot be read still lets headers be found.
-        runCardRoutine([this] { finder_->setBodies(ReadEveryCardBody(store_->fileName())); });
-    }
+    readBodiesToFind();
     finder_->find(text);
     const int chosen = selectedRow();
     if (chosen >= 0)
         ListBox1->scrollTo(finder_->mapFromSource(cards_->index(chosen)));
+}
+
+void TViewableForm::readBodiesToFind()
+{
+    // A file that cannot be read still lets headers be found.
+    if (finder_->needsBodies())
+        runCardRoutine([this] { finder_->setBodies(ReadEveryCardBody(store_->fileName())); });
 }
 
 void TViewableForm::closeFind()
