@@ -42,6 +42,11 @@ const QString SecondBody = QStringLiteral("Birthday on Friday\\nBring a cake");
 constexpr QPoint SecondEntry(500, 60);
 constexpr QPoint DeleteButton(406, 292);
 
+QString LastError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
 // A folder mounted read-only over itself until this ends. Detached rather
 // than unmounted, so a program still holding a file there cannot keep it.
 class ReadOnlyMount final
@@ -61,11 +66,11 @@ public:
     {
         const QByteArray path = QFile::encodeName(folder_);
         if (mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0)
-            return QString::fromLocal8Bit(std::strerror(errno));
+            return LastError();
         mounted_ = true;
-        if (mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) !=
-            0)
-            return QString::fromLocal8Bit(std::strerror(errno));
+        constexpr unsigned long ReadOnly = MS_REMOUNT | MS_BIND | MS_RDONLY;
+        if (mount(nullptr, path.constData(), nullptr, ReadOnly, nullptr) != 0)
+            return LastError();
         return {};
     }
 
@@ -90,13 +95,13 @@ template <typename Read> auto ReadUntil(Read read, const decltype(read())& expec
 
 // Gives the test a mount namespace of its own, which its children share and
 // which goes with the last of them, so even a killed test leaves no mount
-// behind. Only a single-threaded process may do that: call before Qt starts.
-// Why it could not, or nothing.
+// behind. Only the calling thread moves into it: call before Qt starts any
+// other. Why it could not, or nothing.
 QString OwnMountNamespace()
 {
     if (unshare(CLONE_NEWNS) != 0 ||
         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
+        return LastError();
     return {};
 }
 
