@@ -46,10 +46,13 @@ bool DesktopSession::startDisplay()
     server_ = makeChildProcess();
     server_->setProcessChannelMode(QProcess::SeparateChannels);
     // -displayfd picks a free display and writes its number when it is ready.
+    // -noreset: by default the server resets when its last client leaves,
+    // and refuses whoever connects meanwhile, as the tray host may while a
+    // probe that looked for its panel is leaving.
     server_->start(QStringLiteral("Xvfb"),
                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                     QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp")});
+                    QStringLiteral("tcp"), QStringLiteral("-noreset")});
     QDeadlineTimer deadline(StartTimeoutMs);
     while (!server_->canReadLine()) {
         if (deadline.hasExpired() || !server_->waitForReadyRead(deadline.remainingTime()))

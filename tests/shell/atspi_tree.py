@@ -3,7 +3,10 @@
 
 One line per accessible object, depth first: its depth, its AT-SPI role,
 its name, its description and the names of the objects that label it,
-separated by tabs. Usage: atspi_tree.py PID
+separated by tabs. With --contents two fields follow: "selected" for a
+chosen object, else nothing, and the text it holds, with each backslash
+and line break written as \\ and \n.
+Usage: atspi_tree.py [--contents] PID
 """
 import sys
 
@@ -19,22 +22,34 @@ def names(relations, kind):
     )
 
 
-def walk(node, depth):
+def contents(node):
+    selected = "selected" if node.getState().contains(pyatspi.STATE_SELECTED) else ""
+    try:
+        text = node.queryText().getText(0, -1)
+    except NotImplementedError:
+        text = ""
+    return [selected, text.replace("\\", "\\\\").replace("\n", "\\n")]
+
+
+def walk(node, depth, with_contents):
     labels = names(node.getRelationSet(), pyatspi.RELATION_LABELLED_BY)
     fields = [str(depth), node.getRoleName(), node.name, node.description, labels]
+    if with_contents:
+        fields += contents(node)
     print("\t".join(field.replace("\t", " ").replace("\n", " ") for field in fields))
     for i in range(node.childCount):
-        walk(node.getChildAtIndex(i), depth + 1)
+        walk(node.getChildAtIndex(i), depth + 1, with_contents)
 
 
 def main():
-    pid = int(sys.argv[1])
+    with_contents = sys.argv[1] == "--contents"
+    pid = int(sys.argv[-1])
     desktop = pyatspi.Registry.getDesktop(0)
     for i in range(desktop.childCount):
         application = desktop.getChildAtIndex(i)
         if application is not None and application.get_process_id() == pid:
             for j in range(application.childCount):
-                walk(application.getChildAtIndex(j), 0)
+                walk(application.getChildAtIndex(j), 0, with_contents)
 
 
 if __name__ == "__main__":
