@@ -91,3 +91,22 @@ bool AccessibilityBus::start()
     }
     return true;
 }
+
+QString AccessibilityBus::readTree(qint64 pid, const QString& home,
+                                   const QStringList& options) const
+{
+    QProcess reader;
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address_);
+    reader.setProcessEnvironment(environment);
+    reader.start(QStringLiteral(ATSPI_TREE), options + QStringList{QString::number(pid)});
+    if (!reader.waitForFinished(StartTimeoutMs) || reader.exitCode() != 0) {
+        reader.kill();
+        reader.waitForFinished();
+        qWarning() << "reading the tree failed:" << reader.readAllStandardError();
+        return {};
+    }
+    return QString::fromUtf8(reader.readAllStandardOutput());
+}

@@ -22,6 +22,10 @@ public:
     bool start();
     // The session bus's address, for DBUS_SESSION_BUS_ADDRESS.
     QString address() const { return address_; }
+    // What a screen reader finds in the windows of process pid, one object
+    // a line (see atspi_tree.py, which takes options); empty when reading
+    // failed, which is said on the test's log.
+    QString readTree(qint64 pid, const QString& home, const QStringList& options = {}) const;
 
 private:
     QProcessEnvironment environment() const;

@@ -88,22 +88,10 @@ void TestAccessibilityEndToEnd::cleanupTestCase()
 
 QList<Found> TestAccessibilityEndToEnd::readWindow() const
 {
-    QProcess reader;
-    QProcessEnvironment environment;
-    environment.insert("PATH", qEnvironmentVariable("PATH"));
-    environment.insert("HOME", session_->folder());
-    environment.insert("DBUS_SESSION_BUS_ADDRESS", bus_->address());
-    reader.setProcessEnvironment(environment);
-    reader.start(ATSPI_TREE, {QString::number(program_->processId())});
-    if (!reader.waitForFinished(Timeout) || reader.exitCode() != 0) {
-        reader.kill();
-        reader.waitForFinished();
-        qWarning() << "reading the tree failed:" << reader.readAllStandardError();
-        return {};
-    }
+    const QString tree = bus_->readTree(program_->processId(), session_->folder());
     QList<Found> inside;
     bool inWindow = false;
-    for (const Found& node : Parse(QString::fromUtf8(reader.readAllStandardOutput()))) {
+    for (const Found& node : Parse(tree)) {
         if (node.depth == 0)
             inWindow = node.name == WindowCaption;
         else if (inWindow && node.depth == 1)

@@ -149,22 +149,10 @@ void TestReadOnlyDisk::cleanup()
 
 QList<Found> TestReadOnlyDisk::read() const
 {
-    QProcess reader;
-    QProcessEnvironment environment;
-    environment.insert("PATH", qEnvironmentVariable("PATH"));
-    environment.insert("HOME", session_->folder());
-    environment.insert("DBUS_SESSION_BUS_ADDRESS", bus_->address());
-    reader.setProcessEnvironment(environment);
-    reader.start(ATSPI_TREE, {"--contents", QString::number(program_->processId())});
-    if (!reader.waitForFinished(Timeout) || reader.exitCode() != 0) {
-        reader.kill();
-        reader.waitForFinished();
-        qWarning() << "reading the tree failed:" << reader.readAllStandardError();
-        return {};
-    }
+    const QString output =
+        bus_->readTree(program_->processId(), session_->folder(), {"--contents"});
     QList<Found> found;
     QString window;
-    const QString output = QString::fromUtf8(reader.readAllStandardOutput());
     for (const QString& line : output.split('\n', Qt::SkipEmptyParts)) {
         const QStringList fields = line.split('\t');
         if (fields.size() != 7)
