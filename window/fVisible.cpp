@@ -311,6 +311,7 @@ void TViewableForm::BitBtn3Click()
     }
     // A window left open past midnight must not stamp yesterday's date.
     refreshDateStamp();
+    remakeVanishedCardFile();
     const bool added = runCardRoutine(
         [&] { cards_->append(store_->AddCard(id, CardFileBytes(Edit2->text()), lines)); });
     watcher_->ownChange();
@@ -323,6 +324,7 @@ void TViewableForm::BitBtn3Click()
 
 void TViewableForm::ListBox1Click()
 {
+    remakeVanishedCardFile();
     const int row = selectedRow();
     if (row < 0)
         return;
@@ -339,6 +341,7 @@ void TViewableForm::ListBox1Click()
 
 void TViewableForm::BitBtn4Click()
 {
+    remakeVanishedCardFile();
     const int row = selectedRow();
     if (row < 0)
         return;

@@ -84,6 +84,7 @@ private:
     bool handleFindFieldEvent(const QEvent& event);
     void undoDelete();
     void followCardFile();
+    void remakeVanishedCardFile();
 
     std::unique_ptr<CardStore> store_;
     CardListModel* cards_;

@@ -12,6 +12,8 @@
 #include "FileStamp.h"
 #include "TLabel3D.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -116,6 +118,7 @@ void TViewableForm::undoDelete()
 {
     if (deleted_.empty())
         return;
+    remakeVanishedCardFile();
     const RemovedCards& last = deleted_.back();
     const FileStamp before = StampOf(store_->fileName());
     std::vector<std::size_t> places;
@@ -160,4 +163,17 @@ void TViewableForm::followCardFile()
     }
     if (findField_ && !findField_->text().isEmpty())
         findTyped(findField_->text());
+}
+
+// A card file another program took away is made anew by the next card
+// routine, as at start-up, and the list shows what it holds from then on.
+void TViewableForm::remakeVanishedCardFile()
+{
+    // A link left dangling in its place is reported by the routine itself.
+    const std::string& cardFile = store_->fileName();
+    if (StampOf(cardFile).length >= 0 ||
+        QFileInfo(QFile::decodeName(QByteArray::fromStdString(cardFile))).isSymLink())
+        return;
+    followCardFile();
+    watcher_->ownChange();
 }

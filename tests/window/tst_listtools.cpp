@@ -57,6 +57,7 @@ private slots:
     void listFollowsAnotherProgramsRewrite();
     void ownChangesAreNotReadAgain();
     void vanishedFileLeavesTheList();
+    void nextRoutineRemakesAVanishedFile();
 
 private:
     QString cardFilePath() const { return cards_->cardFilePath(); }
@@ -338,6 +339,24 @@ void TestListTools::vanishedFileLeavesTheList()
 
     writeCardFile("[Back] 3\r\n");
     QTRY_COMPARE_WITH_TIMEOUT(entries(), QStringList{"[Back] 3"}, FollowTimeout);
+}
+
+void TestListTools::nextRoutineRemakesAVanishedFile()
+{
+    openForm();
+    QVERIFY(QFile::remove(cardFilePath()));
+    auto* id = form_->findChild<QLineEdit*>("Edit1");
+    QTest::mouseClick(id, Qt::LeftButton);
+    QTest::keyClicks(id, "Dora");
+    QTest::mouseClick(editor()->viewport(), Qt::LeftButton);
+    QTest::keyClicks(editor(), "new");
+    click("ktBevelButton2");
+
+    QVERIFY(boxes_->boxes().isEmpty());
+    QVERIFY(cardFile().startsWith(" \r\n[Dora] "));
+    QVERIFY(cardFile().endsWith("\r\nnew\r\n"));
+    QCOMPARE(entries().size(), 1);
+    QVERIFY(entries().first().startsWith("[Dora] "));
 }
 
 QTEST_MAIN(TestListTools)
