@@ -1,6 +1,7 @@
 #include "AccessibilityBus.h"
 
 #include "ChildProcess.h"
+#include "DesktopSession.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -89,6 +90,17 @@ bool AccessibilityBus::start()
         }
         QTest::qWait(50);
     }
+    return true;
+}
+
+bool AccessibilityBus::startFor(DesktopSession& session)
+{
+    if (!start())
+        return false;
+    session.setProgramVariable(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address_);
+    // A screen reader turns the program's bridge on.
+    session.setProgramVariable(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"),
+                               QStringLiteral("1"));
     return true;
 }
 

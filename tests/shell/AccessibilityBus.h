@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class DesktopSession;
+
 // A private session bus with the accessibility bus behind it, as on a desktop
 // where a screen reader runs: programs that join the session bus publish
 // their windows there, and a reader finds them. Everything it starts is
@@ -20,6 +22,9 @@ public:
     // Starts the session bus, then the accessibility bus launcher, and waits
     // until the launcher answers on the session bus.
     bool start();
+    // Starts the buses and has every program the session starts from now on
+    // join them with its accessibility bridge on, as under a screen reader.
+    bool startFor(DesktopSession& session);
     // The session bus's address, for DBUS_SESSION_BUS_ADDRESS.
     QString address() const { return address_; }
     // What a screen reader finds in the windows of process pid, one object

@@ -62,11 +62,8 @@ void TestAccessibilityEndToEnd::initTestCase()
     session_ = std::make_unique<DesktopSession>();
     QVERIFY2(session_->startDisplay(), "Xvfb did not start (scripts/deps --test installs it)");
     bus_ = std::make_unique<AccessibilityBus>();
-    QVERIFY2(bus_->start(), "the accessibility bus did not start (scripts/deps --test installs "
-                            "dbus-daemon and at-spi2-core)");
-    session_->setProgramVariable("DBUS_SESSION_BUS_ADDRESS", bus_->address());
-    // As under a screen reader, which turns the program's bridge on.
-    session_->setProgramVariable("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    QVERIFY2(bus_->startFor(*session_), "the accessibility bus did not start (scripts/deps "
+                                        "--test installs dbus-daemon and at-spi2-core)");
     QVERIFY(session_->startTrayHost());
 
     program_ = session_->startProgram(TINDALOR_BINARY);

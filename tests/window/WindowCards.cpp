@@ -8,6 +8,13 @@
 #include <QFileInfo>
 #include <QTest>
 
+const QByteArray TwoCards = " \r\n"
+                            "[Anna] 2001/05/14\r\n"
+                            "Call about the car\r\n"
+                            "Bring the papers\r\n"
+                            "[Bob] 2001/05/15\r\n"
+                            "Birthday on Friday\r\n";
+
 QString WindowCards::cardFilePath() const
 {
     return folder_.filePath(QStringLiteral("olm/tindalor/cards.txt"));

@@ -9,6 +9,9 @@
 #include <string>
 
 class QAbstractItemView;
+
+// Two cards behind the line a new file starts with.
+extern const QByteArray TwoCards;
 class TViewableForm;
 
 // A data folder of the test's own, with the card file a reminder window

@@ -22,10 +22,12 @@ private slots:
         QTest::newRow("empty") << "" << QByteArray();
         QTest::newRow("brackets and spaces kept") << " [x] y " << QByteArray(" [x] y ");
         QTest::newRow("CR, LF and CR LF dropped") << "a\rb\nc\r\nd" << QByteArray("abcd");
-        QTest::newRow("byte 26 dropped") << QString("a") + QChar(26) + QStringLiteral("b") << QByteArray("ab");
+        QTest::newRow("byte 26 dropped")
+            << QString("a") + QChar(26) + QStringLiteral("b") << QByteArray("ab");
         QTest::newRow("only a byte 26") << QString(QChar(26)) << QByteArray();
         QTest::newRow("line and paragraph separators dropped")
-            << QString("a") + QChar::LineSeparator + QStringLiteral("b") + QChar::ParagraphSeparator + QStringLiteral("c")
+            << QString("a") + QChar::LineSeparator + QStringLiteral("b") +
+                   QChar::ParagraphSeparator + QStringLiteral("c")
             << QByteArray("abc");
         QTest::newRow("non-ASCII in the local encoding, UTF-8")
             << QString::fromUtf8("Ren\u00e9") << QByteArray("Ren\xc3\xa9");
@@ -49,7 +51,8 @@ private slots:
         QTest::newRow("trailing line break") << "a\n" << Lines{"a", ""};
         QTest::newRow("line separator breaks the line")
             << QString("a") + QChar::LineSeparator + QStringLiteral("b") << Lines{"a", "b"};
-        QTest::newRow("byte 26 inside a line") << QString("a") + QChar(26) + QStringLiteral("b") << Lines{"ab"};
+        QTest::newRow("byte 26 inside a line")
+            << QString("a") + QChar(26) + QStringLiteral("b") << Lines{"ab"};
         QTest::newRow("unbroken line longer than 4096 kept whole")
             << QString(5000, 'x') << Lines{std::string(5000, 'x')};
     }

@@ -39,12 +39,6 @@ Q_DECLARE_METATYPE(FocusMove)
 namespace
 {
 const QByteArray NewFile = " \r\n";
-const QByteArray TwoCards = " \r\n"
-                            "[Anna] 2001/05/14\r\n"
-                            "Call about the car\r\n"
-                            "Bring the papers\r\n"
-                            "[Bob] 2001/05/15\r\n"
-                            "Birthday on Friday\r\n";
 
 QString Today()
 {

@@ -72,6 +72,8 @@ private:
     void choose(int row) const { ClickRow(*list(), row); }
     void find(const QString& text) const;
     void click(const char* button) const;
+    // Types an ID and a one-line note and presses "Create Mib".
+    void createCard(const QString& id, const QString& note) const;
 
     std::unique_ptr<WindowCards> cards_;
     std::unique_ptr<ModalBoxCatcher> boxes_;
@@ -110,6 +112,16 @@ void TestListTools::find(const QString& text) const
 void TestListTools::click(const char* button) const
 {
     QTest::mouseClick(form_->findChild<QAbstractButton*>(button), Qt::LeftButton);
+}
+
+void TestListTools::createCard(const QString& id, const QString& note) const
+{
+    auto* idField = form_->findChild<QLineEdit*>("Edit1");
+    QTest::mouseClick(idField, Qt::LeftButton);
+    QTest::keyClicks(idField, id);
+    QTest::mouseClick(editor()->viewport(), Qt::LeftButton);
+    QTest::keyClicks(editor(), note);
+    click("ktBevelButton2");
 }
 
 void TestListTools::findShowsTheCardsThatHoldTheText_data()
@@ -170,12 +182,7 @@ void TestListTools::createClosesFindFirst()
 {
     openForm();
     find("bob");
-    auto* id = form_->findChild<QLineEdit*>("Edit1");
-    QTest::mouseClick(id, Qt::LeftButton);
-    QTest::keyClicks(id, "Dora");
-    QTest::mouseClick(editor()->viewport(), Qt::LeftButton);
-    QTest::keyClicks(editor(), "new");
-    click("ktBevelButton2");
+    createCard("Dora", "new");
 
     QVERIFY(findField()->isHidden());
     QCOMPARE(entries().size(), 4);
@@ -345,12 +352,7 @@ void TestListTools::nextRoutineRemakesAVanishedFile()
 {
     openForm();
     QVERIFY(QFile::remove(cardFilePath()));
-    auto* id = form_->findChild<QLineEdit*>("Edit1");
-    QTest::mouseClick(id, Qt::LeftButton);
-    QTest::keyClicks(id, "Dora");
-    QTest::mouseClick(editor()->viewport(), Qt::LeftButton);
-    QTest::keyClicks(editor(), "new");
-    click("ktBevelButton2");
+    createCard("Dora", "new");
 
     QVERIFY(boxes_->boxes().isEmpty());
     QVERIFY(cardFile().startsWith(" \r\n[Dora] "));

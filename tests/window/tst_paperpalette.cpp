@@ -1,5 +1,6 @@
 #include "ModalBoxCatcher.h"
 #include "PaperPalette.h"
+#include "WindowCards.h"
 #include "fVisible.h"
 
 #include <QAbstractButton>
@@ -19,13 +20,6 @@
 namespace
 {
 enum class Desktop { Light, Dark };
-
-const QByteArray TwoCards = " \r\n"
-                            "[Anna] 2001/05/14\r\n"
-                            "Call about the car\r\n"
-                            "Bring the papers\r\n"
-                            "[Bob] 2001/05/15\r\n"
-                            "Birthday on Friday\r\n";
 
 // Letters, bevels and boxes below this grey level read as dark.
 constexpr int DarkGrey = 64;
