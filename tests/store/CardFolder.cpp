@@ -1,10 +1,14 @@
 #include "CardFolder.h"
 
 #include "CardStore.h"
+#include "FaultSeam.h"
 #include "FileBytes.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 void CardFolder::write(const QByteArray& bytes) const
 {
@@ -39,6 +43,23 @@ void OpenFirst(CardStore& store, const Call& call)
 {
     if (call.routine != Call::Routine::Open)
         store.OpenCardFile([](const std::string&) {});
+}
+
+int StatusOfCallEndedAt(const std::string& dataFolder, const Call& call, long n)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        CardStore store(dataFolder);
+        OpenFirst(store, call);
+        FaultSeam::exitAt(n);
+        QList<QByteArray> out;
+        Perform(store, call, out);
+        _exit(0);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 void Perform(CardStore& store, const Call& call, QList<QByteArray>& out)

@@ -67,11 +67,16 @@ Q_DECLARE_METATYPE(Call)
 void OpenFirst(CardStore& store, const Call& call);
 
 // Runs call on store, appending what it hands out to out as it comes: the
-// listed headers, the added header, the body lines, or the removed positions
-// in decimal, or the places of the restored cards in decimal. A body line handed out before the
-// start notice shows as
-// "(before start)".
+// listed headers, the added header, the body lines, the removed positions in
+// decimal, or the places of the restored cards in decimal. A body line handed
+// out before the start notice shows as "(before start)".
 void Perform(CardStore& store, const Call& call, QList<QByteArray>& out);
+
+// Runs call in a child process on the cards under dataFolder, opened first,
+// and ends that process at its n-th file call; returns its exit status
+// (FaultSeam::ExitStatus when it was ended, 0 when the call got through),
+// or -1 when it ended some other way.
+int StatusOfCallEndedAt(const std::string& dataFolder, const Call& call, long n);
 
 // File bytes as lines, each ending with CR LF.
 QByteArray Lines(std::initializer_list<const char*> lines);

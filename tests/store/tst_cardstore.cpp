@@ -605,19 +605,7 @@ private slots:
             QVERIFY2(n < 100, "the routine never left the file behind");
             folder_->write(Lines({"[A] 1", "a"}));
             QVERIFY(::chmod(folder_->cardPath().toLocal8Bit().constData(), 0644) == 0);
-            const pid_t child = ::fork();
-            if (child == 0) {
-                CardStore store(folder_->data());
-                OpenFirst(store, call);
-                FaultSeam::exitAt(n);
-                L out;
-                Perform(store, call, out);
-                _exit(0);
-            }
-            int status = 0;
-            QCOMPARE(::waitpid(child, &status, 0), child);
-            QVERIFY(WIFEXITED(status));
-            QCOMPARE(WEXITSTATUS(status), FaultSeam::ExitStatus);
+            QCOMPARE(StatusOfCallEndedAt(folder_->data(), call, n), FaultSeam::ExitStatus);
             if (QFile::exists(path)) {
                 QCOMPARE(PermissionsOf(path), mode_t(0600));
                 return;

@@ -195,19 +195,7 @@ private slots:
             QVERIFY2(n < MostCalls, "the routine never got through");
             CardFolder folder;
             folder.write(initial);
-            const pid_t child = ::fork();
-            if (child == 0) {
-                CardStore store(folder.data());
-                OpenFirst(store, call);
-                FaultSeam::exitAt(n);
-                L out;
-                Perform(store, call, out);
-                _exit(0);
-            }
-            int status = 0;
-            QCOMPARE(::waitpid(child, &status, 0), child);
-            QVERIFY(WIFEXITED(status));
-            const int exitStatus = WEXITSTATUS(status);
+            const int exitStatus = StatusOfCallEndedAt(folder.data(), call, n);
             QVERIFY(exitStatus == 0 || exitStatus == FaultSeam::ExitStatus);
             CheckLeftWhole(folder, initial, final, n);
             if (QTest::currentTestFailed())
