@@ -19,7 +19,7 @@ constexpr int ToolTimeout = 300000;
 constexpr int Timeout = 20000;
 
 // Runs a tool to its end; false, with what it said, when it fails.
-bool run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr)
+bool RunTool(const QString& program, const QStringList& arguments, QByteArray* output = nullptr)
 {
     QProcess process;
     process.start(program, arguments);
@@ -63,14 +63,14 @@ void TestPackage::initTestCase()
     // Under a strict umask, so the modes in the package cannot lean on the
     // packager's.
     const mode_t umask = ::umask(077);
-    const bool packed = run("cpack", {"-G", "DEB", "--config", config, "-B", scratch_.path()});
+    const bool packed = RunTool("cpack", {"-G", "DEB", "--config", config, "-B", scratch_.path()});
     ::umask(umask);
     QVERIFY(packed);
     const QStringList debs = QDir(scratch_.path()).entryList({"*.deb"}, QDir::Files);
     QCOMPARE(debs.size(), 1);
     package_ = scratch_.filePath(debs.first());
     root_ = scratch_.filePath("root");
-    QVERIFY(run("dpkg-deb", {"-R", package_, root_}));
+    QVERIFY(RunTool("dpkg-deb", {"-R", package_, root_}));
 }
 
 void TestPackage::dependsOnTheLibrariesItLinks_data()
@@ -86,7 +86,7 @@ void TestPackage::dependsOnTheLibrariesItLinks()
 {
     QFETCH(QString, package);
     QByteArray depends;
-    QVERIFY(run("dpkg-deb", {"-f", package_, "Depends"}, &depends));
+    QVERIFY(RunTool("dpkg-deb", {"-f", package_, "Depends"}, &depends));
     QVERIFY2(
         QString::fromUtf8(depends).contains(QRegularExpression("(^|, )" + package + "( |,|$)")),
         depends.constData());
@@ -131,7 +131,7 @@ void TestPackage::carriesTheVersion()
     QFETCH(QString, path);
     QFETCH(QString, expected);
     QByteArray text;
-    QVERIFY(run("zcat", {"-f", QDir(root_).filePath(path)}, &text));
+    QVERIFY(RunTool("zcat", {"-f", QDir(root_).filePath(path)}, &text));
     QVERIFY2(text.contains(expected.toUtf8()), text.constData());
 }
 
@@ -140,8 +140,8 @@ void TestPackage::carriesTheVersion()
 // is the same for root and for a user.
 void TestPackage::passesLintian()
 {
-    QVERIFY(run("lintian", {"--no-cfg", "--ignore-lintian-env", "--profile", "debian",
-                            "--allow-root", "--fail-on", "error,warning", package_}));
+    QVERIFY(RunTool("lintian", {"--no-cfg", "--ignore-lintian-env", "--profile", "debian",
+                                "--allow-root", "--fail-on", "error,warning", package_}));
 }
 
 void TestPackage::installedProgramDocksAndEndsOnSigterm()

@@ -16,9 +16,9 @@ constexpr int StartTimeoutMs = 20000;
 const QString LauncherName = QStringLiteral("org.a11y.Bus");
 const QString Connection = QStringLiteral("accessibility-bus-check");
 
-std::unique_ptr<QProcess> makeProcess(const QProcessEnvironment& environment)
+std::unique_ptr<QProcess> MakeProcess(const QProcessEnvironment& environment)
 {
-    auto process = makeChildProcess();
+    auto process = MakeChildProcess();
     process->setProcessEnvironment(environment);
     return process;
 }
@@ -43,9 +43,9 @@ AccessibilityBus::~AccessibilityBus()
     // The launcher ends the accessibility bus it started, and the registry
     // on that bus ends with the bus.
     if (launcher_)
-        endChildProcess(*launcher_);
+        EndChildProcess(*launcher_);
     if (sessionBus_)
-        endChildProcess(*sessionBus_);
+        EndChildProcess(*sessionBus_);
 }
 
 // No display: the launcher would otherwise announce its bus on the X root
@@ -62,7 +62,7 @@ QProcessEnvironment AccessibilityBus::environment() const
 
 bool AccessibilityBus::start()
 {
-    sessionBus_ = makeProcess(environment());
+    sessionBus_ = MakeProcess(environment());
     // --print-address writes the address once the bus takes connections.
     sessionBus_->start(QStringLiteral("dbus-daemon"),
                        {QStringLiteral("--session"), QStringLiteral("--nofork"),
@@ -78,7 +78,7 @@ bool AccessibilityBus::start()
 
     QProcessEnvironment launcherEnvironment = environment();
     launcherEnvironment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address_);
-    launcher_ = makeProcess(launcherEnvironment);
+    launcher_ = MakeProcess(launcherEnvironment);
     launcher_->start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"),
                      {QStringLiteral("--launch-immediately")});
     if (!launcher_->waitForStarted(StartTimeoutMs))

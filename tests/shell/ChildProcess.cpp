@@ -3,14 +3,14 @@
 #include <csignal>
 #include <sys/prctl.h>
 
-std::unique_ptr<QProcess> makeChildProcess()
+std::unique_ptr<QProcess> MakeChildProcess()
 {
     auto process = std::make_unique<QProcess>();
     process->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
     return process;
 }
 
-void endChildProcess(QProcess& process)
+void EndChildProcess(QProcess& process)
 {
     if (process.state() == QProcess::NotRunning)
         return;

@@ -5,7 +5,7 @@
 #include <memory>
 
 // A process a test starts dies with the test, even when the test is killed.
-std::unique_ptr<QProcess> makeChildProcess();
+std::unique_ptr<QProcess> MakeChildProcess();
 
 // Asks a child to end, then kills it if it does not.
-void endChildProcess(QProcess& process);
+void EndChildProcess(QProcess& process);

@@ -16,7 +16,7 @@ constexpr int StartTimeoutMs = 20000;
 constexpr int ToolTimeoutMs = 10000;
 
 // Reads "KEY=value" lines, as xdotool's --shell output gives them.
-int shellValue(const QString& output, const QString& key)
+int ShellValue(const QString& output, const QString& key)
 {
     const QRegularExpression line(QStringLiteral("^%1=(-?\\d+)$").arg(key),
                                   QRegularExpression::MultilineOption);
@@ -36,14 +36,14 @@ DesktopSession::DesktopSession()
 DesktopSession::~DesktopSession()
 {
     for (auto& program : programs_)
-        endChildProcess(*program);
+        EndChildProcess(*program);
     stopTrayHost();
     stopDisplay();
 }
 
 bool DesktopSession::startDisplay()
 {
-    server_ = makeChildProcess();
+    server_ = MakeChildProcess();
     server_->setProcessChannelMode(QProcess::SeparateChannels);
     // -displayfd picks a free display and writes its number when it is ready.
     // -noreset: by default the server resets when its last client leaves,
@@ -65,12 +65,12 @@ bool DesktopSession::startDisplay()
 void DesktopSession::stopDisplay()
 {
     if (server_)
-        endChildProcess(*server_);
+        EndChildProcess(*server_);
 }
 
 bool DesktopSession::startTrayHost()
 {
-    trayHost_ = makeChildProcess();
+    trayHost_ = MakeChildProcess();
     trayHost_->setProcessEnvironment(toolEnvironment());
     trayHost_->start(QStringLiteral("trayer"),
                      {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
@@ -95,7 +95,7 @@ bool DesktopSession::startTrayHost()
 void DesktopSession::stopTrayHost()
 {
     if (trayHost_)
-        endChildProcess(*trayHost_);
+        EndChildProcess(*trayHost_);
 }
 
 void DesktopSession::setSessionBus(const QString& address)
@@ -134,7 +134,7 @@ QProcess* DesktopSession::startProgram(const QString& path, const QProcessEnviro
     for (const QString& name : overrides.keys())
         environment.insert(name, overrides.value(name));
 
-    auto program = makeChildProcess();
+    auto program = MakeChildProcess();
     program->setProcessEnvironment(environment);
     program->start(path, {});
     programs_.push_back(std::move(program));
@@ -218,16 +218,16 @@ QRect DesktopSession::geometry(WindowId window) const
     const QString shell =
         tool(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"),
                                          QStringLiteral("--shell"), QString::number(window)});
-    return {shellValue(shell, QStringLiteral("X")), shellValue(shell, QStringLiteral("Y")),
-            shellValue(shell, QStringLiteral("WIDTH")),
-            shellValue(shell, QStringLiteral("HEIGHT"))};
+    return {ShellValue(shell, QStringLiteral("X")), ShellValue(shell, QStringLiteral("Y")),
+            ShellValue(shell, QStringLiteral("WIDTH")),
+            ShellValue(shell, QStringLiteral("HEIGHT"))};
 }
 
 QPoint DesktopSession::mousePosition() const
 {
     const QString shell = tool(QStringLiteral("xdotool"),
                                {QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
-    return {shellValue(shell, QStringLiteral("X")), shellValue(shell, QStringLiteral("Y"))};
+    return {ShellValue(shell, QStringLiteral("X")), ShellValue(shell, QStringLiteral("Y"))};
 }
 
 QImage DesktopSession::picture(WindowId window) const

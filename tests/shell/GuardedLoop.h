@@ -7,7 +7,7 @@
 
 // Runs an event loop that the code under test is expected to end; a loop
 // that is never ended returns -1 after ten seconds instead of hanging.
-inline int runGuardedLoop(const std::function<int()>& loop)
+inline int RunGuardedLoop(const std::function<int()>& loop)
 {
     QTimer watchdog;
     watchdog.setSingleShot(true);
@@ -16,7 +16,7 @@ inline int runGuardedLoop(const std::function<int()>& loop)
     return loop();
 }
 
-inline int runGuardedLoop()
+inline int RunGuardedLoop()
 {
-    return runGuardedLoop([] { return QCoreApplication::exec(); });
+    return RunGuardedLoop([] { return QCoreApplication::exec(); });
 }

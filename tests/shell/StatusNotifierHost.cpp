@@ -74,9 +74,9 @@ StatusNotifierHost::~StatusNotifierHost()
 {
     QDBusConnection::disconnectFromBus(connectionName_);
     if (panel_)
-        endChildProcess(*panel_);
+        EndChildProcess(*panel_);
     if (bus_)
-        endChildProcess(*bus_);
+        EndChildProcess(*bus_);
 }
 
 bool StatusNotifierHost::startBus()
@@ -84,7 +84,7 @@ bool StatusNotifierHost::startBus()
     const QString config = folder_.filePath(QStringLiteral("bus.conf"));
     if (!writeFile(config, QString::fromLatin1(BusConfig).arg(folder_.path()).toUtf8()))
         return false;
-    bus_ = makeChildProcess();
+    bus_ = MakeChildProcess();
     bus_->start(QStringLiteral("dbus-daemon"),
                 {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
                  QStringLiteral("--print-address=1")});
@@ -121,8 +121,8 @@ bool StatusNotifierHost::startPanel()
 
     for (int start = 0; start < PanelStarts; ++start) {
         if (panel_)
-            endChildProcess(*panel_);
-        panel_ = makeChildProcess();
+            EndChildProcess(*panel_);
+        panel_ = MakeChildProcess();
         panel_->setProcessEnvironment(environment);
         panel_->start(QStringLiteral("lxqt-panel"), {});
         if (!panel_->waitForStarted(StartTimeoutMs))

@@ -25,12 +25,12 @@ constexpr QPoint NoteEditor(200, 140);
 constexpr QPoint HideButton(57, 292);
 constexpr QPoint CreateButton(232, 293);
 
-QPoint centreOf(const QRect& rect)
+QPoint CentreOf(const QRect& rect)
 {
     return {rect.width() / 2, rect.height() / 2};
 }
 
-QByteArray shortDate(const QDate& date)
+QByteArray ShortDate(const QDate& date)
 {
     return QLocale(DesktopSession::localeName()).toString(date, QLocale::ShortFormat).toUtf8();
 }
@@ -105,7 +105,7 @@ void TestEndToEnd::showWindowFromTray(const QProcess& program)
 {
     const WindowId icon = trayIconOf(program);
     QVERIFY(icon != 0);
-    session_->click(icon, centreOf(session_->geometry(icon)));
+    session_->click(icon, CentreOf(session_->geometry(icon)));
     QTRY_VERIFY_WITH_TIMEOUT(windowOf(program, WindowCaption) != 0, Timeout);
 }
 
@@ -139,7 +139,7 @@ void TestEndToEnd::leftClickShowsWindowAndCreateWritesCard()
     session_->click(window, CreateButton);
 
     const auto fileFor = [](const QDate& date) {
-        return NewCardFile + "[Anna] " + shortDate(date) +
+        return NewCardFile + "[Anna] " + ShortDate(date) +
                "\r\nCall about the car\r\nBring the papers\r\n";
     };
     // Either date, should the test run across midnight.
@@ -162,7 +162,7 @@ void TestEndToEnd::trayMenuShowsWindowAndCloses()
         return WindowId(0);
     };
 
-    session_->click(icon, centreOf(session_->geometry(icon)), 3);
+    session_->click(icon, CentreOf(session_->geometry(icon)), 3);
     QTRY_VERIFY_WITH_TIMEOUT(menuOf() != 0, Timeout);
     const QRect menu = session_->geometry(menuOf());
     const QPoint mouse = session_->mousePosition();
@@ -174,7 +174,7 @@ void TestEndToEnd::trayMenuShowsWindowAndCloses()
     // A person's next right click comes later than a double click's second
     // one would, which Qt takes for a double click and opens no menu with.
     QTest::qWait(DoubleClickTimeMs);
-    session_->click(icon, centreOf(session_->geometry(icon)), 3);
+    session_->click(icon, CentreOf(session_->geometry(icon)), 3);
     QTRY_VERIFY_WITH_TIMEOUT(menuOf() != 0, Timeout);
     session_->key(QStringLiteral("c"));
     QVERIFY(program->waitForFinished(Timeout));

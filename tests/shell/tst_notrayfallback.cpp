@@ -43,7 +43,7 @@ void TestNoTrayFallback::windowShownAfterGraceAndHidingEnds()
     QTRY_VERIFY(window.isVisible());
 
     QTimer::singleShot(0, &window, &QWidget::hide);
-    QCOMPARE(runGuardedLoop(), 0);
+    QCOMPARE(RunGuardedLoop(), 0);
 }
 
 QTEST_MAIN(TestNoTrayFallback)

@@ -14,16 +14,16 @@ namespace
 
 volatile std::sig_atomic_t handledByOthers = 0;
 
-void countSignal(int)
+void CountSignal(int)
 {
     handledByOthers = handledByOthers + 1;
 }
 
 // Runs loop with signalNumber raised from inside it.
-int runWithSignal(const std::function<int()>& loop, int signalNumber)
+int RunWithSignal(const std::function<int()>& loop, int signalNumber)
 {
     QTimer::singleShot(0, [signalNumber] { raise(signalNumber); });
-    return runGuardedLoop(loop);
+    return RunGuardedLoop(loop);
 }
 
 } // namespace
@@ -52,7 +52,7 @@ void TestQuitOnSignals::signalEndsEventLoop()
     const QuitOnSignals quitOnSignals({SIGTERM, SIGINT, SIGHUP});
     QVERIFY(!quitOnSignals.Arrived());
 
-    QCOMPARE(runWithSignal([] { return QCoreApplication::exec(); }, signalNumber), 0);
+    QCOMPARE(RunWithSignal([] { return QCoreApplication::exec(); }, signalNumber), 0);
     QVERIFY(quitOnSignals.Arrived());
 }
 
@@ -60,7 +60,7 @@ void TestQuitOnSignals::signalInNestedLoopIsRemembered()
 {
     const QuitOnSignals quitOnSignals({SIGTERM});
     QEventLoop nested;
-    QCOMPARE(runWithSignal([&] { return nested.exec(); }, SIGTERM), 0);
+    QCOMPARE(RunWithSignal([&] { return nested.exec(); }, SIGTERM), 0);
     QVERIFY(quitOnSignals.Arrived());
 }
 
@@ -68,7 +68,7 @@ void TestQuitOnSignals::previousHandlerComesBack()
 {
     struct sigaction counting {
     };
-    counting.sa_handler = countSignal;
+    counting.sa_handler = CountSignal;
     sigemptyset(&counting.sa_mask);
     struct sigaction original {
     };

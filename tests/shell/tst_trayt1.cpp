@@ -13,7 +13,7 @@
 namespace
 {
 
-QMenu* trayMenu()
+QMenu* TrayMenu()
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* menu = qobject_cast<QMenu*>(widget))
@@ -22,9 +22,9 @@ QMenu* trayMenu()
     return nullptr;
 }
 
-QAction* menuEntry(const QString& text)
+QAction* MenuEntry(const QString& text)
 {
-    for (QAction* action : trayMenu()->actions()) {
+    for (QAction* action : TrayMenu()->actions()) {
         if (action->text() == text)
             return action;
     }
@@ -60,7 +60,7 @@ void TestTrayForm::cleanup()
 
 void TestTrayForm::menuReadsAsDrawn()
 {
-    QMenu* menu = trayMenu();
+    QMenu* menu = TrayMenu();
     QVERIFY(menu != nullptr);
     QStringList entries;
     for (QAction* action : menu->actions())
@@ -94,11 +94,11 @@ void TestTrayForm::trayAsksForReminderWindow()
     auto* icon = form_->findChild<QSystemTrayIcon*>();
 
     if (how == QLatin1String("menu")) {
-        menuEntry(QStringLiteral("&Show Form"))->trigger();
+        MenuEntry(QStringLiteral("&Show Form"))->trigger();
     } else if (how == QLatin1String("right click")) {
         emit icon->activated(QSystemTrayIcon::Context);
-        QTRY_VERIFY(trayMenu()->isVisible());
-        trayMenu()->hide();
+        QTRY_VERIFY(TrayMenu()->isVisible());
+        TrayMenu()->hide();
     } else {
         emit icon->activated(QSystemTrayIcon::Trigger);
         if (how == QLatin1String("double click"))
@@ -109,8 +109,8 @@ void TestTrayForm::trayAsksForReminderWindow()
 
 void TestTrayForm::closeEndsEventLoop()
 {
-    QTimer::singleShot(0, [] { menuEntry(QStringLiteral("&Close"))->trigger(); });
-    QCOMPARE(runGuardedLoop(), 0);
+    QTimer::singleShot(0, [] { MenuEntry(QStringLiteral("&Close"))->trigger(); });
+    QCOMPARE(RunGuardedLoop(), 0);
 }
 
 QTEST_MAIN(TestTrayForm)
