@@ -198,6 +198,13 @@ WindowId DesktopSession::topLevelWindow(qint64 pid, const QString& caption) cons
     return 0;
 }
 
+void DesktopSession::clickTrayIcon(qint64 pid) const
+{
+    const WindowId icon = trayIconOf(pid);
+    const QRect place = geometry(icon);
+    click(icon, {place.width() / 2, place.height() / 2});
+}
+
 WindowId DesktopSession::trayIconOf(qint64 pid) const
 {
     for (const WindowId window : visibleWindows(pid)) {

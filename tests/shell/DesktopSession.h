@@ -58,6 +58,8 @@ public:
     WindowId topLevelWindow(qint64 pid, const QString& caption) const;
     // The process's icon docked in the tray, or 0.
     WindowId trayIconOf(qint64 pid) const;
+    // A left click in the middle of the process's docked icon.
+    void clickTrayIcon(qint64 pid) const;
     QString windowName(WindowId window) const;
     QRect geometry(WindowId window) const;
     QPoint mousePosition() const;

@@ -69,9 +69,7 @@ void TestAccessibilityEndToEnd::initTestCase()
     program_ = session_->startProgram(TINDALOR_BINARY);
     QVERIFY(program_->waitForStarted(Timeout));
     QTRY_VERIFY_WITH_TIMEOUT(session_->trayIconOf(program_->processId()) != 0, Timeout);
-    const WindowId icon = session_->trayIconOf(program_->processId());
-    const QRect place = session_->geometry(icon);
-    session_->click(icon, {place.width() / 2, place.height() / 2});
+    session_->clickTrayIcon(program_->processId());
 
     // The bridge publishes the window a moment after it is mapped.
     QTRY_VERIFY_WITH_TIMEOUT((window_ = readWindow()).size() > 1, Timeout);

@@ -220,9 +220,7 @@ void TestReadOnlyDisk::refusedDeleteLeavesChosenCardToReadAgain()
     QVERIFY(program_->waitForStarted(Timeout));
     const qint64 pid = program_->processId();
     QTRY_VERIFY_WITH_TIMEOUT(session_->trayIconOf(pid) != 0, Timeout);
-    const WindowId icon = session_->trayIconOf(pid);
-    const QRect place = session_->geometry(icon);
-    session_->click(icon, {place.width() / 2, place.height() / 2});
+    session_->clickTrayIcon(pid);
     QTRY_VERIFY_WITH_TIMEOUT(session_->topLevelWindow(pid, WindowCaption) != 0, Timeout);
     const WindowId window = session_->topLevelWindow(pid, WindowCaption);
     // The bridge publishes the window a moment after it is mapped.
