@@ -4,6 +4,7 @@
 #include "CardLines.h"
 #include "CardRewrite.h"
 #include "FileLock.h"
+#include "FileReplacement.h"
 #include "Folders.h"
 #include "InOutError.h"
 #include "PosixCalls.h"
@@ -18,33 +19,6 @@ namespace
 
 // What a routine is about to do, for the sharing lock.
 enum class Purpose { Reading, Writing };
-
-// The file a deletion writes before it takes the card file's place; its name
-// is fixed so one left by a killed run is found and removed.
-std::string NewFileFor(const std::string& target)
-{
-    return JoinPath(FolderOf(target), "." + NameOf(target) + ".new");
-}
-
-// Removes a file this routine made unless it was kept, so a failure leaves
-// nothing behind.
-class MadeFile final
-{
-public:
-    explicit MadeFile(std::string path) : path_(std::move(path)) {}
-    ~MadeFile()
-    {
-        if (!kept_)
-            posix::RemoveQuietly(path_);
-    }
-    MadeFile(const MadeFile&) = delete;
-    MadeFile& operator=(const MadeFile&) = delete;
-    void keep() { kept_ = true; }
-
-private:
-    std::string path_;
-    bool kept_ = false;
-};
 
 // The new file is written whole under another name first, so a crash never
 // leaves an empty or half-written card file behind.
@@ -216,8 +190,6 @@ void CardStore::ReadCardBody(const std::string& header, const std::function<void
     file.close();
 }
 
-// The new file is written whole under another name first, then renamed over
-// the old one, so a crash leaves the old file or the new one, never a part.
 void CardStore::State::rewrite(const std::function<void(TextFile& in, TextFile& out)>& copy)
 {
     takeLock(Purpose::Writing);
@@ -227,21 +199,14 @@ void CardStore::State::rewrite(const std::function<void(TextFile& in, TextFile& 
     // A file we may not write is never replaced, though its folder would
     // let us rename over it.
     in.openForReadingIfWritable(target);
-    const std::string newName = NewFileFor(target);
-    posix::RemoveIfPresent(newName);
-    TextFile out;
-    out.createNew(newName);
-    MadeFile made(newName);
-    out.setPermissions(in.permissions());
-    copy(in, out);
-    out.sync();
-    out.close();
-    in.close();
-    posix::Rename(newName, target);
-    made.keep();
-    // Reading stopped at any Ctrl-Z, so the new file holds none.
-    endMark = -1;
-    SyncFolder(FolderOf(target));
+    ReplaceFile(
+        target, in.permissions(),
+        [&](TextFile& out) {
+            copy(in, out);
+            in.close();
+        },
+        // Reading stopped at any Ctrl-Z, so the new file holds none.
+        [this] { endMark = -1; });
 }
 
 std::vector<std::size_t> CardStore::DeleteCard(const std::string& header, RemovedCards* removed)

@@ -1,0 +1,36 @@
+#include "FileReplacement.h"
+
+#include "Folders.h"
+#include "PosixCalls.h"
+#include "TextFile.h"
+
+std::string NewFileFor(const std::string& target)
+{
+    return JoinPath(FolderOf(target), "." + NameOf(target) + ".new");
+}
+
+MadeFile::~MadeFile()
+{
+    if (!kept_)
+        posix::RemoveQuietly(path_);
+}
+
+void ReplaceFile(const std::string& target, mode_t permissions,
+                 const std::function<void(TextFile& out)>& write,
+                 const std::function<void()>& onReplaced)
+{
+    const std::string newName = NewFileFor(target);
+    posix::RemoveIfPresent(newName);
+    TextFile out;
+    out.createNew(newName);
+    MadeFile made(newName);
+    out.setPermissions(permissions);
+    write(out);
+    out.sync();
+    out.close();
+    posix::Rename(newName, target);
+    made.keep();
+    if (onReplaced)
+        onReplaced();
+    SyncFolder(FolderOf(target));
+}
