@@ -15,6 +15,9 @@ public:
     // Puts the icon into the notification area.
     explicit TForm1(QObject* parent = nullptr);
 
+    // The tray icon, for what is told from it besides the window.
+    TTrayIcon& trayIcon() { return TrayIcon1; }
+
 signals:
     // The user asked for the reminder window, from the icon or its menu.
     void showRequested();

@@ -22,6 +22,7 @@ TTrayIcon::TTrayIcon(QObject* parent) : QObject(parent), icon_(new QSystemTrayIc
                     break;
                 }
             });
+    connect(icon_, &QSystemTrayIcon::messageClicked, this, &TTrayIcon::OnMessageClick);
 }
 
 void TTrayIcon::setIcon(const QIcon& icon)
@@ -55,6 +56,19 @@ void TTrayIcon::setPopupMenu(QMenu* menu)
 void TTrayIcon::setActive(bool active)
 {
     icon_->setVisible(active);
+}
+
+bool TTrayIcon::canShowMessages() const
+{
+    return icon_->isVisible() && QSystemTrayIcon::isSystemTrayAvailable() &&
+           QSystemTrayIcon::supportsMessages();
+}
+
+void TTrayIcon::showMessage(const QString& title, const QString& text)
+{
+    // No time limit: it stays until the user has seen it.
+    constexpr int UntilClicked = 0;
+    icon_->showMessage(title, text, icon_->icon(), UntilClicked);
 }
 
 // Also serves a D-Bus tray host that asks the item to open its own menu

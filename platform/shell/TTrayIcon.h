@@ -28,10 +28,18 @@ public:
     void setPopupMenu(QMenu* menu);
     void setActive(bool active);
 
+    // Whether the notification area is there to show a message from the icon.
+    bool canShowMessages() const;
+    // Shows a message from the icon, with the icon's picture, until it is
+    // clicked or the next message takes its place.
+    void showMessage(const QString& title, const QString& text);
+
 signals:
     // The left button was clicked on the icon: once per click, so twice for
     // a double click.
     void OnClick();
+    // The message shown last was clicked.
+    void OnMessageClick();
 
 private:
     void popUpMenu();

@@ -77,6 +77,7 @@ void TestPackage::dependsOnTheLibrariesItLinks_data()
 {
     QTest::addColumn<QString>("package");
     QTest::newRow("widgets") << "libqt6widgets6";
+    QTest::newRow("d-bus") << "libqt6dbus6";
     QTest::newRow("jpeg") << "libjpeg62-turbo";
     QTest::newRow("c library") << "libc6";
     QTest::newRow("fonts") << "fonts-liberation";
