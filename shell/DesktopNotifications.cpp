@@ -54,7 +54,9 @@ DesktopNotifications::DesktopNotifications(const QDBusConnection& bus, QObject* 
 bool DesktopNotifications::available() const
 {
     const QDBusConnectionInterface* daemon = bus_.isConnected() ? bus_.interface() : nullptr;
-    return daemon != nullptr && daemon->isServiceRegistered(Service).value();
+    // Many services start only when the first notice is sent to them.
+    return daemon != nullptr && (daemon->isServiceRegistered(Service).value() ||
+                                 daemon->activatableServiceNames().value().contains(Service));
 }
 
 void DesktopNotifications::notify(quint64 key, const QString& summary, const QString& body)

@@ -23,22 +23,6 @@ constexpr int PanelStarts = 3;
 const QString WatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString WatcherPath = QStringLiteral("/StatusNotifierWatcher");
 
-// A session bus with the desktop's policy, less its services started on demand.
-constexpr char BusConfig[] =
-    R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=%1</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)";
-
 // One panel along the top holding only the StatusNotifierItem host.
 constexpr char PanelConfig[] = R"([General]
 __userfile__=true
@@ -61,9 +45,7 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 
 } // namespace
 
-StatusNotifierHost::StatusNotifierHost(const DesktopSession& session)
-    : session_(session),
-      connectionName_(QStringLiteral("status-notifier-host-%1").arg(quintptr(this), 0, 16))
+StatusNotifierHost::StatusNotifierHost(const DesktopSession& session) : session_(session)
 {
     QDir(folder_.path()).mkpath(QStringLiteral("run"));
     QFile::setPermissions(folder_.filePath(QStringLiteral("run")),
@@ -72,41 +54,23 @@ StatusNotifierHost::StatusNotifierHost(const DesktopSession& session)
 
 StatusNotifierHost::~StatusNotifierHost()
 {
-    QDBusConnection::disconnectFromBus(connectionName_);
     if (panel_)
         EndChildProcess(*panel_);
-    if (bus_)
-        EndChildProcess(*bus_);
 }
 
 bool StatusNotifierHost::startBus()
 {
-    const QString config = folder_.filePath(QStringLiteral("bus.conf"));
-    if (!writeFile(config, QString::fromLatin1(BusConfig).arg(folder_.path()).toUtf8()))
-        return false;
-    bus_ = MakeChildProcess();
-    bus_->start(QStringLiteral("dbus-daemon"),
-                {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
-                 QStringLiteral("--print-address=1")});
-    QDeadlineTimer deadline(StartTimeoutMs);
-    while (!bus_->canReadLine()) {
-        if (deadline.hasExpired() || !bus_->waitForReadyRead(deadline.remainingTime())) {
-            qWarning() << "session bus did not come up:" << bus_->readAllStandardError();
-            return false;
-        }
-    }
-    busAddress_ = QString::fromLatin1(bus_->readLine().trimmed());
-    return QDBusConnection::connectToBus(busAddress_, connectionName_).isConnected();
+    return bus_.start();
 }
 
 QString StatusNotifierHost::busAddress() const
 {
-    return busAddress_;
+    return bus_.address();
 }
 
 QDBusConnection StatusNotifierHost::bus() const
 {
-    return QDBusConnection(connectionName_);
+    return bus_.connection();
 }
 
 bool StatusNotifierHost::startPanel()
@@ -115,7 +79,7 @@ bool StatusNotifierHost::startPanel()
     if (!writeFile(QDir(home).filePath(QStringLiteral(".config/lxqt/panel.conf")), PanelConfig))
         return false;
     QProcessEnvironment environment = session_.toolEnvironment();
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress_);
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus_.address());
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder_.filePath(QStringLiteral("run")));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PrivateSessionBus.h"
+
 #include <QDBusConnection>
 #include <QProcess>
 #include <QString>
@@ -43,8 +45,6 @@ private:
 
     const DesktopSession& session_;
     QTemporaryDir folder_;
-    QString busAddress_;
-    QString connectionName_;
-    std::unique_ptr<QProcess> bus_;
+    PrivateSessionBus bus_;
     std::unique_ptr<QProcess> panel_;
 };

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QProcess>
+#include <QStringList>
+
+#include <memory>
+
+// The stand-in notification service (notification_standin) on a session bus:
+// what it was asked, and a user's actions on its notices. It ends with the
+// object.
+class NotificationStandIn final
+{
+public:
+    explicit NotificationStandIn(QString busAddress);
+    ~NotificationStandIn();
+    NotificationStandIn(const NotificationStandIn&) = delete;
+    NotificationStandIn& operator=(const NotificationStandIn&) = delete;
+
+    // Starts it with these options and waits until it owns its name.
+    bool start(const QStringList& options = {});
+    void stop();
+
+    // Every call it got so far, oldest first, and the Notify calls alone.
+    QList<QJsonObject> calls();
+    QList<QJsonObject> notices();
+    // The user chose an action of notice id; the notice then closes.
+    void invoke(int id, const QString& action);
+    // Notice id went for reason (1 expired, 2 dismissed).
+    void close(int id, int reason);
+
+private:
+    void command(const QString& line);
+
+    QString busAddress_;
+    std::unique_ptr<QProcess> process_;
+    QList<QJsonObject> calls_;
+};
