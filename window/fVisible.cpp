@@ -4,11 +4,13 @@
 #include "CardFind.h"
 #include "CardListModel.h"
 #include "CardText.h"
+#include "ClicksOrEnters.h"
 #include "ControlLabel.h"
 #include "ErrorBox.h"
 #include "FixedRowHeight.h"
 #include "PaperPalette.h"
 #include "Pictures.h"
+#include "PlacedControls.h"
 #include "ShowMessage.h"
 #include "ShownControlsOnly.h"
 #include "ShownText.h"
@@ -19,13 +21,11 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListView>
 #include <QLocale>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QShortcut>
@@ -43,59 +43,6 @@ constexpr int IdMaxLength = 20;
 
 const QString ContactMessage = QStringLiteral("OLM can be reached at \"olm@example.com\"");
 
-template <class Control>
-Control* Place(Control* control, const char* name, const QRect& geometry, const QString& hint = {})
-{
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(geometry);
-    control->setToolTip(hint);
-    return control;
-}
-
-// A label sizes itself to its caption in the window's font; only its place is set.
-TLabel3D* Label(QWidget* form, const char* name, const QString& caption, const QPoint& place)
-{
-    auto* label = new TLabel3D(caption, form);
-    label->setObjectName(QString::fromLatin1(name));
-    label->move(place);
-    return label;
-}
-
-TktBevelButton* BevelButton(QWidget* form, const char* name, const QString& caption,
-                            const QRect& geometry, const QString& hint)
-{
-    auto* button = Place(new TktBevelButton(caption, form), name, geometry, hint);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
-TTransparentButton* GlyphButton(QWidget* form, const char* name, Glyph glyph, const QRect& geometry,
-                                const QString& hint = {})
-{
-    auto* button = Place(new TTransparentButton(form), name, geometry, hint);
-    button->setGlyph(GlyphStrip(glyph));
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
-// A click into the ID field, or the focus moving into it; not the focus
-// coming back to it with its window or after a popup menu.
-bool ClicksOrEnters(const QWidget& field, const QEvent& event)
-{
-    switch (event.type()) {
-    case QEvent::FocusIn: {
-        const Qt::FocusReason reason = static_cast<const QFocusEvent&>(event).reason();
-        return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-    }
-    case QEvent::MouseButtonRelease: {
-        const auto& mouse = static_cast<const QMouseEvent&>(event);
-        return mouse.button() == Qt::LeftButton &&
-               field.rect().contains(mouse.position().toPoint());
-    }
-    default:
-        return false;
-    }
-}
 } // namespace
 
 TViewableForm::TViewableForm(CardBook* book, QWidget* parent)
@@ -218,10 +165,10 @@ void TViewableForm::connectHandlers()
     ListBox1->viewport()->installEventFilter(this);
     Edit1->installEventFilter(this);
     connectListTools();
-    connect(book_, &CardBook::readAnew, this, &TViewableForm::showListedAnew);
-    connect(book_->cards(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-        const int chosen = find_->chosenCard();
-        chosenBeforeReading_ = chosen >= 0 ? std::string(book_->cards()->header(chosen)) : "";
+    // What the find field holds is sought again among the cards read anew.
+    connect(book_, &CardBook::readAnew, this, [this] {
+        if (!find_->text().isEmpty())
+            findTyped(find_->text());
     });
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
         if (focused)
@@ -445,15 +392,4 @@ void TViewableForm::undoDelete()
 void TViewableForm::followCardFile()
 {
     runCardRoutine([this] { book_->readAgain(); });
-}
-
-// The list shows what the file holds now; the chosen card stays chosen while
-// its header is still there, and the editor and the ID field are left alone.
-void TViewableForm::showListedAnew()
-{
-    const int row = book_->cards()->rowOf(chosenBeforeReading_);
-    if (!chosenBeforeReading_.empty() && row >= 0)
-        find_->chooseQuietly(row);
-    if (!find_->text().isEmpty())
-        findTyped(find_->text());
 }
