@@ -88,29 +88,23 @@ void ReminderService::removeReminder(const std::string& header)
     check();
 }
 
-void ReminderService::cardsDeleted(const std::vector<std::string>& headers)
+void ReminderService::cardsDeleted(const std::string& header)
 {
     changeFile([&] {
-        for (const std::string& header : headers) {
-            if (const std::optional<DueTime> had = file_.remove(header))
-                withDeletedCards_[header] = *had;
-        }
+        if (const std::optional<DueTime> had = file_.remove(header))
+            withDeletedCards_[header] = *had;
     });
     check();
 }
 
-void ReminderService::cardsRestored(const std::vector<std::string>& headers)
+void ReminderService::cardsRestored(const std::string& header)
 {
-    changeFile([&] {
-        for (const std::string& header : headers) {
-            const auto kept = withDeletedCards_.find(header);
-            if (kept == withDeletedCards_.end())
-                continue;
-            file_.set(header, kept->second);
-            withDeletedCards_.erase(kept);
-        }
-    });
-    check();
+    const auto kept = withDeletedCards_.find(header);
+    if (kept == withDeletedCards_.end())
+        return;
+    const DueTime due = kept->second;
+    withDeletedCards_.erase(kept);
+    setReminder(header, due);
 }
 
 bool ReminderService::beingTold(const Reminder& reminder) const

@@ -42,10 +42,10 @@ public:
     void setReminder(const std::string& header, DueTime due);
     void removeReminder(const std::string& header);
 
-    // Deleted cards take their reminders with them, kept in memory, so the
-    // cards coming back bring them back.
-    void cardsDeleted(const std::vector<std::string>& headers);
-    void cardsRestored(const std::vector<std::string>& headers);
+    // Deleted cards take their reminder with them, kept in memory, so the
+    // cards coming back bring it back.
+    void cardsDeleted(const std::string& header);
+    void cardsRestored(const std::string& header);
 
 signals:
     // The user asked to see this card.

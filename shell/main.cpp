@@ -1,8 +1,17 @@
+#include "AskWhenToRemind.h"
+#include "CardBook.h"
+#include "CardListModel.h"
 #include "DefaultTitle.h"
+#include "DesktopNotifications.h"
+#include "ErrorBox.h"
+#include "InOutError.h"
 #include "NoTrayFallback.h"
 #include "Pictures.h"
 #include "QuitOnSignals.h"
+#include "ReminderService.h"
 #include "TJustOne32.h"
+#include "TimerFdClock.h"
+#include "TrayNotifier.h"
 #include "TrayT1.h"
 #include "UserDataFolder.h"
 #include "fVisible.h"
@@ -33,6 +42,17 @@ QIcon WindowIcon(const QIcon& programIcon)
     return icon;
 }
 
+// The card's body lines; none for a card the list does not hold.
+std::vector<std::string> BodyOf(CardBook& cards, const std::string& header)
+{
+    std::vector<std::string> lines;
+    const int row = cards.cards()->rowOf(header);
+    if (row >= 0)
+        cards.readBody(
+            row, [] {}, [&](const std::string& line) { lines.push_back(line); });
+    return lines;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -52,10 +72,28 @@ int main(int argc, char* argv[])
     // The tray works from the moment its form exists, before the reminder
     // window is made (while a start-up error box is open, say); a click then
     // has nothing to show yet, so the two are joined only once both exist.
-    const TForm1 Form1;
-    TViewableForm ViewableForm(UserDataFolder());
+    TForm1 Form1;
+    CardBook cards(UserDataFolder());
+    TViewableForm ViewableForm(&cards);
     QObject::connect(&Form1, &TForm1::showRequested, &ViewableForm, &TViewableForm::Show);
     const NoTrayFallback noTrayFallback(&ViewableForm, TrayHostGrace);
+
+    // Reminders are told whether the window is shown or not.
+    TimerFdClock clock;
+    DesktopNotifications desktopNotices(QDBusConnection::sessionBus());
+    TrayNotifier trayNotices(Form1.trayIcon());
+    ReminderService reminders(cards.fileName(), clock, desktopNotices, trayNotices,
+                              [&](const std::string& header) { return BodyOf(cards, header); });
+    QObject::connect(&reminders, &ReminderService::showCard, &ViewableForm,
+                     &TViewableForm::ShowCard);
+    QObject::connect(&reminders, &ReminderService::failed,
+                     [](int code) { ShowErrorBox(InOutError(code)); });
+    QObject::connect(&cards, &CardBook::deleted, &reminders, &ReminderService::cardsDeleted);
+    QObject::connect(&cards, &CardBook::undeleted, &reminders, &ReminderService::cardsRestored);
+    QObject::connect(
+        &ViewableForm, &TViewableForm::remindMeRequested, &reminders,
+        [&](const std::string& header) { AskWhenToRemind(reminders, header, &ViewableForm); });
+    reminders.start();
 
     return quitOnSignals.Arrived() ? 0 : QApplication::exec();
 }

@@ -15,9 +15,8 @@ MadeFile::~MadeFile()
         posix::RemoveQuietly(path_);
 }
 
-void ReplaceFile(const std::string& target, mode_t permissions,
-                 const std::function<void(TextFile& out)>& write,
-                 const std::function<void()>& onReplaced)
+std::string ReplaceFile(const std::string& target, mode_t permissions,
+                        const std::function<void(TextFile& out)>& write)
 {
     const std::string newName = NewFileFor(target);
     posix::RemoveIfPresent(newName);
@@ -30,7 +29,5 @@ void ReplaceFile(const std::string& target, mode_t permissions,
     out.close();
     posix::Rename(newName, target);
     made.keep();
-    if (onReplaced)
-        onReplaced();
-    SyncFolder(FolderOf(target));
+    return FolderOf(target);
 }

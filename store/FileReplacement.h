@@ -32,10 +32,10 @@ private:
     bool kept_ = false;
 };
 
-// Writes target anew through write, with these permission bits, and puts the
-// folder on disk. onReplaced runs once the new file has taken the old one's
-// place, before the folder is synced: a failure after it still left the new
-// contents in place. Throws InOutError; before the rename, target is untouched.
-void ReplaceFile(const std::string& target, mode_t permissions,
-                 const std::function<void(TextFile& out)>& write,
-                 const std::function<void()>& onReplaced = {});
+// Writes target anew through write, with these permission bits, and renames
+// the new file over it. Returns the folder that now holds the new file, for
+// the caller to put on disk with SyncFolder: a failure there comes after the
+// new contents took their place. Throws InOutError; before the rename,
+// target is untouched.
+std::string ReplaceFile(const std::string& target, mode_t permissions,
+                        const std::function<void(TextFile& out)>& write);

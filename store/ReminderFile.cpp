@@ -127,12 +127,11 @@ std::optional<DueTime> ReminderFile::change(const std::string& header,
     }
     if (due && !placed)
         lines.push_back(ReminderLineOf({*due, header}));
-    ReplaceFile(
-        TargetOf(fileName_), permissions_,
-        [&](TextFile& out) {
-            for (const std::string& line : lines)
-                out.writeLine(line);
-        },
-        [&] { take(std::move(lines), permissions_); });
+    const std::string folder = ReplaceFile(TargetOf(fileName_), permissions_, [&](TextFile& out) {
+        for (const std::string& line : lines)
+            out.writeLine(line);
+    });
+    take(std::move(lines), permissions_);
+    SyncFolder(folder);
     return had;
 }

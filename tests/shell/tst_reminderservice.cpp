@@ -246,7 +246,8 @@ void TestReminderService::deletedCardTakesItsReminderAndUndoGivesItBack()
 {
     const QByteArray bob = Line("2026-12-16T10:00:00Z", Bob);
     start("damaged\r\n" + Line("2026-12-16T09:00:00Z", Anna) + bob);
-    service_->cardsDeleted({Anna.toStdString(), Cleo.toStdString()});
+    service_->cardsDeleted(Anna.toStdString());
+    service_->cardsDeleted(Cleo.toStdString());
     QCOMPARE(reminderBytes(), "damaged\r\n" + bob);
     QCOMPARE(service_->reminderOf(Anna.toStdString()), std::nullopt);
     QCOMPARE(clock_->wakeUp(), std::optional<DueTime>(T0 + 2h));
@@ -255,13 +256,16 @@ void TestReminderService::deletedCardTakesItsReminderAndUndoGivesItBack()
     clock_->passTo(T0 + 90min);
     QVERIFY(desktop_->notices().isEmpty());
     // Back with the card, and told at once, since its time has passed.
-    service_->cardsRestored({Anna.toStdString(), Cleo.toStdString()});
+    service_->cardsRestored(Anna.toStdString());
+    service_->cardsRestored(Cleo.toStdString());
     QCOMPARE(reminderBytes(), "damaged\r\n" + bob + Line("2026-12-16T09:00:00Z", Anna));
     QCOMPARE(desktop_->summaries(), QStringList{QString::fromLatin1(Anna)});
     // Given back once only.
-    service_->cardsDeleted({Bob.toStdString()});
-    service_->cardsRestored({Anna.toStdString(), Bob.toStdString()});
+    service_->cardsDeleted(Bob.toStdString());
+    service_->cardsRestored(Anna.toStdString());
+    service_->cardsRestored(Bob.toStdString());
     QCOMPARE(reminderBytes(), "damaged\r\n" + Line("2026-12-16T09:00:00Z", Anna) + bob);
+    QVERIFY(failed_->isEmpty());
 }
 
 void TestReminderService::anotherProgramsLinesArePickedUp()

@@ -1,3 +1,4 @@
+#include "CardBook.h"
 #include "FaultSeam.h"
 #include "ModalBoxCatcher.h"
 #include "WindowCards.h"
@@ -12,12 +13,14 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <memory>
 
 // Finding cards, taking back a delete and following the card file, in the
@@ -47,8 +50,11 @@ private slots:
     void escapeShowsEveryCardWithTheChoiceKept();
     void deleteWorksOnTheCardsShown();
     void createClosesFindFirst();
-    void listMenuOffersFindAndUndo_data();
-    void listMenuOffersFindAndUndo();
+    void listMenuOffersItsTools_data();
+    void listMenuOffersItsTools();
+    void remindMeAsksForTheChosenCard();
+    void showCardChoosesAndReadsIt();
+    void deleteAndUndoTellTheHeader();
     void undoPutsTheCardsBackByteForByte_data();
     void undoPutsTheCardsBackByteForByte();
     void undoTakesBackEachDeleteInTurn();
@@ -72,6 +78,8 @@ private:
     void choose(int row) const { ClickRow(*list(), row); }
     void find(const QString& text) const;
     void click(const char* button) const;
+    // Opens the list's menu and hands it to use, then closes it.
+    void useListMenu(const std::function<void(QMenu& menu)>& use);
     // Types an ID and a one-line note and presses "Create Mib".
     void createCard(const QString& id, const QString& note) const;
 
@@ -189,34 +197,102 @@ void TestListTools::createClosesFindFirst()
     QVERIFY(entries().last().startsWith("[Dora] "));
 }
 
-void TestListTools::listMenuOffersFindAndUndo_data()
+void TestListTools::listMenuOffersItsTools_data()
 {
-    QTest::addColumn<bool>("afterDelete");
+    QTest::addColumn<QString>("before");
     QTest::addColumn<QStringList>("offered");
-    QTest::newRow("nothing deleted") << false << QStringList{"Find...", "Undo Delete (off)"};
-    QTest::newRow("after a delete") << true << QStringList{"Find...", "Undo Delete"};
+    QTest::newRow("nothing chosen")
+        << "" << QStringList{"Find...", "Undo Delete (off)", "Remind Me... (off)"};
+    QTest::newRow("after a delete")
+        << "delete" << QStringList{"Find...", "Undo Delete", "Remind Me... (off)"};
+    QTest::newRow("a card chosen")
+        << "choose" << QStringList{"Find...", "Undo Delete (off)", "Remind Me..."};
 }
 
-void TestListTools::listMenuOffersFindAndUndo()
+void TestListTools::listMenuOffersItsTools()
 {
-    QFETCH(bool, afterDelete);
+    QFETCH(QString, before);
     QFETCH(QStringList, offered);
     openForm();
-    if (afterDelete) {
+    if (!before.isEmpty())
         choose(0);
+    if (before == "delete")
         click("ktBevelButton3");
-    }
     QStringList shown;
+    useListMenu([&](QMenu& menu) {
+        for (QAction* action : menu.actions())
+            shown << action->text() + (action->isEnabled() ? "" : " (off)");
+    });
+    QCOMPARE(shown, offered);
+}
+
+void TestListTools::useListMenu(const std::function<void(QMenu& menu)>& use)
+{
+    bool used = false;
     QTimer::singleShot(0, this, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu)
             return;
-        for (QAction* action : menu->actions())
-            shown << action->text() + (action->isEnabled() ? "" : " (off)");
+        use(*menu);
         menu->close();
+        used = true;
     });
     emit list()->customContextMenuRequested({5, 5});
-    QCOMPARE(shown, offered);
+    QVERIFY(used);
+}
+
+void TestListTools::remindMeAsksForTheChosenCard()
+{
+    openForm();
+    choose(2);
+    QSignalSpy asked(form_.get(), &TViewableForm::remindMeRequested);
+    useListMenu([](QMenu& menu) {
+        for (QAction* action : menu.actions()) {
+            if (action->text() == "Remind Me...")
+                action->trigger();
+        }
+    });
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.front().front().value<std::string>(), "[Caf\xc3\xa9] 2001/05/16");
+}
+
+// What a notice's Show asks: the card chosen and read, as a click would,
+// though the window was hidden and the find field showed other cards.
+void TestListTools::showCardChoosesAndReadsIt()
+{
+    openForm();
+    find("anna");
+    form_->hide();
+    form_->ShowCard("[Bob] 2001/05/15");
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QVERIFY(findField()->isHidden());
+    QCOMPARE(chosen(), QStringList{"[Bob] 2001/05/15"});
+    QCOMPARE(editor()->toPlainText(), QString("Birthday on Friday"));
+    QCOMPARE(form_->focusWidget(), list());
+
+    // Again for the card chosen: read anew, over what the editor holds.
+    editor()->setPlainText("typed");
+    form_->ShowCard("[Bob] 2001/05/15");
+    QCOMPARE(editor()->toPlainText(), QString("Birthday on Friday"));
+    // A card the list does not hold changes nothing.
+    form_->ShowCard("[Nobody] 1");
+    QCOMPARE(chosen(), QStringList{"[Bob] 2001/05/15"});
+    QCOMPARE(editor()->toPlainText(), QString("Birthday on Friday"));
+}
+
+void TestListTools::deleteAndUndoTellTheHeader()
+{
+    openForm();
+    auto* book = form_->findChild<CardBook*>();
+    QSignalSpy deleted(book, &CardBook::deleted);
+    QSignalSpy undeleted(book, &CardBook::undeleted);
+    choose(1);
+    click("ktBevelButton3");
+    QCOMPARE(deleted.size(), 1);
+    QCOMPARE(deleted.front().front().value<std::string>(), "[Bob] 2001/05/15");
+    QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(undeleted.size(), 1);
+    QCOMPARE(undeleted.front().front().value<std::string>(), "[Bob] 2001/05/15");
 }
 
 void TestListTools::undoPutsTheCardsBackByteForByte_data()
