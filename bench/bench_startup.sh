@@ -5,12 +5,14 @@
 # spent until idle, peak and idle resident memory, and the context switches
 # (wake-ups) during 10 s of idle, then the ratios to the floor, how the extra
 # CPU grows with the cards, and the time of the window's first showing on the
-# smallest and the largest file, each against the targets.
+# smallest and the largest file, each against the targets. Last, what
+# 10,000 reminders (reminders.txt, none of them due) add to the start-up on a
+# file of 10,000 cards, against the spread of the runs without them.
 #
 #   bench/bench_startup.sh [build folder] [runs] [card count...]
 #
 # The build folder defaults to build/release, the runs to 3 and the card
-# counts to 0 10000 100000. Needs the targets tindalor, tray_floor,
+# counts to 0 10000 100000; 10000 is measured whatever the counts. Needs the targets tindalor, tray_floor,
 # bench_cardfile and bench_firstshow built there.
 set -euo pipefail
 
@@ -19,6 +21,8 @@ runs=${2:-3}
 shift $(($# < 2 ? $# : 2))
 counts=("$@")
 [ "${#counts[@]}" -gt 0 ] || counts=(0 10000 100000)
+reminder_cards=10000
+[[ " ${counts[*]} " == *" $reminder_cards "* ]] || counts+=("$reminder_cards")
 idle_seconds=10
 few_cards=10
 floor_program=$build/bench/tray_floor
@@ -36,7 +40,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+# -noreset: a server that resets when its last client leaves refuses
+# whoever connects meanwhile, as the tray host may while a probe leaves.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
@@ -48,10 +54,16 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 
-# One card file per count, copied into each run's fresh data folder.
+# One card file per count, copied into each run's fresh data folder; and the
+# 10,000-card file with a reminder for each card, all due in years to come.
 for cards in "${counts[@]}"; do
     "$build/bench/bench_cardfile" "$cards" "$work/cards-$cards" >/dev/null
 done
+cp -a "$work/cards-$reminder_cards" "$work/reminders-$reminder_cards"
+grep -a '^\[' "$work/cards-$reminder_cards/olm/tindalor/cards.txt" | tr -d '\r' |
+    awk '{ printf "2099-12-16T08:00:00Z\t%s\r\n", $0 }' \
+        >"$work/reminders-$reminder_cards/olm/tindalor/reminders.txt"
+chmod 600 "$work/reminders-$reminder_cards/olm/tindalor/reminders.txt"
 
 # CPU time of all threads of a process, in ms to a microsecond: the
 # scheduler's clock, far finer than the 10 ms ticks of /proc/<pid>/stat.
@@ -68,12 +80,12 @@ kib() {
     awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status"
 }
 
-# A private home for one run, with the card file of the given count (if any).
+# A private home for one run, with the data folder of the given name (if any).
 fresh_home() {
     local home
     home=$(mktemp -d -p "$work")
     mkdir -m 700 "$home/run"
-    [ -z "${1:-}" ] || cp -a "$work/cards-$1" "$home/data"
+    [ -z "${1:-}" ] || cp -a "$work/$1" "$home/data"
     echo "$home"
 }
 
@@ -142,8 +154,9 @@ for cards in "${counts[@]}"; do [ "$cards" -gt "$largest" ] && largest=$cards; d
 for _ in $(seq "$runs"); do
     measure "$floor_program" >>"$work/floor.runs"
     for cards in "${counts[@]}"; do
-        measure "$program" "$cards" >>"$work/tindalor-$cards.runs"
+        measure "$program" "cards-$cards" >>"$work/tindalor-$cards.runs"
     done
+    measure "$program" "reminders-$reminder_cards" >>"$work/reminders.runs"
     for cards in "$few_cards" "$largest"; do
         (in_home "$(fresh_home)" "$build/bench/bench_firstshow" --cold "$cards") >>"$work/show-$cards.runs"
     done
@@ -209,4 +222,16 @@ read -r make_many show_many < <(medians <"$work/show-$largest.runs")
 awk -v mf="$make_few" -v sf="$show_few" -v mm="$make_many" -v sm="$show_many" -v f="$few_cards" -v l="$largest" 'BEGIN {
     printf "first showing: %.3f ms at %d cards, %.3f ms at %d cards: %.2fx (target within 2x)\n", sf, f, sm, l, sm / sf
     printf "making the window: %.3f ms at %d cards, %.3f ms at %d cards\n", mf, f, mm, l
+}'
+
+# The reminders: CPU to idle against the same cards without them, and the
+# spread of those runs, which is the noise any difference is read against.
+read -r with_cpu with_peak _ with_wakeups < <(medians <"$work/reminders.runs")
+read -r without_cpu without_peak _ <"$work/tindalor-$reminder_cards.median"
+spread=$(cut -d' ' -f1 "$work/tindalor-$reminder_cards.runs" | sort -n | awk 'NR == 1 { low = $1 } { high = $1 } END { print high - low }')
+printf 'CPU of each run with %s reminders, ms: %s\n' "$reminder_cards" "$(cut -d' ' -f1 "$work/reminders.runs" | tr '\n' ' ')"
+awk -v n="$reminder_cards" -v w="$with_cpu" -v o="$without_cpu" -v s="$spread" -v wp="$with_peak" \
+    -v op="$without_peak" -v k="$with_wakeups" 'BEGIN {
+    printf "%d reminders on %d cards: CPU to idle %.3f ms against %.3f ms without them (%+.3f ms, %+.1f %%); the runs without them spread over %.3f ms (target: within that noise); peak RSS %+.1f MB; %d wake-ups in idle\n",
+        n, n, w, o, w - o, 100 * (w - o) / o, s, (wp - op) / 1024, k
 }'

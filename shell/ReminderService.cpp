@@ -107,10 +107,11 @@ void ReminderService::cardsRestored(const std::string& header)
     setReminder(header, due);
 }
 
-bool ReminderService::beingTold(const Reminder& reminder) const
+bool ReminderService::beingTold(DueTime due, std::string_view header) const
 {
-    return std::any_of(notices_.begin(), notices_.end(),
-                       [&](const auto& notice) { return notice.second == reminder; });
+    return std::any_of(notices_.begin(), notices_.end(), [&](const auto& notice) {
+        return notice.second.due == due && notice.second.header == header;
+    });
 }
 
 void ReminderService::check()
@@ -118,14 +119,14 @@ void ReminderService::check()
     const DueTime now = clock_.now();
     std::vector<Reminder> due;
     std::optional<DueTime> next;
-    for (const Reminder& reminder : file_.reminders()) {
-        if (beingTold(reminder))
-            continue;
-        if (reminder.due <= now)
-            due.push_back(reminder);
-        else if (!next || reminder.due < *next)
-            next = reminder.due;
-    }
+    file_.forEach([&](DueTime time, std::string_view header) {
+        if (beingTold(time, header))
+            return;
+        if (time <= now)
+            due.push_back({time, std::string(header)});
+        else if (!next || time < *next)
+            next = time;
+    });
     std::stable_sort(due.begin(), due.end(),
                      [](const Reminder& a, const Reminder& b) { return a.due < b.due; });
     for (const Reminder& reminder : due)

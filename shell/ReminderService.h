@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -58,7 +59,7 @@ private:
     void check();
     // Puts up a notice where one can be put up, but not where it failed before.
     void tell(const Reminder& reminder, const Notifier* failedBefore = nullptr);
-    bool beingTold(const Reminder& reminder) const;
+    bool beingTold(DueTime due, std::string_view header) const;
     // The notice's reminder, no longer being told.
     std::optional<Reminder> takeNotice(quint64 key);
     void acted(quint64 key, const QString& action);

@@ -9,13 +9,15 @@
 #include "TextFile.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <numeric>
 
 namespace
 {
 
 constexpr char ReminderFileName[] = "reminders.txt";
 constexpr mode_t NewFileMode = 0600;
+// The shortest line that holds a reminder: the time, the TAB, one byte.
+constexpr std::size_t ShortestLine = 22;
 
 // The folder of the file a link in the card file's place leads to.
 std::string CardFolderOf(const std::string& cardFile)
@@ -51,46 +53,101 @@ const std::string& ReminderFile::fileName() const
     return fileName_;
 }
 
-void ReminderFile::read()
+void ReminderFile::readLines(const std::function<void(std::string_view line)>& take)
 {
     struct stat status = {};
     if (!posix::Stat(fileName_, status)) {
-        take({}, NewFileMode);
+        permissions_ = NewFileMode;
         return;
     }
     TextFile file;
     file.openForReading(fileName_);
-    std::vector<std::string> lines;
     // The end test comes first, so an empty file has no lines.
     while (!file.atEnd())
-        lines.emplace_back(file.readLine());
+        take(file.readLine());
     file.close();
-    take(std::move(lines), file.permissions());
+    permissions_ = file.permissions();
 }
 
-void ReminderFile::take(std::vector<std::string> lines, mode_t permissions)
+void ReminderFile::read()
 {
-    lines_ = std::move(lines);
-    permissions_ = permissions;
-    reminders_.clear();
-    std::unordered_set<std::string> named;
-    for (const std::string& line : lines_) {
-        std::optional<Reminder> reminder = ParseReminderLine(line);
-        if (reminder && named.insert(reminder->header).second)
-            reminders_.push_back(std::move(*reminder));
+    std::string headers;
+    std::vector<Entry> entries;
+    // Read aside, so a failure leaves what was read before.
+    headers_.swap(headers);
+    entries_.swap(entries);
+    try {
+        struct stat status = {};
+        clear(posix::Stat(fileName_, status) ? static_cast<std::size_t>(status.st_size) : 0);
+        readLines([this](std::string_view line) { index(line); });
+    } catch (...) {
+        headers_.swap(headers);
+        entries_.swap(entries);
+        throw;
     }
+    dropLaterLinesOfACard();
 }
 
-const std::vector<Reminder>& ReminderFile::reminders() const
+void ReminderFile::clear(std::size_t fileBytes)
 {
-    return reminders_;
+    headers_.clear();
+    entries_.clear();
+    // Reserved, not touched: a file of many reminders is indexed without
+    // growing the buffers again and again.
+    headers_.reserve(fileBytes);
+    entries_.reserve(fileBytes / ShortestLine);
+}
+
+void ReminderFile::index(std::string_view line)
+{
+    const std::optional<ReminderLineParts> parts = ParseReminderLine(line);
+    if (!parts)
+        return;
+    entries_.push_back({parts->due, static_cast<std::uint32_t>(headers_.size()),
+                        static_cast<std::uint32_t>(parts->header.size())});
+    headers_.append(parts->header);
+}
+
+// Sorted by header, a card's lines come together, its first one first.
+void ReminderFile::dropLaterLinesOfACard()
+{
+    std::vector<std::uint32_t> order(entries_.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
+        return headerOf(entries_[a]) < headerOf(entries_[b]);
+    });
+    std::vector<bool> later(entries_.size(), false);
+    bool any = false;
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        if (headerOf(entries_[order[i]]) == headerOf(entries_[order[i - 1]]))
+            any = later[order[i]] = true;
+    }
+    if (!any)
+        return;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (!later[i])
+            entries_[kept++] = entries_[i];
+    }
+    entries_.resize(kept);
+}
+
+std::string_view ReminderFile::headerOf(const Entry& entry) const
+{
+    return std::string_view(headers_).substr(entry.start, entry.length);
+}
+
+void ReminderFile::forEach(const Visitor& visit) const
+{
+    for (const Entry& entry : entries_)
+        visit(entry.due, headerOf(entry));
 }
 
 std::optional<DueTime> ReminderFile::dueOf(std::string_view header) const
 {
-    const auto found = std::find_if(reminders_.begin(), reminders_.end(),
-                                    [&](const Reminder& r) { return r.header == header; });
-    return found == reminders_.end() ? std::nullopt : std::optional<DueTime>(found->due);
+    const auto found = std::find_if(entries_.begin(), entries_.end(),
+                                    [&](const Entry& entry) { return headerOf(entry) == header; });
+    return found == entries_.end() ? std::nullopt : std::optional<DueTime>(found->due);
 }
 
 void ReminderFile::set(const std::string& header, DueTime due)
@@ -108,30 +165,38 @@ std::optional<DueTime> ReminderFile::remove(const std::string& header)
 std::optional<DueTime> ReminderFile::change(const std::string& header,
                                             const std::optional<DueTime>& due)
 {
-    read();
-    const std::optional<DueTime> had = dueOf(header);
-    if (!had && !due)
-        return had;
     std::vector<std::string> lines;
-    lines.reserve(lines_.size() + 1);
+    std::optional<DueTime> had;
     bool placed = false;
-    for (const std::string& line : lines_) {
-        const std::optional<Reminder> reminder = ParseReminderLine(line);
-        if (!reminder || reminder->header != header) {
-            lines.push_back(line);
-        } else if (due && !placed) {
-            // In the place of the old one, so the file changes no more than it must.
-            lines.push_back(ReminderLineOf({*due, header}));
-            placed = true;
+    readLines([&](std::string_view line) {
+        const std::optional<ReminderLineParts> parts = ParseReminderLine(line);
+        if (!parts || parts->header != header) {
+            lines.emplace_back(line);
+            return;
         }
-    }
-    if (due && !placed)
-        lines.push_back(ReminderLineOf({*due, header}));
-    const std::string folder = ReplaceFile(TargetOf(fileName_), permissions_, [&](TextFile& out) {
-        for (const std::string& line : lines)
-            out.writeLine(line);
+        if (!had)
+            had = parts->due;
+        // In the place of the first one, so the file changes no more than it must.
+        if (due && !placed)
+            lines.push_back(ReminderLineOf(*due, header));
+        placed = true;
     });
-    take(std::move(lines), permissions_);
-    SyncFolder(folder);
+    const bool changes = had || due;
+    if (due && !placed)
+        lines.push_back(ReminderLineOf(*due, header));
+    std::string folder;
+    if (changes) {
+        folder = ReplaceFile(TargetOf(fileName_), permissions_, [&](TextFile& out) {
+            for (const std::string& line : lines)
+                out.writeLine(line);
+        });
+    }
+    // What the file holds now, whether it changed or not.
+    clear(0);
+    for (const std::string& line : lines)
+        index(line);
+    dropLaterLinesOfACard();
+    if (changes)
+        SyncFolder(folder);
     return had;
 }

@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +21,8 @@
 class ReminderFile final
 {
 public:
+    using Visitor = std::function<void(DueTime due, std::string_view header)>;
+
     explicit ReminderFile(const std::string& cardFile);
 
     // Full path of the reminder file.
@@ -27,9 +31,9 @@ public:
     // Reads the file anew; a missing file holds no reminders. On a failure
     // the reminders read before stay.
     void read();
-    // Each card's reminder, in file order: a card's first line is its
-    // reminder; any later one is kept in the file but not counted.
-    const std::vector<Reminder>& reminders() const;
+    // Hands each card's reminder to visit, in file order: a card's first
+    // line is its reminder; any later one is kept in the file but not counted.
+    void forEach(const Visitor& visit) const;
     // The reminder of the card with this header.
     std::optional<DueTime> dueOf(std::string_view header) const;
 
@@ -42,15 +46,29 @@ public:
     std::optional<DueTime> remove(const std::string& header);
 
 private:
-    // Reads the file and replaces it with lines; returns what the card's
-    // reminder was.
+    // A reminder's time and where its header stands in headers_.
+    struct Entry {
+        DueTime due;
+        std::uint32_t start;
+        std::uint32_t length;
+    };
+
+    // Reads the file and replaces it with its lines changed; returns what
+    // the card's reminder was.
     std::optional<DueTime> change(const std::string& header, const std::optional<DueTime>& due);
-    void take(std::vector<std::string> lines, mode_t permissions);
+    // Reads every line of the file, handing each to take.
+    void readLines(const std::function<void(std::string_view line)>& take);
+    // Starts the reminders anew, room made for a file of this many bytes.
+    void clear(std::size_t fileBytes);
+    void index(std::string_view line);
+    void dropLaterLinesOfACard();
+    std::string_view headerOf(const Entry& entry) const;
 
     std::string fileName_;
-    // Every line as read, parsed or not.
-    std::vector<std::string> lines_;
-    std::vector<Reminder> reminders_;
+    // Every reminder's header, one after another: a few allocations for ten
+    // thousand reminders, not one each.
+    std::string headers_;
+    std::vector<Entry> entries_;
     // The mode a new file gets; a file that exists keeps its own.
     mode_t permissions_ = 0600;
 };

@@ -106,14 +106,14 @@ bool IsWritableDueTime(DueTime due)
     return year >= 0 && year <= 9999;
 }
 
-std::string ReminderLineOf(const Reminder& reminder)
+std::string ReminderLineOf(DueTime due, std::string_view header)
 {
-    const auto sinceEpoch = reminder.due.time_since_epoch();
+    const auto sinceEpoch = due.time_since_epoch();
     const Days days = std::chrono::floor<Days>(sinceEpoch);
     const CivilDate date = CivilFromDays(days.count());
     const auto secondsOfDay = static_cast<unsigned>((sinceEpoch - days).count());
     std::string line;
-    line.reserve(TimeLength + 1 + reminder.header.size());
+    line.reserve(TimeLength + 1 + header.size());
     AppendDigits(line, static_cast<unsigned>(date.year), 4);
     line += '-';
     AppendDigits(line, date.month, 2);
@@ -127,11 +127,11 @@ std::string ReminderLineOf(const Reminder& reminder)
     AppendDigits(line, secondsOfDay % 60, 2);
     line += 'Z';
     line += Separator;
-    line += reminder.header;
+    line += header;
     return line;
 }
 
-std::optional<Reminder> ParseReminderLine(std::string_view line)
+std::optional<ReminderLineParts> ParseReminderLine(std::string_view line)
 {
     if (line.size() <= TimeLength || line[TimeLength] != Separator)
         return std::nullopt;
@@ -140,5 +140,5 @@ std::optional<Reminder> ParseReminderLine(std::string_view line)
     const std::optional<DueTime> due = ParseTime(line);
     if (!due || !IsListedHeader(header))
         return std::nullopt;
-    return Reminder{*due, std::string(header)};
+    return ReminderLineParts{*due, header};
 }

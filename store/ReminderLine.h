@@ -10,13 +10,19 @@
 // yyyy-MM-ddTHH:mm:ssZ, a TAB, then the card's header line as its bytes
 // stand in the card file.
 
-// The line for reminder, without its line end. Only years 0 to 9999 can be
-// written.
-std::string ReminderLineOf(const Reminder& reminder);
+// What a line holds: the due time, and the header as it stands in the line.
+struct ReminderLineParts {
+    DueTime due;
+    std::string_view header;
+};
 
-// The reminder a line holds, or nothing for a line of any other form or
-// one whose header could not be a card's.
-std::optional<Reminder> ParseReminderLine(std::string_view line);
+// The line for a reminder, without its line end. Only years 0 to 9999 can be
+// written.
+std::string ReminderLineOf(DueTime due, std::string_view header);
+
+// What a line holds, or nothing for a line of any other form or one whose
+// header could not be a card's.
+std::optional<ReminderLineParts> ParseReminderLine(std::string_view line);
 
 // Whether a due time can be written in a line.
 bool IsWritableDueTime(DueTime due);

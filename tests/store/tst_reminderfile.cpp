@@ -53,6 +53,16 @@ private:
     CardFolder cards_;
 };
 
+// Each card's reminder, as the file hands them out.
+std::vector<Reminder> RemindersOf(const ReminderFile& file)
+{
+    std::vector<Reminder> reminders;
+    file.forEach([&](DueTime due, std::string_view header) {
+        reminders.push_back({due, std::string(header)});
+    });
+    return reminders;
+}
+
 } // namespace
 
 class TestReminderFile final : public QObject
@@ -106,14 +116,15 @@ private slots:
         QFETCH(qint64, seconds);
         QFETCH(QByteArray, header);
 
-        const std::optional<Reminder> reminder = ParseReminderLine(line.toStdString());
+        const std::string text = line.toStdString();
+        const std::optional<ReminderLineParts> reminder = ParseReminderLine(text);
         QCOMPARE(reminder.has_value(), parses);
         if (!parses)
             return;
         QCOMPARE(qint64(reminder->due.time_since_epoch().count()), seconds);
-        QCOMPARE(Bytes(reminder->header), header);
+        QCOMPARE(Bytes(std::string(reminder->header)), header);
         // Written back, the line is the same bytes.
-        QCOMPARE(Bytes(ReminderLineOf(*reminder)), line);
+        QCOMPARE(Bytes(ReminderLineOf(reminder->due, reminder->header)), line);
     }
 
     void writableTimes_data()
@@ -140,7 +151,7 @@ private slots:
         ReminderFile file(folder.cardFile());
         QCOMPARE(QString::fromStdString(file.fileName()), folder.path());
         file.read();
-        QVERIFY(file.reminders().empty());
+        QVERIFY(RemindersOf(file).empty());
         QVERIFY(!file.remove("[A] 1"));
         QCOMPARE(folder.bytes(), QByteArray());
     }
@@ -158,7 +169,7 @@ private slots:
         QCOMPARE(folder.bytes(), QByteArray("2026-12-16T08:00:00Z\t[B] 2\r\n"
                                             "2026-12-16T09:00:00Z\t[A] 1\r\n"));
         QCOMPARE(ModeOf(folder.path()), mode_t(0600));
-        QCOMPARE(file.reminders(),
+        QCOMPARE(RemindersOf(file),
                  (std::vector<Reminder>{{December16, "[B] 2"}, {December16 + 1h, "[A] 1"}}));
         QCOMPARE(file.dueOf("[A] 1"), std::optional<DueTime>(December16 + 1h));
         // Nothing but the reminder file is written: no new file is left, and
@@ -226,7 +237,7 @@ private slots:
                      "2026-12-16T06:00:00Z\t[B] 2");
         ReminderFile file(folder.cardFile());
         file.read();
-        QCOMPARE(file.reminders(),
+        QCOMPARE(RemindersOf(file),
                  (std::vector<Reminder>{{December16, "[B] 2"}, {December16 - 1h, "[A] 1"}}));
     }
 
@@ -244,10 +255,10 @@ private slots:
 
         folder.write("2026-12-16T05:00:00Z\t[C] 3\r\n");
         file.read();
-        QCOMPARE(file.reminders(), (std::vector<Reminder>{{December16 - 3h, "[C] 3"}}));
+        QCOMPARE(RemindersOf(file), (std::vector<Reminder>{{December16 - 3h, "[C] 3"}}));
         QFile::remove(folder.path());
         file.read();
-        QVERIFY(file.reminders().empty());
+        QVERIFY(RemindersOf(file).empty());
     }
 
     void aFilesModeIsKept()
@@ -312,10 +323,15 @@ private slots:
     void whatCannotBeReadIsAnError()
     {
         Folder folder;
-        QVERIFY(QDir().mkdir(folder.path()));
+        folder.write("2026-12-16T08:00:00Z\t[A] 1\r\n");
         ReminderFile file(folder.cardFile());
+        file.read();
+        QVERIFY(QFile::remove(folder.path()));
+        QVERIFY(QDir().mkdir(folder.path()));
         QCOMPARE(CodeOf([&] { file.read(); }), InOutError::AccessDenied);
-        QCOMPARE(CodeOf([&] { file.set("[A] 1", December16); }), InOutError::AccessDenied);
+        QCOMPARE(CodeOf([&] { file.set("[B] 2", December16); }), InOutError::AccessDenied);
+        // What was read before stays.
+        QCOMPARE(RemindersOf(file), (std::vector<Reminder>{{December16, "[A] 1"}}));
     }
 
     // With its first, second, third ... file call failing, a change leaves
