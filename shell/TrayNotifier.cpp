@@ -2,6 +2,8 @@
 
 #include "TTrayIcon.h"
 
+#include <utility>
+
 TrayNotifier::TrayNotifier(TTrayIcon& icon, QObject* parent) : Notifier(parent), icon_(icon)
 {
     connect(&icon_, &TTrayIcon::OnMessageClick, this, [this] {
