@@ -2,11 +2,15 @@
 
 #include "CardAppend.h"
 #include "CardLines.h"
+#include "CardPlace.h"
 #include "CardRewrite.h"
 #include "FileLock.h"
 #include "Folders.h"
 #include "InOutError.h"
 #include "PosixCalls.h"
+#include "RecordedCopy.h"
+#include "RewriteOutput.h"
+#include "TakeBack.h"
 #include "TextFile.h"
 #include "UnfinishedAdd.h"
 
@@ -114,7 +118,13 @@ struct CardStore::State {
 
     void takeLock(Purpose purpose);
     void removeLeftoverNewFile();
-    void rewrite(const std::function<void(TextFile& in, TextFile& out)>& copy);
+    // Returns false, leaving the file as it was, when copy does.
+    bool rewrite(Recording recording,
+                 const std::function<bool(TextFile& in, RewriteOutput& out)>& copy);
+    bool rewriteLines(Recording recording, const std::function<bool(RecordedCopy& copy)>& copy);
+    bool takeBack(const std::optional<FileChanges>& changes);
+    bool saveBody(std::size_t position, const std::string& header,
+                  const std::vector<std::string>& body, ReplacedBody* replaced);
 };
 
 CardStore::CardStore(std::string dataFolder) : state_(std::make_unique<State>())
@@ -218,7 +228,8 @@ void CardStore::ReadCardBody(const std::string& header, const std::function<void
 
 // The new file is written whole under another name first, then renamed over
 // the old one, so a crash leaves the old file or the new one, never a part.
-void CardStore::State::rewrite(const std::function<void(TextFile& in, TextFile& out)>& copy)
+bool CardStore::State::rewrite(Recording recording,
+                               const std::function<bool(TextFile& in, RewriteOutput& out)>& copy)
 {
     takeLock(Purpose::Writing);
     // A link stays a link: the file it points to is the one replaced.
@@ -233,21 +244,72 @@ void CardStore::State::rewrite(const std::function<void(TextFile& in, TextFile& 
     out.createNew(newName);
     MadeFile made(newName);
     out.setPermissions(in.permissions());
-    copy(in, out);
+    RewriteOutput output(out, recording);
+    if (!copy(in, output))
+        return false;
     out.sync();
     out.close();
     in.close();
     posix::Rename(newName, target);
     made.keep();
-    // Reading stopped at any Ctrl-Z, so the new file holds none.
-    endMark = -1;
+    // Adding cuts at the new file's Ctrl-Z, should it have kept one.
+    endMark = output.endMark();
     SyncFolder(FolderOf(target));
+    return true;
+}
+
+bool CardStore::State::rewriteLines(Recording recording,
+                                    const std::function<bool(RecordedCopy& copy)>& copy)
+{
+    return rewrite(recording, [&](TextFile& in, RewriteOutput& out) {
+        RecordedCopy lines(in, out);
+        return copy(lines);
+    });
+}
+
+// False when there is nothing to take back byte for byte, or the file
+// changed since, which leaves it as it is.
+bool CardStore::State::takeBack(const std::optional<FileChanges>& changes)
+{
+    return changes && rewrite(Recording::Off, [&](TextFile& in, RewriteOutput& out) {
+               return TakeBackChanges(*changes, in, out);
+           });
+}
+
+bool CardStore::State::saveBody(std::size_t position, const std::string& header,
+                                const std::vector<std::string>& body, ReplacedBody* replaced)
+{
+    ReplacedBody old;
+    BodyCopy result = BodyCopy::CardNotThere;
+    const auto saveAt = [&](std::size_t place) {
+        old.position = place;
+        old.header = header;
+        return rewriteLines(replaced != nullptr ? Recording::On : Recording::Off,
+                            [&](RecordedCopy& copy) {
+                                result = CopyWithBody(place, header, body, copy, old);
+                                return result == BodyCopy::Replaced;
+                            });
+    };
+    bool saved = saveAt(position);
+    if (result == BodyCopy::CardNotThere) {
+        // The list had not followed another program's change yet.
+        const std::optional<std::size_t> place = NearestCardPlace(fileName, position, header);
+        if (place && *place != position)
+            saved = saveAt(*place);
+    }
+    if (saved && replaced != nullptr)
+        *replaced = std::move(old);
+    return saved;
 }
 
 std::vector<std::size_t> CardStore::DeleteCard(const std::string& header, RemovedCards* removed)
 {
     RemovedCards cards;
-    state_->rewrite([&](TextFile& in, TextFile& out) { cards = CopyWithoutCard(header, in, out); });
+    state_->rewriteLines(removed != nullptr ? Recording::On : Recording::Off,
+                         [&](RecordedCopy& copy) {
+                             cards = CopyWithoutCard(header, copy);
+                             return true;
+                         });
     std::vector<std::size_t> positions = cards.positions();
     if (removed != nullptr)
         *removed = std::move(cards);
@@ -258,8 +320,26 @@ std::vector<std::size_t> CardStore::RestoreCards(const RemovedCards& removed)
 {
     if (removed.cards.empty())
         return {};
+    if (state_->takeBack(removed.changes))
+        return removed.positions();
     std::vector<std::size_t> places;
-    state_->rewrite(
-        [&](TextFile& in, TextFile& out) { places = CopyWithCardsBack(removed, in, out); });
+    state_->rewriteLines(Recording::Off, [&](RecordedCopy& copy) {
+        places = CopyWithCardsBack(removed, copy);
+        return true;
+    });
     return places;
+}
+
+bool CardStore::SaveCard(std::size_t position, const std::string& header,
+                         const std::vector<std::string>& noteLines, ReplacedBody* replaced)
+{
+    const NoteLines note = NoteUpToFirstEmptyLine(noteLines);
+    RefuseBreakingText(header, note);
+    return state_->saveBody(position, header, {note.first, note.second}, replaced);
+}
+
+void CardStore::RestoreBody(const ReplacedBody& replaced)
+{
+    if (!state_->takeBack(replaced.changes))
+        state_->saveBody(replaced.position, replaced.header, replaced.lines, nullptr);
 }

@@ -110,6 +110,11 @@ private slots:
         QTest::newRow("restore: disk full, identical headers")
             << Lines({"[B] 2", "b"}) << Call::Restore({{0, {"[A] 1", "x"}}, {2, {"[A] 1", "y"}}})
             << ENOSPC << Lines({"[A] 1", "x", "[B] 2", "b", "[A] 1", "y"});
+        QTest::newRow("save") << sample << Call::Save(1, "[B] 2", {"x", "y"}) << EIO
+                              << Lines({" ", "[A] 1", "a1", "a2", "[B] 2", "x", "y", "[C] 3", "c"});
+        QTest::newRow("save: disk full")
+            << sample << Call::Save(2, "[C] 3", {"x"}) << ENOSPC
+            << Lines({" ", "[A] 1", "a1", "a2", "[B] 2", "b", "[C] 3", "x"});
     }
 
     void everySingleFailureLeavesTheFileWhole()
@@ -183,6 +188,8 @@ private slots:
         QTest::newRow("restore") << Lines({"[A] 1", "a1", "a2", "[C] 3", "c"})
                                  << Call::Restore({{1, {"[B] 2", "b"}}})
                                  << Lines({"[A] 1", "a1", "a2", "[B] 2", "b", "[C] 3", "c"});
+        QTest::newRow("save") << sample << Call::Save(1, "[B] 2", {"x", "y"})
+                              << Lines({" ", "[A] 1", "a1", "a2", "[B] 2", "x", "y", "[C] 3", "c"});
     }
 
     void everyCrashLeavesTheFileWhole()
