@@ -49,6 +49,15 @@ private:
     std::unique_ptr<CardFolder> folder_;
     mode_t previousUmask_ = 0;
 
+    // A store on a card file of these bytes, opened as the program opens it.
+    std::unique_ptr<CardStore> openedOn(const QByteArray& bytes) const
+    {
+        folder_->write(bytes);
+        auto store = std::make_unique<CardStore>(folder_->data());
+        store->OpenCardFile([](const std::string&) {});
+        return store;
+    }
+
 private slots:
     // The usual umask, which would let every user read what the program
     // makes unless it asks for less.
@@ -507,15 +516,12 @@ private slots:
         QFETCH(QByteArray, meanwhile);
         QFETCH(QByteArray, expected);
 
-        folder_->write(Lines({" ", "[A] 1", "", "a", "[B] 2", "b1", "", "b2"}));
-        CardStore store(folder_->data());
-        L out;
-        Perform(store, Call::Open(), out);
+        const auto store = openedOn(Lines({" ", "[A] 1", "", "a", "[B] 2", "b1", "", "b2"}));
         ReplacedBody replaced;
-        QVERIFY(store.SaveCard(1, "[B] 2", {"x"}, &replaced));
+        QVERIFY(store->SaveCard(1, "[B] 2", {"x"}, &replaced));
         QCOMPARE(folder_->bytes(), Lines({" ", "[A] 1", "", "a", "[B] 2", "x"}));
         folder_->write(meanwhile);
-        store.RestoreBody(replaced);
+        store->RestoreBody(replaced);
         QCOMPARE(folder_->bytes(), expected);
     }
 
@@ -532,26 +538,20 @@ private slots:
     {
         QFETCH(bool, saveFirst);
         const QByteArray initial = Lines({" ", "[A] 1", "a", "", "[B] 2", "b", "[C] 3", " ", "c"});
-        folder_->write(initial);
-        CardStore store(folder_->data());
-        L out;
-        Perform(store, Call::Open(), out);
+        const auto store = openedOn(initial);
         ReplacedBody replaced;
         RemovedCards removed;
-        const auto save = [&] { QVERIFY(store.SaveCard(0, "[A] 1", {"x"}, &replaced)); };
-        const auto remove = [&] { store.DeleteCard("[B] 2", &removed); };
+        const auto save = [&] { return store->SaveCard(0, "[A] 1", {"x"}, &replaced); };
+        const auto remove = [&] { return store->DeleteCard("[B] 2", &removed); };
+        QCOMPARE(saveFirst ? save() : remove().size() == 1, true);
+        QCOMPARE(saveFirst ? remove().size() == 1 : save(), true);
+        QCOMPARE(folder_->bytes(), Lines({"[A] 1", "x", "[C] 3", "c"}));
         if (saveFirst) {
-            save();
-            remove();
-            QCOMPARE(folder_->bytes(), Lines({"[A] 1", "x", "[C] 3", "c"}));
-            QCOMPARE(store.RestoreCards(removed), std::vector<std::size_t>{1});
-            store.RestoreBody(replaced);
+            QCOMPARE(store->RestoreCards(removed), std::vector<std::size_t>{1});
+            store->RestoreBody(replaced);
         } else {
-            remove();
-            save();
-            QCOMPARE(folder_->bytes(), Lines({"[A] 1", "x", "[C] 3", "c"}));
-            store.RestoreBody(replaced);
-            QCOMPARE(store.RestoreCards(removed), std::vector<std::size_t>{1});
+            store->RestoreBody(replaced);
+            QCOMPARE(store->RestoreCards(removed), std::vector<std::size_t>{1});
         }
         QCOMPARE(folder_->bytes(), initial);
     }
@@ -569,20 +569,18 @@ private slots:
     {
         QFETCH(bool, bySave);
         const QByteArray hidden = "\x1a" + Lines({"[H] 0"}) + QByteArray(200, 'h');
-        folder_->write(Lines({"[A] 1", "a", "[B] 2", "b"}) + hidden);
-        CardStore store(folder_->data());
-        L out;
-        Perform(store, Call::Open(), out);
+        const auto store = openedOn(Lines({"[A] 1", "a", "[B] 2", "b"}) + hidden);
         if (bySave) {
-            QVERIFY(store.SaveCard(1, "[B] 2", {"x"}));
+            QVERIFY(store->SaveCard(1, "[B] 2", {"x"}));
         } else {
             RemovedCards removed;
-            store.DeleteCard("[A] 1", &removed);
-            store.RestoreCards(removed);
+            store->DeleteCard("[A] 1", &removed);
+            store->RestoreCards(removed);
         }
-        Perform(store, Call::Add("C", "3", {"c"}), out);
         L listed;
-        Perform(store, Call::Open(), listed);
+        Perform(*store, Call::Add("C", "3", {"c"}), listed);
+        listed.clear();
+        Perform(*store, Call::Open(), listed);
         QCOMPARE(listed, L({"[A] 1", "[B] 2", "[C] 3"}));
     }
 
