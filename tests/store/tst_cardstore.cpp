@@ -368,7 +368,7 @@ private slots:
             folder_->write(meanwhile);
             out.clear();
             for (const int i : restores)
-                for (const std::size_t place : store.RestoreCards(removed[std::size_t(i)]))
+                for (const std::size_t place : store.RestoreCards(removed[std::size_t(i)]).places)
                     out << QByteArray::number(qulonglong(place));
         }
         QCOMPARE(out, places);
@@ -547,11 +547,11 @@ private slots:
         QCOMPARE(saveFirst ? remove().size() == 1 : save(), true);
         QCOMPARE(folder_->bytes(), Lines({"[A] 1", "x", "[C] 3", "c"}));
         if (saveFirst) {
-            QCOMPARE(store->RestoreCards(removed), std::vector<std::size_t>{1});
+            QCOMPARE(store->RestoreCards(removed).places, std::vector<std::size_t>{1});
             store->RestoreBody(replaced);
         } else {
             store->RestoreBody(replaced);
-            QCOMPARE(store->RestoreCards(removed), std::vector<std::size_t>{1});
+            QCOMPARE(store->RestoreCards(removed).places, std::vector<std::size_t>{1});
         }
         QCOMPARE(folder_->bytes(), initial);
     }

@@ -243,7 +243,7 @@ QStringList TestViewableForm::messages() const
 void TestViewableForm::controlsAreMadeAtTheFirstShowing()
 {
     writeCardFile(TwoCards);
-    form_ = std::make_unique<TViewableForm>(cards_->dataFolder());
+    form_ = MakeWindow(cards_->dataFolder());
     QVERIFY(form_->findChildren<QWidget*>().isEmpty());
     QFile::remove(cardFilePath());
 
@@ -806,7 +806,7 @@ void TestViewableForm::readOnlyCardFileShowsErrorsAndWindowStaysUsable()
     QVERIFY(QFile::setPermissions(cardFilePath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup |
                                                       QFileDevice::ReadOther));
     FaultSeam::refuseWrites(cardFilePath().toStdString(), EACCES);
-    form_ = std::make_unique<TViewableForm>(cards_->dataFolder());
+    form_ = MakeWindow(cards_->dataFolder());
     form_->Show();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     QCOMPARE(Entries(*list()), (QStringList{"[Anna] 2001/05/14", "[Bob] 2001/05/15"}));
@@ -882,7 +882,7 @@ void TestViewableForm::failedAddKeepsTheIdAndTheNote()
 void TestViewableForm::cardFileThatCannotBeOpenedStillGivesAWindow()
 {
     QVERIFY(QDir().mkpath(cardFilePath()));
-    form_ = std::make_unique<TViewableForm>(cards_->dataFolder());
+    form_ = MakeWindow(cards_->dataFolder());
     QCOMPARE(boxes_->boxes().size(), 1);
     QCOMPARE(boxes_->boxes().first().icon, QMessageBox::Critical);
     QVERIFY(boxes_->boxes().first().text.endsWith('.'));
