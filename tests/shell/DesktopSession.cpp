@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -165,6 +166,13 @@ QByteArray DesktopSession::cardFileBytes() const
 {
     QFile file(cardFile());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool DesktopSession::writeCardFile(const QByteArray& bytes) const
+{
+    QFile file(cardFile());
+    return QDir().mkpath(QFileInfo(file).path()) && file.open(QIODevice::WriteOnly) &&
+           file.write(bytes) == bytes.size();
 }
 
 QList<WindowId> DesktopSession::visibleWindows(qint64 pid) const

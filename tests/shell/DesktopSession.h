@@ -48,6 +48,8 @@ public:
     QString folder() const;
     QString cardFile() const;
     QByteArray cardFileBytes() const;
+    // Writes the card file, making its folders; false on failure.
+    bool writeCardFile(const QByteArray& bytes) const;
 
     // The mapped windows of a process, embedded ones included.
     QList<WindowId> visibleWindows(qint64 pid) const;

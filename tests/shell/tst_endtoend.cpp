@@ -24,6 +24,7 @@ constexpr QPoint IdField(150, 10);
 constexpr QPoint NoteEditor(200, 140);
 constexpr QPoint HideButton(57, 292);
 constexpr QPoint CreateButton(232, 293);
+constexpr QPoint FirstEntry(500, 47);
 
 QPoint CentreOf(const QRect& rect)
 {
@@ -45,6 +46,7 @@ private slots:
     void cleanup();
     void startShowsOnlyTheTrayIcon();
     void leftClickShowsWindowAndCreateWritesCard();
+    void ctrlSSavesAndListMenuUndoes();
     void trayMenuShowsWindowAndCloses();
     void secondStartEndsQuietly();
     void signalsEndCleanly_data();
@@ -60,6 +62,9 @@ private:
     WindowId trayIconOf(const QProcess& program) const;
     // The program's mapped top-level window with this caption, or 0.
     WindowId windowOf(const QProcess& program, const QString& caption) const;
+    // The program's open popup menu: a window neither its icon nor the
+    // reminder window; or 0.
+    WindowId menuOf(const QProcess& program) const;
     // Starts the program and waits until it sits in the tray.
     QProcess* startInTray(const QString& path = QStringLiteral(TINDALOR_BINARY));
     void showWindowFromTray(const QProcess& program);
@@ -89,6 +94,15 @@ WindowId TestEndToEnd::trayIconOf(const QProcess& program) const
 WindowId TestEndToEnd::windowOf(const QProcess& program, const QString& caption) const
 {
     return session_->topLevelWindow(program.processId(), caption);
+}
+
+WindowId TestEndToEnd::menuOf(const QProcess& program) const
+{
+    for (const WindowId window : session_->visibleWindows(program.processId())) {
+        if (window != trayIconOf(program) && session_->windowName(window) != WindowCaption)
+            return window;
+    }
+    return 0;
 }
 
 QProcess* TestEndToEnd::startInTray(const QString& path)
@@ -148,23 +162,44 @@ void TestEndToEnd::leftClickShowsWindowAndCreateWritesCard()
                              Timeout);
 }
 
+// A card's note changed and saved with Ctrl+S in the editor, then the save
+// taken back from the list's menu, whose last entry is the undo.
+void TestEndToEnd::ctrlSSavesAndListMenuUndoes()
+{
+    const QByteArray initial = NewCardFile + "[Anna] 1\r\nold\r\n\r\n[Bob] 2\r\nb\r\n";
+    QVERIFY(session_->writeCardFile(initial));
+    QVERIFY(session_->startTrayHost());
+    const QProcess* program = startInTray();
+    QVERIFY(!QTest::currentTestFailed());
+    showWindowFromTray(*program);
+    QVERIFY(!QTest::currentTestFailed());
+    const WindowId window = windowOf(*program, WindowCaption);
+
+    session_->click(window, FirstEntry);
+    session_->click(window, NoteEditor);
+    session_->key(QStringLiteral("ctrl+a"));
+    session_->type(QStringLiteral("new"));
+    session_->key(QStringLiteral("ctrl+s"));
+    QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(),
+                              NewCardFile + "[Anna] 1\r\nnew\r\n[Bob] 2\r\nb\r\n", Timeout);
+
+    session_->click(window, FirstEntry, 3);
+    QTRY_VERIFY_WITH_TIMEOUT(menuOf(*program) != 0, Timeout);
+    session_->key(QStringLiteral("Up"));
+    session_->key(QStringLiteral("Return"));
+    QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(), initial, Timeout);
+}
+
 void TestEndToEnd::trayMenuShowsWindowAndCloses()
 {
     QVERIFY(session_->startTrayHost());
     QProcess* program = startInTray();
     QVERIFY(!QTest::currentTestFailed());
     const WindowId icon = trayIconOf(*program);
-    const auto menuOf = [&] {
-        for (const WindowId window : session_->visibleWindows(program->processId())) {
-            if (window != icon && session_->windowName(window) != WindowCaption)
-                return window;
-        }
-        return WindowId(0);
-    };
 
     session_->click(icon, CentreOf(session_->geometry(icon)), 3);
-    QTRY_VERIFY_WITH_TIMEOUT(menuOf() != 0, Timeout);
-    const QRect menu = session_->geometry(menuOf());
+    QTRY_VERIFY_WITH_TIMEOUT(menuOf(*program) != 0, Timeout);
+    const QRect menu = session_->geometry(menuOf(*program));
     const QPoint mouse = session_->mousePosition();
     QCOMPARE(menu.x() + menu.width(), mouse.x());
     QCOMPARE(menu.y(), mouse.y());
@@ -175,7 +210,7 @@ void TestEndToEnd::trayMenuShowsWindowAndCloses()
     // one would, which Qt takes for a double click and opens no menu with.
     QTest::qWait(DoubleClickTimeMs);
     session_->click(icon, CentreOf(session_->geometry(icon)), 3);
-    QTRY_VERIFY_WITH_TIMEOUT(menuOf() != 0, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(menuOf(*program) != 0, Timeout);
     session_->key(QStringLiteral("c"));
     QVERIFY(program->waitForFinished(Timeout));
     QCOMPARE(program->exitStatus(), QProcess::NormalExit);

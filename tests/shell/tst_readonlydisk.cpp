@@ -2,7 +2,6 @@
 #include "DesktopSession.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -201,11 +200,7 @@ void TestReadOnlyDisk::refusedDeleteLeavesChosenCardToReadAgain()
         QSKIP(qPrintable("cannot have a mount namespace of the test's own: " + noNamespace_));
     session_ = std::make_unique<DesktopSession>();
     const QString folder = QFileInfo(session_->cardFile()).path();
-    QVERIFY(QDir().mkpath(folder));
-    QFile file(session_->cardFile());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(TwoCards), TwoCards.size());
-    file.close();
+    QVERIFY(session_->writeCardFile(TwoCards));
     mount_ = std::make_unique<ReadOnlyMount>(folder);
     const QString refused = mount_->make();
     if (!refused.isEmpty())
