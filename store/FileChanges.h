@@ -33,8 +33,8 @@ private:
 
 // What one rewrite of the card file changed, kept in memory only, so that the
 // rewrite can be taken back byte for byte while the file is still as the
-// rewrite left it. Between two runs, the new file holds the old file's lines
-// as they were.
+// rewrite left it. Outside its stretches, the new file holds the old
+// file's lines as they were.
 struct FileChanges {
     // One stretch of lines that differs: where it starts among the new
     // file's lines, how many lines the new file holds there, and the old

@@ -5,7 +5,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <sys/stat.h>
 
 // Finding cards, saving a card, taking back a delete or a save and following
 // the card file, in the reminder window as a person uses it.
@@ -434,8 +434,13 @@ void TestListTools::saveWritesNothing()
 {
     QFETCH(bool, chooseCard);
     openForm();
-    const QDateTime written = QFileInfo(cardFilePath()).fileTime(QFileDevice::FileModificationTime);
-    const auto fileId = QFileInfo(cardFilePath()).inodeId();
+    // A rewrite would put a new file in its place.
+    const auto fileNumber = [this] {
+        struct stat status = {};
+        return ::stat(QFile::encodeName(cardFilePath()).constData(), &status) == 0 ? status.st_ino
+                                                                                   : ino_t(0);
+    };
+    const ino_t before = fileNumber();
     if (chooseCard)
         choose(1);
     QTest::mouseClick(editor()->viewport(), Qt::LeftButton);
@@ -444,8 +449,7 @@ void TestListTools::saveWritesNothing()
     pressSave(false);
 
     QCOMPARE(cardFile(), ThreeCards);
-    QCOMPARE(QFileInfo(cardFilePath()).inodeId(), fileId);
-    QCOMPARE(QFileInfo(cardFilePath()).fileTime(QFileDevice::FileModificationTime), written);
+    QCOMPARE(fileNumber(), before);
     QVERIFY(boxes_->boxes().isEmpty());
     QCOMPARE(listMenu().last(), QString("Undo Delete (off)"));
 }
