@@ -298,6 +298,32 @@ void CheckNothingLeftBeside(const Folder& folder)
 
 // ---- the routines
 
+// A routine given text that would break the file throws its code and writes
+// nothing.
+template <class Routine>
+void CheckRefused(const Routine& routine, const Folder& folder, const std::string& original)
+{
+    try {
+        routine();
+        Broken("text with CR or Ctrl-Z is refused");
+    } catch (const InOutError& error) {
+        Require(error.code() == InOutError::RefusedText, "refused with its code");
+    }
+    Require(ReadAll(folder.card) == original, "refused text writes nothing");
+}
+
+// What a reader of a card with this note gets: its lines up to one holding "[".
+Lines ReadableNote(const Lines& note)
+{
+    Lines body;
+    for (const std::string& line : note) {
+        if (EndsBody(line))
+            break;
+        body.push_back(line);
+    }
+    return body;
+}
+
 struct Plan {
     const Addition* addition;
     std::uint8_t deleteChoice;
@@ -367,13 +393,7 @@ void CheckAddition(const Folder& folder, const std::string& original, const Line
     for (const std::string& line : note)
         refused = refused || Breaks(line);
     if (refused) {
-        try {
-            add();
-            Broken("text with CR or Ctrl-Z is refused");
-        } catch (const InOutError& error) {
-            Require(error.code() == InOutError::RefusedText, "refused with its code");
-        }
-        Require(ReadAll(folder.card) == original, "a refused card writes nothing");
+        CheckRefused(add, folder, original);
         return;
     }
 
@@ -415,13 +435,7 @@ void CheckAddition(const Folder& folder, const std::string& original, const Line
     Lines body;
     store.ReadCardBody(
         header, [] {}, [&](const std::string& line) { body.push_back(line); });
-    Lines noteBody;
-    for (const std::string& line : note) {
-        if (EndsBody(line))
-            break;
-        noteBody.push_back(line);
-    }
-    Require(body == noteBody, "the added card reads back its note");
+    Require(body == ReadableNote(note), "the added card reads back its note");
 }
 
 // The body of the card at place in the list, as a reader of that card sees it.
@@ -456,21 +470,10 @@ void CheckSave(const Folder& folder, const std::string& original, const Lines& l
         return store.SaveCard(choice, listed[choice], plan.addition->note, &replaced);
     };
     if (std::any_of(note.begin(), note.end(), Breaks)) {
-        try {
-            save();
-            Broken("a note with CR or Ctrl-Z is refused");
-        } catch (const InOutError& error) {
-            Require(error.code() == InOutError::RefusedText, "refused with its code");
-        }
-        Require(ReadAll(folder.card) == original, "a refused save writes nothing");
+        CheckRefused(save, folder, original);
         return;
     }
-    Lines noteBody;
-    for (const std::string& line : note) {
-        if (EndsBody(line))
-            break;
-        noteBody.push_back(line);
-    }
+    const Lines noteBody = ReadableNote(note);
     if (plan.failDeletion && plan.failingCall > 0) {
         FaultSeam::failAt(plan.failingCall, plan.failingCall % 2 ? ENOSPC : EIO);
         try {
