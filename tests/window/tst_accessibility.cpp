@@ -1,3 +1,4 @@
+#include "CardFilePath.h"
 #include "fVisible.h"
 
 #include <QAccessible>
@@ -52,7 +53,7 @@ void TestAccessibility::initTestCase()
 {
     folder_ = std::make_unique<QTemporaryDir>();
     QVERIFY(folder_->isValid());
-    const QString cardFile = folder_->filePath("olm/tindalor/cards.txt");
+    const QString cardFile = CardFilePath(folder_->path());
     QVERIFY(QDir().mkpath(QFileInfo(cardFile).path()));
     QFile file(cardFile);
     QVERIFY(file.open(QIODevice::WriteOnly));
