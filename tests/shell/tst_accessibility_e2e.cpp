@@ -17,6 +17,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
 
+    void windowIsAFrame();
     void controlIsFoundByItsName_data();
     void controlIsFoundByItsName();
     void hiddenDateFieldIsNotOffered();
@@ -74,6 +75,18 @@ QList<AccessibleObject> TestAccessibilityEndToEnd::controls() const
             inside.append(node);
     }
     return inside;
+}
+
+// A reader announces a frame as it comes up, as it does the main windows of
+// other programs; a plain client area it passes over in silence.
+void TestAccessibilityEndToEnd::windowIsAFrame()
+{
+    QStringList windows;
+    for (const AccessibleObject& node : window_) {
+        if (node.depth == 0)
+            windows << node.role;
+    }
+    QCOMPARE(windows, QStringList{"frame"});
 }
 
 void TestAccessibilityEndToEnd::controlIsFoundByItsName_data()

@@ -193,7 +193,8 @@ void TestAccessibility::everyControlOfferedHasAName()
 void TestAccessibility::windowReadsWithItsTitle()
 {
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form_.get());
-    QCOMPARE(window->role(), QAccessible::Client);
+    // A window, which a reader announces as it comes up.
+    QCOMPARE(window->role(), QAccessible::Window);
     QCOMPARE(window->text(QAccessible::Name), QString("OLM' Desktop Tindalor"));
 }
 
