@@ -122,7 +122,7 @@ void TViewableForm::createControls()
 
     LabelControl(Label3D1, Edit1);
     LabelControl(Label3D2, ListBox1);
-    // List views leave their hint out of what they tell assistive technology.
+    // WORKAROUND: list views leave their hint out of what they tell assistive technology.
     ListBox1->setAccessibleDescription(ListBox1->toolTip());
     LabelControl(Label3D3, Memo1);
     TransparentButton1->setAccessibleName(QStringLiteral("Left justify"));
@@ -194,7 +194,7 @@ void TViewableForm::Show()
 
 // The focus arriving from another of the program's windows, or the first
 // showing, activates the form; coming back from another application does not.
-// Qt announces the new focus window only after this event, so focusLastHere_
+// WORKAROUND: Qt announces the new focus window only after this event, so focusLastHere_
 // still tells where the focus came from.
 void TViewableForm::changeEvent(QEvent* event)
 {
