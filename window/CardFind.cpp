@@ -23,6 +23,17 @@ CardFind::CardFind(CardListModel* cards, QListView* list, QWidget* caption, QWid
     setClearButtonEnabled(true);
     hide();
     list->setModel(finder_);
+    // The card chosen stays chosen when the list is read anew, while its
+    // header is still there; nothing is read for it.
+    connect(cards, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        const int chosen = chosenCard();
+        chosenHeader_ = chosen >= 0 ? std::string(cards_->header(chosen)) : std::string();
+    });
+    connect(cards, &QAbstractItemModel::modelReset, this, [this] {
+        const int row = chosenHeader_.empty() ? -1 : cards_->rowOf(chosenHeader_);
+        if (row >= 0)
+            chooseQuietly(row);
+    });
 }
 
 bool CardFind::needsBodies() const

@@ -46,4 +46,6 @@ private:
     QListView* list_;
     QWidget* caption_;
     CardFinder* finder_;
+    // The chosen card's header while the list is read anew.
+    std::string chosenHeader_;
 };

@@ -4,11 +4,13 @@
 #include "CardFind.h"
 #include "CardListModel.h"
 #include "CardText.h"
+#include "ClicksOrEnters.h"
 #include "ControlLabel.h"
 #include "ErrorBox.h"
 #include "FixedRowHeight.h"
 #include "PaperPalette.h"
 #include "Pictures.h"
+#include "PlacedControls.h"
 #include "ShowMessage.h"
 #include "ShownControlsOnly.h"
 #include "ShownText.h"
@@ -19,13 +21,11 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListView>
 #include <QLocale>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QShortcut>
@@ -45,59 +45,6 @@ constexpr int IdMaxLength = 20;
 
 const QString ContactMessage = QStringLiteral("OLM can be reached at \"olm@example.com\"");
 
-template <class Control>
-Control* Place(Control* control, const char* name, const QRect& geometry, const QString& hint = {})
-{
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(geometry);
-    control->setToolTip(hint);
-    return control;
-}
-
-// A label sizes itself to its caption in the window's font; only its place is set.
-TLabel3D* Label(QWidget* form, const char* name, const QString& caption, const QPoint& place)
-{
-    auto* label = new TLabel3D(caption, form);
-    label->setObjectName(QString::fromLatin1(name));
-    label->move(place);
-    return label;
-}
-
-TktBevelButton* BevelButton(QWidget* form, const char* name, const QString& caption,
-                            const QRect& geometry, const QString& hint)
-{
-    auto* button = Place(new TktBevelButton(caption, form), name, geometry, hint);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
-TTransparentButton* GlyphButton(QWidget* form, const char* name, Glyph glyph, const QRect& geometry,
-                                const QString& hint = {})
-{
-    auto* button = Place(new TTransparentButton(form), name, geometry, hint);
-    button->setGlyph(GlyphStrip(glyph));
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
-// A click into the ID field, or the focus moving into it; not the focus
-// coming back to it with its window or after a popup menu.
-bool ClicksOrEnters(const QWidget& field, const QEvent& event)
-{
-    switch (event.type()) {
-    case QEvent::FocusIn: {
-        const Qt::FocusReason reason = static_cast<const QFocusEvent&>(event).reason();
-        return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-    }
-    case QEvent::MouseButtonRelease: {
-        const auto& mouse = static_cast<const QMouseEvent&>(event);
-        return mouse.button() == Qt::LeftButton &&
-               field.rect().contains(mouse.position().toPoint());
-    }
-    default:
-        return false;
-    }
-}
 // The editor's lines to write as a card's note; none, once the user is told,
 // when the note's first line is empty.
 std::optional<std::vector<std::string>> EnteredNote(const QPlainTextEdit& memo, QWidget* form)
@@ -188,7 +135,7 @@ void TViewableForm::createControls()
 
     LabelControl(Label3D1, Edit1);
     LabelControl(Label3D2, ListBox1);
-    // List views leave their hint out of what they tell assistive technology.
+    // WORKAROUND: list views leave their hint out of what they tell assistive technology.
     ListBox1->setAccessibleDescription(ListBox1->toolTip());
     LabelControl(Label3D3, Memo1);
     TransparentButton1->setAccessibleName(QStringLiteral("Left justify"));
@@ -231,10 +178,10 @@ void TViewableForm::connectHandlers()
     ListBox1->viewport()->installEventFilter(this);
     Edit1->installEventFilter(this);
     connectListTools();
-    connect(book_, &CardBook::readAnew, this, &TViewableForm::showListedAnew);
-    connect(book_->cards(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-        const int chosen = find_->chosenCard();
-        chosenBeforeReading_ = chosen >= 0 ? std::string(book_->cards()->header(chosen)) : "";
+    // What the find field holds is sought again among the cards read anew.
+    connect(book_, &CardBook::readAnew, this, [this] {
+        if (!find_->text().isEmpty())
+            findTyped(find_->text());
     });
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
         if (focused)
@@ -260,7 +207,7 @@ void TViewableForm::Show()
 
 // The focus arriving from another of the program's windows, or the first
 // showing, activates the form; coming back from another application does not.
-// Qt announces the new focus window only after this event, so focusLastHere_
+// WORKAROUND: Qt announces the new focus window only after this event, so focusLastHere_
 // still tells where the focus came from.
 void TViewableForm::changeEvent(QEvent* event)
 {
@@ -478,15 +425,4 @@ void TViewableForm::undoChange()
 void TViewableForm::followCardFile()
 {
     runCardRoutine([this] { book_->readAgain(); });
-}
-
-// The list shows what the file holds now; the chosen card stays chosen while
-// its header is still there, and the editor and the ID field are left alone.
-void TViewableForm::showListedAnew()
-{
-    const int row = book_->cards()->rowOf(chosenBeforeReading_);
-    if (!chosenBeforeReading_.empty() && row >= 0)
-        find_->chooseQuietly(row);
-    if (!find_->text().isEmpty())
-        findTyped(find_->text());
 }

@@ -17,7 +17,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <string>
 
 class CardBook;
 class CardFind;
@@ -77,7 +76,6 @@ private:
     void saveChanges();
     void undoChange();
     void followCardFile();
-    void showListedAnew();
 
     // Runs one card routine; a failure is shown in the error box and ends
     // the handler there. Returns whether the routine succeeded.
@@ -87,8 +85,6 @@ private:
 
     CardBook* book_;
     CardFind* find_ = nullptr;
-    // The header chosen when the list was last read anew, chosen again after.
-    std::string chosenBeforeReading_;
     bool shownBefore_ = false;
     bool activatedBefore_ = false;
     // Whether the program's focus was last in this window, so an activation

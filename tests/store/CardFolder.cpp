@@ -6,23 +6,17 @@
 #include "InOutError.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 void CardFolder::write(const QByteArray& bytes) const
 {
-    if (bytes.isNull())
+    if (bytes == NoCardFile)
         return;
-    if (!QDir(dir_.path()).mkpath(QStringLiteral("olm/tindalor")))
+    if (!QDir().mkpath(programFolder()))
         qFatal("cannot make the program folder");
     WriteFileBytes(cardPath(), bytes);
-}
-
-QByteArray CardFolder::bytes() const
-{
-    return QFile::exists(cardPath()) ? FileBytes(cardPath()) : QByteArray();
 }
 
 QStringList CardFolder::entries() const

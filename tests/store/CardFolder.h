@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CardFilePath.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMetaType>
@@ -16,15 +18,15 @@ class CardFolder final
 {
 public:
     std::string data() const { return dir_.path().toStdString(); }
-    QString programFolder() const { return dir_.filePath(QStringLiteral("olm/tindalor")); }
-    QString cardPath() const { return dir_.filePath(QStringLiteral("olm/tindalor/cards.txt")); }
+    QString programFolder() const { return ProgramFolder(dir_.path()); }
+    QString cardPath() const { return CardFilePath(dir_.path()); }
     QString path(const QString& name) const { return dir_.filePath(name); }
 
-    // Makes the folders and a card file of these bytes; null bytes make
+    // Makes the folders and a card file of these bytes; NoCardFile makes
     // nothing at all.
     void write(const QByteArray& bytes) const;
-    // The card file's bytes; null when there is none.
-    QByteArray bytes() const;
+    // The card file's bytes, or NoCardFile.
+    QByteArray bytes() const { return ReadCardFile(dir_.path()); }
     // The names in the program folder.
     QStringList entries() const;
     // What a fresh store on this folder lists.

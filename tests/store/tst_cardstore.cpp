@@ -83,7 +83,7 @@ private slots:
         const L sampleCards{"[Anna] 2001/05/14", "[Bob] 2001/05/15"};
 
         QTest::newRow("open: first start writes the filler line")
-            << QByteArray() << Call::Open() << QByteArray(" \r\n") << L{} << L{};
+            << NoCardFile << Call::Open() << QByteArray(" \r\n") << L{} << L{};
         QTest::newRow("open: lines beginning with [ are listed")
             << sample << Call::Open() << sample << sampleCards << sampleCards;
         QTest::newRow("open: x[y] is not listed")
@@ -111,7 +111,7 @@ private slots:
             << Lines({"[\xe9t\xe9] 1", "\xff\xfe"}) << L{"[\xe9t\xe9] 1"} << L{"[\xe9t\xe9] 1"};
 
         QTest::newRow("add: to a new file")
-            << QByteArray()
+            << NoCardFile
             << Call::Add("Anna", "2001/05/14", {"Call about the car", "Bring the papers"})
             << Lines({" ", "[Anna] 2001/05/14", "Call about the car", "Bring the papers"})
             << L{"[Anna] 2001/05/14"} << L{"[Anna] 2001/05/14"};
@@ -651,7 +651,7 @@ private slots:
         L cards;
         Perform(store, Call::Open(), cards);
         QCOMPARE(cards, L{});
-        QCOMPARE(FileBytes(data + QStringLiteral("/olm/tindalor/cards.txt")), QByteArray(" \r\n"));
+        QCOMPARE(ReadCardFile(data), QByteArray(" \r\n"));
     }
 
     void placesThatCannotHoldTheFileAreReported_data()
@@ -888,7 +888,7 @@ private slots:
         QFETCH(bool, viaLink);
         const QByteArray initial = Lines({"[A] 1", "a"});
         folder_->write(initial);
-        QString leftover = folder_->path(QStringLiteral("olm/tindalor/.cards.txt.new"));
+        QString leftover = folder_->programFolder() + QStringLiteral("/.cards.txt.new");
         if (viaLink) {
             QVERIFY(QFile::rename(folder_->cardPath(), folder_->path(QStringLiteral("real.txt"))));
             QVERIFY(QFile::link(folder_->path(QStringLiteral("real.txt")), folder_->cardPath()));

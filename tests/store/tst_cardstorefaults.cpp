@@ -41,11 +41,7 @@ L CleanOutput(const QByteArray& initial, const Call& call)
 void CheckBeforeOrAfter(const QByteArray& bytes, const QByteArray& initial, const QByteArray& final,
                         long n)
 {
-    // A missing file (null) and an empty one are told apart.
-    const auto same = [](const QByteArray& a, const QByteArray& b) {
-        return a == b && a.isNull() == b.isNull();
-    };
-    if (!same(bytes, initial) && !same(bytes, final))
+    if (bytes != initial && bytes != final)
         QFAIL(qPrintable(QStringLiteral("call %1 left %2")
                              .arg(n)
                              .arg(QString::fromLatin1(bytes.toPercentEncoding()))));
@@ -90,7 +86,7 @@ private slots:
 
         const QByteArray sample = Sample();
         QTest::newRow("open: first start")
-            << QByteArray() << Call::Open() << EIO << QByteArray(" \r\n");
+            << NoCardFile << Call::Open() << EIO << QByteArray(" \r\n");
         QTest::newRow("open: existing file") << sample << Call::Open() << EIO << sample;
         QTest::newRow("add") << sample << Call::Add("D", "4", {"d1", "d2"}) << EIO
                              << sample + Lines({"[D] 4", "d1", "d2"});
@@ -177,7 +173,7 @@ private slots:
         QTest::addColumn<QByteArray>("final");
 
         const QByteArray sample = Sample();
-        QTest::newRow("open: first start") << QByteArray() << Call::Open() << QByteArray(" \r\n");
+        QTest::newRow("open: first start") << NoCardFile << Call::Open() << QByteArray(" \r\n");
         QTest::newRow("add") << sample << Call::Add("D", "4", {"d1", "d2"})
                              << sample + Lines({"[D] 4", "d1", "d2"});
         QTest::newRow("add: after a line without its end")

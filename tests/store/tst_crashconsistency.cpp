@@ -209,7 +209,7 @@ private slots:
         QFETCH(QByteArray, kept);
         CardFolder folder;
         folder.write(file);
-        WriteFileBytes(folder.path(QStringLiteral("olm/tindalor/.cards.txt.add")), note);
+        WriteFileBytes(folder.programFolder() + QStringLiteral("/.cards.txt.add"), note);
 
         folder.listedCards();
         QCOMPARE(folder.bytes(), kept);

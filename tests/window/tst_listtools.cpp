@@ -1,6 +1,5 @@
 #include "FaultSeam.h"
-#include "ModalBoxCatcher.h"
-#include "WindowCards.h"
+#include "WindowFixture.h"
 #include "fVisible.h"
 
 #include <QAbstractButton>
@@ -36,18 +35,19 @@ const QByteArray ThreeCards = "[Anna] 2001/05/14\r\n"
 constexpr int FollowTimeout = 3000;
 } // namespace
 
-class TestListTools final : public QObject
+class TestListTools final : public QObject, private WindowFixture
 {
     Q_OBJECT
 private slots:
     void initTestCase() { QCoreApplication::setApplicationName("Tindalor"); }
-    void init();
-    void cleanup();
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
 
     void findShowsTheCardsThatHoldTheText_data();
     void findShowsTheCardsThatHoldTheText();
     void escapeShowsEveryCardWithTheChoiceKept();
     void deleteWorksOnTheCardsShown();
+    void findFollowsADeleteWhileOpen();
     void createClosesFindFirst();
     void listMenuOffersFindSaveAndUndo_data();
     void listMenuOffersFindSaveAndUndo();
@@ -55,6 +55,7 @@ private slots:
     void undoPutsTheCardsBackByteForByte();
     void undoTakesBackEachDeleteInTurn();
     void undoThatFailsStaysUndoable();
+    void undoWhoseFolderSyncFailsIsNotRepeated();
 
     void saveWritesTheEditorsLinesInPlace_data();
     void saveWritesTheEditorsLinesInPlace();
@@ -71,18 +72,9 @@ private slots:
     void nextRoutineRemakesAVanishedFile();
 
 private:
-    QString cardFilePath() const { return cards_->cardFilePath(); }
-    void writeCardFile(const QByteArray& bytes) const { QVERIFY(cards_->write(bytes)); }
-    QByteArray cardFile() const { return cards_->bytes(); }
-    void openForm(const QByteArray& bytes = ThreeCards);
-    QListView* list() const { return form_->findChild<QListView*>("ListBox1"); }
-    QPlainTextEdit* editor() const { return form_->findChild<QPlainTextEdit*>("Memo1"); }
+    void openForm(const QByteArray& bytes = ThreeCards) { WindowFixture::openForm(bytes); }
     QLineEdit* findField() const { return form_->findChild<QLineEdit*>("FindField"); }
-    QStringList entries() const { return Entries(*list()); }
-    QStringList chosen() const { return Chosen(*list()); }
-    void choose(int row) const { ClickRow(*list(), row); }
     void find(const QString& text) const;
-    void click(const char* button) const;
     // Types an ID and a one-line note and presses "Create Mib".
     void createCard(const QString& id, const QString& note) const;
     // Types lines over everything the editor holds.
@@ -93,32 +85,7 @@ private:
     void pressUndo() const;
     // The list's menu entries, each marked when it is off.
     QStringList listMenu();
-
-    std::unique_ptr<WindowCards> cards_;
-    std::unique_ptr<ModalBoxCatcher> boxes_;
-    std::unique_ptr<TViewableForm> form_;
 };
-
-void TestListTools::init()
-{
-    cards_ = std::make_unique<WindowCards>();
-    boxes_ = std::make_unique<ModalBoxCatcher>();
-}
-
-void TestListTools::cleanup()
-{
-    form_.reset();
-    FaultSeam::reset();
-    boxes_.reset();
-    cards_.reset();
-}
-
-void TestListTools::openForm(const QByteArray& bytes)
-{
-    writeCardFile(bytes);
-    form_ = ShowWindowOn(*cards_);
-    QVERIFY(form_);
-}
 
 void TestListTools::find(const QString& text) const
 {
@@ -128,16 +95,10 @@ void TestListTools::find(const QString& text) const
     QTest::keyClicks(findField(), text);
 }
 
-void TestListTools::click(const char* button) const
-{
-    QTest::mouseClick(form_->findChild<QAbstractButton*>(button), Qt::LeftButton);
-}
-
 void TestListTools::createCard(const QString& id, const QString& note) const
 {
-    auto* idField = form_->findChild<QLineEdit*>("Edit1");
-    QTest::mouseClick(idField, Qt::LeftButton);
-    QTest::keyClicks(idField, id);
+    QTest::mouseClick(idField(), Qt::LeftButton);
+    QTest::keyClicks(idField(), id);
     QTest::mouseClick(editor()->viewport(), Qt::LeftButton);
     QTest::keyClicks(editor(), note);
     click("ktBevelButton2");
@@ -189,27 +150,38 @@ QStringList TestListTools::listMenu()
 
 void TestListTools::findShowsTheCardsThatHoldTheText_data()
 {
+    QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("shown");
-    QTest::newRow("in a header") << "bob" << QStringList{"[Bob] 2001/05/15"};
-    QTest::newRow("in a body, other case") << "about the car" << QStringList{"[Anna] 2001/05/14"};
-    QTest::newRow("in every header") << "2001/05"
+    // After a line holding "[" that the list does not show, the lines
+    // belong to no card: Anna's body ends there.
+    const QByteArray strayBracket = "[Anna] 1\r\nown line\r\nsee x[y]\r\nstray words\r\n"
+                                    "[Bob] 2\r\nbody\r\n";
+    QTest::newRow("lines after an unlisted bracket line")
+        << strayBracket << "stray" << QStringList{};
+    QTest::newRow("a card's own line before it")
+        << strayBracket << "own line" << QStringList{"[Anna] 1"};
+    QTest::newRow("in a header") << ThreeCards << "bob" << QStringList{"[Bob] 2001/05/15"};
+    QTest::newRow("in a body, other case")
+        << ThreeCards << "about the car" << QStringList{"[Anna] 2001/05/14"};
+    QTest::newRow("in every header") << ThreeCards << "2001/05"
                                      << QStringList{"[Anna] 2001/05/14", "[Bob] 2001/05/15",
                                                     QString::fromUtf8("[Caf\xc3\xa9] 2001/05/16")};
     QTest::newRow("accented, other case")
-        << QString::fromUtf8("R\xc3\x89UNION")
+        << ThreeCards << QString::fromUtf8("R\xc3\x89UNION")
         << QStringList{QString::fromUtf8("[Caf\xc3\xa9] 2001/05/16")};
-    QTest::newRow("nowhere") << "zebra" << QStringList{};
+    QTest::newRow("nowhere") << ThreeCards << "zebra" << QStringList{};
 }
 
 void TestListTools::findShowsTheCardsThatHoldTheText()
 {
+    QFETCH(QByteArray, file);
     QFETCH(QString, text);
     QFETCH(QStringList, shown);
-    openForm();
+    openForm(file);
     find(text);
     QCOMPARE(entries(), shown);
-    QCOMPARE(cardFile(), ThreeCards);
+    QCOMPARE(cardFile(), file);
 }
 
 void TestListTools::escapeShowsEveryCardWithTheChoiceKept()
@@ -239,6 +211,26 @@ void TestListTools::deleteWorksOnTheCardsShown()
     QVERIFY(!cardFile().contains("[Bob]"));
     QTest::keyClick(findField(), Qt::Key_Escape);
     QCOMPARE(entries().size(), 2);
+}
+
+// The texts sought follow the cards that stay, so what is typed next still
+// finds the right ones.
+void TestListTools::findFollowsADeleteWhileOpen()
+{
+    openForm();
+    find("a");
+    QCOMPARE(entries().size(), 3);
+    choose(0);
+    click("ktBevelButton3");
+    QCOMPARE(entries().size(), 2);
+
+    findField()->setFocus();
+    QTest::keyClick(findField(), Qt::Key_Backspace);
+    QTest::keyClicks(findField(), "friday");
+    QCOMPARE(entries(), QStringList{"[Bob] 2001/05/15"});
+    findField()->selectAll();
+    QTest::keyClicks(findField(), "union");
+    QCOMPARE(entries(), QStringList{QString::fromUtf8("[Caf\xc3\xa9] 2001/05/16")});
 }
 
 void TestListTools::createClosesFindFirst()
@@ -292,7 +284,7 @@ void TestListTools::listMenuOffersFindSaveAndUndo()
         }
     }
     QCOMPARE(listMenu(), offered);
-    QVERIFY(boxes_->boxes().isEmpty());
+    QVERIFY(messages().isEmpty());
 }
 
 void TestListTools::undoPutsTheCardsBackByteForByte_data()
@@ -324,7 +316,7 @@ void TestListTools::undoPutsTheCardsBackByteForByte()
     QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(cardFile(), file);
     QCOMPARE(entries(), before);
-    QVERIFY(boxes_->boxes().isEmpty());
+    QVERIFY(messages().isEmpty());
 }
 
 void TestListTools::undoTakesBackEachDeleteInTurn()
@@ -376,6 +368,41 @@ void TestListTools::undoThatFailsStaysUndoable()
     QCOMPARE(entries().size(), 3);
 }
 
+// The new file took the old one's place before the folder's sync failed: the
+// card is back, the list shows it once, and a second undo writes nothing.
+void TestListTools::undoWhoseFolderSyncFailsIsNotRepeated()
+{
+    openForm();
+    choose(1);
+    click("ktBevelButton3");
+    FaultSeam::recordCalls();
+    QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
+    const std::vector<std::string> calls = FaultSeam::recordedCalls();
+    const auto lastSync = std::find(calls.rbegin(), calls.rend(), "fsync");
+    QVERIFY(lastSync != calls.rend());
+    const long syncCall = long(calls.rend() - lastSync);
+    QCOMPARE(cardFile(), ThreeCards);
+    FaultSeam::reset();
+
+    choose(1);
+    click("ktBevelButton3");
+    FaultSeam::failAt(syncCall, EIO);
+    QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(messages(), QStringList{"I/O error 1005."});
+    QCOMPARE(cardFile(), ThreeCards);
+    QCOMPARE(entries(), (QStringList{"[Anna] 2001/05/14", "[Bob] 2001/05/15",
+                                     QString::fromUtf8("[Caf\xc3\xa9] 2001/05/16")}));
+
+    FaultSeam::reset();
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(cardFile(), ThreeCards);
+    QCOMPARE(entries().size(), 3);
+    QCOMPARE(messages().size(), 1);
+}
+
 // Ctrl+S writes the editor's lines as the chosen card's body and leaves the
 // list, the choice, the ID field and every other byte as they were.
 void TestListTools::saveWritesTheEditorsLinesInPlace_data()
@@ -405,8 +432,7 @@ void TestListTools::saveWritesTheEditorsLinesInPlace()
     QFETCH(bool, inList);
     QFETCH(QByteArray, expected);
     openForm(file);
-    auto* idField = form_->findChild<QLineEdit*>("Edit1");
-    QTest::keyClicks(idField, "typed");
+    QTest::keyClicks(idField(), "typed");
     const QStringList before = entries();
     choose(row);
     const QStringList chosenBefore = chosen();
@@ -416,9 +442,9 @@ void TestListTools::saveWritesTheEditorsLinesInPlace()
     QCOMPARE(cardFile(), expected);
     QCOMPARE(entries(), before);
     QCOMPARE(chosen(), chosenBefore);
-    QCOMPARE(idField->text(), QString("typed"));
+    QCOMPARE(idField()->text(), QString("typed"));
     QCOMPARE(editor()->toPlainText(), QString("new\nlines"));
-    QVERIFY(boxes_->boxes().isEmpty());
+    QVERIFY(messages().isEmpty());
 }
 
 // With no card chosen, or the body as the file holds it, the file is not
@@ -450,7 +476,7 @@ void TestListTools::saveWritesNothing()
 
     QCOMPARE(cardFile(), ThreeCards);
     QCOMPARE(fileNumber(), before);
-    QVERIFY(boxes_->boxes().isEmpty());
+    QVERIFY(messages().isEmpty());
     QCOMPARE(listMenu().last(), QString("Undo Delete (off)"));
 }
 
@@ -480,8 +506,7 @@ void TestListTools::refusedSaveKeepsTheEditor()
     retypeNote(note);
     pressSave(false);
 
-    QCOMPARE(boxes_->boxes().size(), 1);
-    QCOMPARE(boxes_->boxes().first().text, message);
+    QCOMPARE(messages(), QStringList{message});
     QCOMPARE(cardFile(), ThreeCards);
     QCOMPARE(editor()->toPlainText(), note.join('\n'));
     QCOMPARE(chosen(), QStringList{"[Bob] 2001/05/15"});
@@ -502,7 +527,7 @@ void TestListTools::undoOfASaveGivesTheBytesAndTheBodyBack()
     QCOMPARE(entries(), before);
     QCOMPARE(chosen(), QStringList{"[B] d"});
     QCOMPARE(editor()->toPlainText(), QString("b1\n \nb2"));
-    QVERIFY(boxes_->boxes().isEmpty());
+    QVERIFY(messages().isEmpty());
 }
 
 void TestListTools::savesAndDeletesAreTakenBackNewestFirst()
@@ -524,7 +549,7 @@ void TestListTools::savesAndDeletesAreTakenBackNewestFirst()
     pressUndo();
     QCOMPARE(cardFile(), file);
     QCOMPARE(entries(), (QStringList{"[A] d", "[B] d", "[C] d"}));
-    QVERIFY(boxes_->boxes().isEmpty());
+    QVERIFY(messages().isEmpty());
 }
 
 void TestListTools::listFollowsAnotherProgramsRewrite()
@@ -551,7 +576,7 @@ void TestListTools::listFollowsAnotherProgramsRewrite()
     QVERIFY(writer.waitForFinished());
     QTRY_COMPARE_WITH_TIMEOUT(entries(), QStringList{"[Solo] 2"}, FollowTimeout);
     QVERIFY(chosen().isEmpty());
-    QVERIFY(boxes_->boxes().isEmpty());
+    QVERIFY(messages().isEmpty());
 }
 
 void TestListTools::ownChangesAreNotReadAgain()
@@ -572,7 +597,7 @@ void TestListTools::vanishedFileLeavesTheList()
     QVERIFY(QFile::remove(cardFilePath()));
     QTest::qWait(FollowTimeout / 2);
     QCOMPARE(entries().size(), 3);
-    QVERIFY(boxes_->boxes().isEmpty());
+    QVERIFY(messages().isEmpty());
 
     writeCardFile("[Back] 3\r\n");
     QTRY_COMPARE_WITH_TIMEOUT(entries(), QStringList{"[Back] 3"}, FollowTimeout);
@@ -584,7 +609,7 @@ void TestListTools::nextRoutineRemakesAVanishedFile()
     QVERIFY(QFile::remove(cardFilePath()));
     createCard("Dora", "new");
 
-    QVERIFY(boxes_->boxes().isEmpty());
+    QVERIFY(messages().isEmpty());
     QVERIFY(cardFile().startsWith(" \r\n[Dora] "));
     QVERIFY(cardFile().endsWith("\r\nnew\r\n"));
     QCOMPARE(entries().size(), 1);
