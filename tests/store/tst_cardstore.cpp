@@ -254,8 +254,8 @@ private slots:
     // deletion dropped elsewhere too; once something else changed it, each
     // card goes back to its place and the dropped lines stay dropped. Each
     // row deletes the headers in turn, lets another program write the file
-    // anew (unless meanwhile is null), then restores the deletions named by
-    // their index.
+    // anew (unless meanwhile is NoCardFile), then restores the deletions
+    // named by their index.
     void restoringPutsDeletedCardsBack_data()
     {
         QTest::addColumn<QByteArray>("initial");
@@ -265,7 +265,7 @@ private slots:
         QTest::addColumn<QByteArray>("expected");
         QTest::addColumn<L>("places");
 
-        const QByteArray untouched;
+        const QByteArray untouched = NoCardFile;
         const QByteArray threeCards = Lines({"[A] 1", "a1", "a2", "[B] 2", "b", "[C] 3", "c"});
         QTest::newRow("the first card")
             << threeCards << L{"[A] 1"} << untouched << QList<int>{0} << threeCards << L{"0"};
