@@ -15,8 +15,8 @@ MadeFile::~MadeFile()
         posix::RemoveQuietly(path_);
 }
 
-std::string ReplaceFile(const std::string& target, mode_t permissions,
-                        const std::function<void(TextFile& out)>& write)
+std::optional<std::string> ReplaceFile(const std::string& target, mode_t permissions,
+                                       const std::function<bool(TextFile& out)>& write)
 {
     const std::string newName = NewFileFor(target);
     posix::RemoveIfPresent(newName);
@@ -24,7 +24,8 @@ std::string ReplaceFile(const std::string& target, mode_t permissions,
     out.createNew(newName);
     MadeFile made(newName);
     out.setPermissions(permissions);
-    write(out);
+    if (!write(out))
+        return std::nullopt;
     out.sync();
     out.close();
     posix::Rename(newName, target);

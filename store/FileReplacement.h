@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -35,7 +36,8 @@ private:
 // Writes target anew through write, with these permission bits, and renames
 // the new file over it. Returns the folder that now holds the new file, for
 // the caller to put on disk with SyncFolder: a failure there comes after the
-// new contents took their place. Throws InOutError; before the rename,
+// new contents took their place. When write returns false, nothing is
+// replaced and nothing is returned. Throws InOutError; before the rename,
 // target is untouched.
-std::string ReplaceFile(const std::string& target, mode_t permissions,
-                        const std::function<void(TextFile& out)>& write);
+std::optional<std::string> ReplaceFile(const std::string& target, mode_t permissions,
+                                       const std::function<bool(TextFile& out)>& write);

@@ -184,11 +184,12 @@ std::optional<DueTime> ReminderFile::change(const std::string& header,
     const bool changes = had || due;
     if (due && !placed)
         lines.push_back(ReminderLineOf(*due, header));
-    std::string folder;
+    std::optional<std::string> folder;
     if (changes) {
         folder = ReplaceFile(TargetOf(fileName_), permissions_, [&](TextFile& out) {
             for (const std::string& line : lines)
                 out.writeLine(line);
+            return true;
         });
     }
     // What the file holds now, whether it changed or not.
@@ -196,7 +197,7 @@ std::optional<DueTime> ReminderFile::change(const std::string& header,
     for (const std::string& line : lines)
         index(line);
     dropLaterLinesOfACard();
-    if (changes)
-        SyncFolder(folder);
+    if (folder)
+        SyncFolder(*folder);
     return had;
 }

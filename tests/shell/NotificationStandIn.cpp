@@ -1,15 +1,11 @@
 #include "NotificationStandIn.h"
 
 #include "ChildProcess.h"
+#include "DesktopSession.h"
 
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QJsonDocument>
-
-namespace
-{
-constexpr int StartTimeoutMs = 20000;
-}
 
 NotificationStandIn::NotificationStandIn(QString busAddress) : busAddress_(std::move(busAddress)) {}
 
@@ -25,7 +21,7 @@ bool NotificationStandIn::start(const QStringList& options)
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress_);
     process_->setProcessEnvironment(environment);
     process_->start(QStringLiteral(NOTIFICATION_STANDIN), options);
-    QDeadlineTimer deadline(StartTimeoutMs);
+    QDeadlineTimer deadline(DesktopSession::Timeout);
     while (!process_->canReadLine()) {
         if (deadline.hasExpired() || !process_->waitForReadyRead(deadline.remainingTime())) {
             qWarning() << "the notification stand-in did not start:"

@@ -1,6 +1,7 @@
 #include "PrivateSessionBus.h"
 
 #include "ChildProcess.h"
+#include "DesktopSession.h"
 
 #include <QDeadlineTimer>
 #include <QDebug>
@@ -8,8 +9,6 @@
 
 namespace
 {
-
-constexpr int StartTimeoutMs = 20000;
 
 constexpr char BusConfig[] =
     R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
@@ -52,7 +51,7 @@ bool PrivateSessionBus::start()
     daemon_->start(QStringLiteral("dbus-daemon"),
                    {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
                     QStringLiteral("--print-address=1")});
-    QDeadlineTimer deadline(StartTimeoutMs);
+    QDeadlineTimer deadline(DesktopSession::Timeout);
     while (!daemon_->canReadLine()) {
         if (deadline.hasExpired() || !daemon_->waitForReadyRead(deadline.remainingTime())) {
             qWarning() << "session bus did not come up:" << daemon_->readAllStandardError();

@@ -14,7 +14,6 @@
 namespace
 {
 
-constexpr int StartTimeoutMs = 20000;
 // lxqt-panel now and then comes up without its watcher; it is started again
 // when the watcher has not appeared by then.
 constexpr int WatcherTimeoutMs = 10000;
@@ -36,7 +35,7 @@ desktop=0
 type=statusnotifier
 )";
 
-bool writeFile(const QString& path, const QByteArray& bytes)
+bool WriteFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) &&
@@ -76,7 +75,7 @@ QDBusConnection StatusNotifierHost::bus() const
 bool StatusNotifierHost::startPanel()
 {
     const QString home = session_.toolEnvironment().value(QStringLiteral("HOME"));
-    if (!writeFile(QDir(home).filePath(QStringLiteral(".config/lxqt/panel.conf")), PanelConfig))
+    if (!WriteFile(QDir(home).filePath(QStringLiteral(".config/lxqt/panel.conf")), PanelConfig))
         return false;
     QProcessEnvironment environment = session_.toolEnvironment();
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus_.address());
@@ -89,7 +88,7 @@ bool StatusNotifierHost::startPanel()
         panel_ = MakeChildProcess();
         panel_->setProcessEnvironment(environment);
         panel_->start(QStringLiteral("lxqt-panel"), {});
-        if (!panel_->waitForStarted(StartTimeoutMs))
+        if (!panel_->waitForStarted(DesktopSession::Timeout))
             return false;
         QDeadlineTimer deadline(WatcherTimeoutMs);
         while (!watcherHasHost() && !deadline.hasExpired() && panel_->state() == QProcess::Running)
@@ -107,8 +106,8 @@ bool StatusNotifierHost::killPanel()
     if (!panel_)
         return true;
     panel_->kill();
-    panel_->waitForFinished(StartTimeoutMs);
-    QDeadlineTimer deadline(StartTimeoutMs);
+    panel_->waitForFinished(DesktopSession::Timeout);
+    QDeadlineTimer deadline(DesktopSession::Timeout);
     while (!watcherIsGone()) {
         if (deadline.hasExpired())
             return false;
@@ -119,14 +118,14 @@ bool StatusNotifierHost::killPanel()
 
 QStringList StatusNotifierHost::registeredItems() const
 {
-    return busProperty(bus(), WatcherService, WatcherPath, WatcherService,
+    return BusProperty(bus(), WatcherService, WatcherPath, WatcherService,
                        QStringLiteral("RegisteredStatusNotifierItems"))
         .toStringList();
 }
 
 bool StatusNotifierHost::watcherHasHost() const
 {
-    return busProperty(bus(), WatcherService, WatcherPath, WatcherService,
+    return BusProperty(bus(), WatcherService, WatcherPath, WatcherService,
                        QStringLiteral("IsStatusNotifierHostRegistered"))
         .toBool();
 }

@@ -16,8 +16,7 @@
 namespace
 {
 
-constexpr int Timeout = 20000;
-const QString WindowCaption = QStringLiteral("OLM' Desktop Tindalor");
+constexpr int Timeout = DesktopSession::Timeout;
 const QString DialogCaption = QStringLiteral("Remind Me");
 const QByteArray Cards = "[Anna] 2001/05/14\r\n"
                          "Dentist at nine\r\n"
@@ -95,6 +94,10 @@ void TestRemindersEndToEnd::init()
 
 void TestRemindersEndToEnd::cleanup()
 {
+    // What the program said helps to tell why.
+    if (QTest::currentTestFailed() && program_)
+        qWarning() << "the program said:" << program_->readAllStandardError();
+    program_ = nullptr;
     session_.reset();
     service_.reset();
     bus_.reset();
@@ -118,16 +121,14 @@ WindowId TestRemindersEndToEnd::windowOf(const QString& caption) const
 QProcess* TestRemindersEndToEnd::start(const QByteArray& reminders, bool withService)
 {
     [&] {
-        QVERIFY(QDir().mkpath(QFileInfo(session_->cardFile()).path()));
-        WriteFileBytes(session_->cardFile(), Cards);
+        QVERIFY(session_->writeCardFile(Cards));
         if (!reminders.isNull())
             WriteFileBytes(reminderPath(), reminders);
         if (withService)
             QVERIFY(service_->start(
                 {QStringLiteral("--capabilities"), QStringLiteral("actions,body,body-markup")}));
-        program_ = session_->startProgram(QStringLiteral(TINDALOR_BINARY));
-        QVERIFY(program_->waitForStarted(Timeout));
-        QTRY_VERIFY_WITH_TIMEOUT(session_->trayIconOf(program_->processId()) != 0, Timeout);
+        program_ = session_->startInTray(QStringLiteral(TINDALOR_BINARY));
+        QVERIFY(program_);
     }();
     return program_;
 }
@@ -153,7 +154,7 @@ void TestRemindersEndToEnd::dueReminderIsNotified()
     QCOMPARE(notice.value("actions").toArray().toVariantList(),
              QVariantList({"default", "Show", "show", "Show", "snooze", "Snooze 10 Minutes"}));
     // Only the notice: the window stays hidden until the user asks.
-    QCOMPARE(windowOf(WindowCaption), WindowId(0));
+    QCOMPARE(session_->reminderWindow(program_->processId()), WindowId(0));
 }
 
 void TestRemindersEndToEnd::missedRemindersAreToldAtStartOldestFirst()
@@ -182,7 +183,7 @@ void TestRemindersEndToEnd::showChoosesTheCardAndEndsTheReminder()
     QTRY_COMPARE_WITH_TIMEOUT(service_->notices().size(), 1, Timeout);
 
     service_->invoke(service_->notices().front().value("id").toInt(), action);
-    QTRY_VERIFY_WITH_TIMEOUT(windowOf(WindowCaption) != 0, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(session_->reminderWindow(program_->processId()) != 0, Timeout);
     QTRY_COMPARE_WITH_TIMEOUT(reminders(), later, Timeout);
     QCOMPARE(service_->notices().size(), 1);
 }
@@ -204,7 +205,7 @@ void TestRemindersEndToEnd::snoozeTellsAgainInTenMinutes()
     QVERIFY2(snoozed >= before.addSecs(10 * 60 - 1) && snoozed <= after.addSecs(10 * 60),
              reminders().constData());
     QCOMPARE(reminders().mid(20), QByteArray("\t[Anna] 2001/05/14\r\n"));
-    QCOMPARE(windowOf(WindowCaption), WindowId(0));
+    QCOMPARE(session_->reminderWindow(program_->processId()), WindowId(0));
     QCOMPARE(service_->notices().size(), 1);
 }
 
@@ -212,16 +213,16 @@ void TestRemindersEndToEnd::remindMeFromTheListsMenu()
 {
     start({});
     QVERIFY(!QTest::currentTestFailed());
-    session_->clickTrayIcon(program_->processId());
-    QTRY_VERIFY_WITH_TIMEOUT(windowOf(WindowCaption) != 0, Timeout);
-    const WindowId window = windowOf(WindowCaption);
+    const WindowId window = session_->showWindowFromTray(program_->processId());
+    QVERIFY(window != 0);
 
-    // A right click chooses the entry and opens the list's menu; its last
-    // entry is "Remind Me...".
+    // A right click chooses the entry and opens the list's menu, where
+    // "Remind Me..." is the third entry, after "Find..." and "Save Changes".
     session_->click(window, FirstEntry);
     session_->click(window, FirstEntry, 3);
     QTest::qWait(500);
-    session_->key(QStringLiteral("Up"));
+    for (int entry = 0; entry < 3; ++entry)
+        session_->key(QStringLiteral("Down"));
     session_->key(QStringLiteral("Return"));
     QTRY_VERIFY_WITH_TIMEOUT(windowOf(DialogCaption) != 0, Timeout);
 
@@ -243,7 +244,7 @@ void TestRemindersEndToEnd::withoutANotificationServiceTheTrayTells()
     const WindowId icon = session_->trayIconOf(pid);
     const auto message = [&] {
         for (const WindowId window : session_->visibleWindows(pid)) {
-            if (window != icon && session_->windowName(window) != WindowCaption)
+            if (window != icon && session_->windowName(window) != DesktopSession::WindowCaption)
                 return window;
         }
         return WindowId(0);
@@ -251,7 +252,7 @@ void TestRemindersEndToEnd::withoutANotificationServiceTheTrayTells()
     QTRY_VERIFY_WITH_TIMEOUT(message() != 0, Timeout);
     const QRect place = session_->geometry(message());
     session_->click(message(), {place.width() / 2, place.height() / 2});
-    QTRY_VERIFY_WITH_TIMEOUT(windowOf(WindowCaption) != 0, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(session_->reminderWindow(program_->processId()) != 0, Timeout);
     QTRY_COMPARE_WITH_TIMEOUT(reminders(), QByteArray(""), Timeout);
 }
 
