@@ -59,6 +59,8 @@ public:
     bool endsMidLine() const { return endsMidLine_; }
     // After openForAppending: the length the file had, after any cut.
     off_t lengthAtOpen() const { return lengthAtOpen_; }
+    // After openForAppending: whether a Ctrl-Z and what followed were cut.
+    bool cutAtOpen() const { return cutAtOpen_; }
     // After opening a file that existed: its permission bits.
     mode_t permissions() const { return permissions_; }
     void setPermissions(mode_t mode);
@@ -100,5 +102,6 @@ private:
     std::string spill_;
     bool endsMidLine_ = false;
     off_t lengthAtOpen_ = 0;
+    bool cutAtOpen_ = false;
     mode_t permissions_ = 0;
 };

@@ -149,6 +149,11 @@ std::vector<Routine> MakeRoutines()
                   store.RestoreCards(removed);
               }),
         Plain("repair a half add, cut again", HalfAdd(), [](CardStore&) {}),
+        Plain("add, then delete another card", HomeWith(SeveralCards),
+              [](CardStore& store) {
+                  AddLongCard(store);
+                  store.DeleteCard("[Bob] 2001/05/15");
+              }),
     };
     routines[5].opens = true;
     routines[10].prepare = Deleting("[Bob] 2001/05/15");

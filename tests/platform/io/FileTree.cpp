@@ -162,10 +162,11 @@ void FileTree::putFile(const std::string& path, const std::string& bytes)
         makeFolders(parent);
         lookupParent(path, folder, name);
     }
-    auto& entries = nodes_[folder].entries;
+    const auto& entries = nodes_[folder].entries;
     const auto entry = entries.find(name);
+    // Looked up first: a new node may move every node.
     const std::size_t file = entry != entries.end() ? entry->second : addNode(false, 0600);
-    entries[name] = file;
+    nodes_[folder].entries[name] = file;
     nodes_[file].bytes = bytes;
 }
 
