@@ -393,12 +393,37 @@ int MemoryFileSystem::unlink(const char* path)
 int MemoryFileSystem::realpath(const char* path, std::string& resolved)
 {
     called("realpath");
-    std::size_t node = FileTree::Root;
-    if (const int err = tree_.lookup(path, node))
-        return Fail(err);
+    // Part by part, as the system does: a ".." after a missing part fails.
+    std::vector<std::pair<std::string, std::size_t>> walked;
+    std::size_t at = FileTree::Root;
+    const std::string whole = path;
+    std::size_t start = 0;
+    while (start <= whole.size()) {
+        std::size_t slash = whole.find('/', start);
+        if (slash == std::string::npos)
+            slash = whole.size();
+        const std::string part = whole.substr(start, slash - start);
+        start = slash + 1;
+        if (part.empty() || part == ".")
+            continue;
+        if (!tree_.node(at).folder)
+            return Fail(ENOTDIR);
+        if (part == "..") {
+            if (!walked.empty())
+                walked.pop_back();
+            at = walked.empty() ? FileTree::Root : walked.back().second;
+            continue;
+        }
+        const auto& entries = tree_.node(at).entries;
+        const auto entry = entries.find(part);
+        if (entry == entries.end())
+            return Fail(ENOENT);
+        at = entry->second;
+        walked.emplace_back(part, at);
+    }
     resolved.clear();
-    for (const std::string& part : PathParts(path))
-        resolved += "/" + part;
+    for (const auto& step : walked)
+        resolved += "/" + step.first;
     if (resolved.empty())
         resolved = "/";
     return 0;
