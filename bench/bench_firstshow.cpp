@@ -14,6 +14,7 @@
 // QT_QPA_PLATFORM=offscreen.
 
 #include "BenchCards.h"
+#include "CardBook.h"
 #include "fVisible.h"
 
 #include <QAbstractButton>
@@ -80,7 +81,9 @@ struct Times {
 std::unique_ptr<TViewableForm> MakeAndShow(const std::string& dataFolder, Times& times)
 {
     Clock::time_point start = Clock::now();
-    auto form = std::make_unique<TViewableForm>(dataFolder);
+    auto* cards = new CardBook(dataFolder);
+    auto form = std::make_unique<TViewableForm>(cards);
+    cards->setParent(form.get());
     times.make = MsSince(start);
 
     start = Clock::now();
@@ -191,8 +194,8 @@ int Warm(const QTemporaryDir& root)
     const Times& many = medians.back();
     std::printf("%zu cards against %zu: make %.2fx, first showing %.2fx (target within 2x), "
                 "select %.2fx, delete %.2fx\n",
-                Sizes[std::size(Sizes) - 1], Sizes[0], many.make / few.make,
-                many.show / few.show, many.select / few.select, many.remove / few.remove);
+                Sizes[std::size(Sizes) - 1], Sizes[0], many.make / few.make, many.show / few.show,
+                many.select / few.select, many.remove / few.remove);
     return 0;
 }
 

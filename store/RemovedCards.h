@@ -1,6 +1,9 @@
 #pragma once
 
+#include "FileChanges.h"
+
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,9 @@ struct RemovedCard {
 // that the deletion can be taken back during this run.
 struct RemovedCards {
     std::vector<RemovedCard> cards;
+    // What the deletion changed in the file, byte for byte; none when the
+    // cards were gathered some other way.
+    std::optional<FileChanges> changes;
 
     // The cards' places in the card list as it was, ascending.
     std::vector<std::size_t> positions() const
@@ -25,4 +31,14 @@ struct RemovedCards {
             places.push_back(card.position);
         return places;
     }
+};
+
+// What RestoreCards did: the places (0-based, ascending) the cards now hold
+// in the card list, once the new file is in place.
+struct RestoredCards {
+    std::vector<std::size_t> places;
+    // The code of the InOutError raised when the folder could not be put on
+    // disk afterwards (0: none): the cards are back, but the error is still
+    // to be told.
+    int unsyncedError = 0;
 };

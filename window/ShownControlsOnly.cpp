@@ -13,10 +13,13 @@ bool IsLeftOut(const QAccessibleInterface* node)
     return object && object->isWidgetType() && static_cast<const QWidget*>(object)->isHidden();
 }
 
+// A window, as Qt makes its main windows: AT-SPI shows it as a frame, which
+// screen readers announce as it comes up, where a plain client area would
+// pass unannounced.
 class ShownChildrenOnly final : public QAccessibleWidget
 {
 public:
-    explicit ShownChildrenOnly(QWidget* window) : QAccessibleWidget(window, QAccessible::Client) {}
+    explicit ShownChildrenOnly(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
 
     int childCount() const override { return int(offered().size()); }
 
@@ -62,7 +65,7 @@ void OfferShownControlsOnly(QWidget* window)
     [[maybe_unused]] static const bool installed =
         (QAccessible::installFactory(MarkedWindows), true);
     window->setProperty(Marker, true);
-    // Qt makes a widget's interface as soon as the widget reports a change,
+    // WORKAROUND: Qt makes a widget's interface as soon as the widget reports a change,
     // its window title for one; an interface made before the mark would go
     // on listing hidden controls, so it makes way for a new one.
     QAccessibleInterface* made = QAccessible::queryAccessibleInterface(window);

@@ -32,6 +32,7 @@ void TextFile::open(const std::string& path, int flags, Mode mode)
     pos_ = end_ = 0;
     seenEnd_ = false;
     readOffset_ = 0;
+    bufferOffset_ = 0;
     endMarkOffset_ = -1;
     endsMidLine_ = false;
     lengthAtOpen_ = 0;
@@ -131,11 +132,11 @@ bool TextFile::fill()
         return false;
     pos_ = 0;
     end_ = posix::Read(fd_, buffer_.data(), buffer_.size());
-    const off_t bufferOffset = readOffset_;
+    bufferOffset_ = readOffset_;
     readOffset_ += static_cast<off_t>(end_);
     if (const void* mark = std::memchr(buffer_.data(), EndOfFile, end_)) {
         end_ = static_cast<std::size_t>(static_cast<const char*>(mark) - buffer_.data());
-        endMarkOffset_ = bufferOffset + static_cast<off_t>(end_);
+        endMarkOffset_ = bufferOffset_ + static_cast<off_t>(end_);
         seenEnd_ = true;
     }
     if (end_ == 0)
@@ -183,6 +184,21 @@ std::string_view TextFile::readLineAcrossRefill()
     }
 }
 
+std::string TextFile::hiddenTail()
+{
+    require(Mode::Reading);
+    std::string tail;
+    if (endMarkOffset_ < 0)
+        return tail;
+    char chunk[4096];
+    off_t offset = endMarkOffset_;
+    while (const std::size_t got = posix::ReadAt(fd_, chunk, sizeof chunk, offset)) {
+        tail.append(chunk, got);
+        offset += static_cast<off_t>(got);
+    }
+    return tail;
+}
+
 bool TextFile::atEndAfterRefill()
 {
     require(Mode::Reading);
@@ -191,20 +207,25 @@ bool TextFile::atEndAfterRefill()
 
 void TextFile::writeLine(std::string_view line)
 {
+    constexpr char lineEnd[] = {CarriageReturn, LineFeed};
+    writeBytes(line);
+    writeBytes(std::string_view(lineEnd, sizeof lineEnd));
+}
+
+void TextFile::writeBytes(std::string_view bytes)
+{
     require(Mode::Writing);
-    if (end_ + line.size() + 2 > buffer_.size()) {
+    if (end_ + bytes.size() > buffer_.size()) {
         flush();
-        if (line.size() + 2 > buffer_.size()) {
-            // Too long to buffer: the line goes out at once, its end follows.
-            posix::WriteAll(fd_, line.data(), line.size());
-            line = {};
+        if (bytes.size() > buffer_.size()) {
+            // Too long to buffer: the bytes go out at once.
+            posix::WriteAll(fd_, bytes.data(), bytes.size());
+            return;
         }
     }
-    if (!line.empty())
-        std::memcpy(buffer_.data() + end_, line.data(), line.size());
-    end_ += line.size();
-    buffer_[end_++] = CarriageReturn;
-    buffer_[end_++] = LineFeed;
+    if (!bytes.empty())
+        std::memcpy(buffer_.data() + end_, bytes.data(), bytes.size());
+    end_ += bytes.size();
 }
 
 void TextFile::setPermissions(mode_t mode)

@@ -46,6 +46,12 @@ public:
     // Once reading has reached a Ctrl-Z, its offset in the file; -1 before
     // that, or when the file has none.
     off_t endMarkOffset() const { return endMarkOffset_; }
+    // Where in the file the next line starts, so a caller can tell which
+    // bytes ended the line just read.
+    off_t position() const { return bufferOffset_ + static_cast<off_t>(pos_); }
+    // Once reading has reached a Ctrl-Z: the bytes from it to the file's
+    // end, which no line shows; empty when there is no such byte.
+    std::string hiddenTail();
     // True when no byte is left before the end or a Ctrl-Z.
     bool atEnd()
     {
@@ -54,6 +60,8 @@ public:
     }
 
     void writeLine(std::string_view line);
+    // Writes the bytes as they are, with no line end added.
+    void writeBytes(std::string_view bytes);
     // After openForAppending: whether the file's last line lacks its line
     // end, so a line written now would be joined onto it.
     bool endsMidLine() const { return endsMidLine_; }
@@ -95,8 +103,10 @@ private:
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool seenEnd_ = false;
-    // Where in the file the bytes read so far end, and the Ctrl-Z among them.
+    // Where in the file the bytes read so far end, where the buffer's first
+    // byte was, and the Ctrl-Z among them.
     off_t readOffset_ = 0;
+    off_t bufferOffset_ = 0;
     off_t endMarkOffset_ = -1;
     // A line that runs across a refill, or ends where the buffer does.
     std::string spill_;

@@ -1,5 +1,7 @@
 #include "WindowCards.h"
 
+#include "CardBook.h"
+#include "CardFilePath.h"
 #include "fVisible.h"
 
 #include <QAbstractItemView>
@@ -17,7 +19,7 @@ const QByteArray TwoCards = " \r\n"
 
 QString WindowCards::cardFilePath() const
 {
-    return folder_.filePath(QStringLiteral("olm/tindalor/cards.txt"));
+    return CardFilePath(folder_.path());
 }
 
 bool WindowCards::write(const QByteArray& bytes) const
@@ -30,13 +32,20 @@ bool WindowCards::write(const QByteArray& bytes) const
 
 QByteArray WindowCards::bytes() const
 {
-    QFile file(cardFilePath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArrayLiteral("(no card file)");
+    return ReadCardFile(folder_.path());
+}
+
+std::unique_ptr<TViewableForm> MakeWindow(const std::string& dataFolder)
+{
+    auto* book = new CardBook(dataFolder);
+    auto form = std::make_unique<TViewableForm>(book);
+    book->setParent(form.get());
+    return form;
 }
 
 std::unique_ptr<TViewableForm> ShowWindowOn(const WindowCards& cards)
 {
-    auto form = std::make_unique<TViewableForm>(cards.dataFolder());
+    auto form = MakeWindow(cards.dataFolder());
     form->Show();
     if (!QTest::qWaitForWindowActive(form.get()))
         return nullptr;

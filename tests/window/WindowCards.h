@@ -23,12 +23,16 @@ public:
     QString cardFilePath() const;
     // Writes bytes as the card file, making its folders; false on failure.
     bool write(const QByteArray& bytes) const;
-    // The card file's bytes, or "(no card file)".
+    // The card file's bytes, or NoCardFile.
     QByteArray bytes() const;
 
 private:
     QTemporaryDir folder_;
 };
+
+// The reminder window on the cards under dataFolder, hidden; it owns its
+// card book, as main's stack does for the program's window.
+std::unique_ptr<TViewableForm> MakeWindow(const std::string& dataFolder);
 
 // The reminder window on these cards, shown and active; null when it never
 // became active.

@@ -1,3 +1,5 @@
+#include "CardFilePath.h"
+#include "WindowCards.h"
 #include "fVisible.h"
 
 #include <QAccessible>
@@ -52,14 +54,14 @@ void TestAccessibility::initTestCase()
 {
     folder_ = std::make_unique<QTemporaryDir>();
     QVERIFY(folder_->isValid());
-    const QString cardFile = folder_->filePath("olm/tindalor/cards.txt");
+    const QString cardFile = CardFilePath(folder_->path());
     QVERIFY(QDir().mkpath(QFileInfo(cardFile).path()));
     QFile file(cardFile);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QVERIFY(file.write(" \r\n[Anna] 2001/05/14\r\nCall about the car\r\n") > 0);
     file.close();
 
-    form_ = std::make_unique<TViewableForm>(folder_->path().toStdString());
+    form_ = MakeWindow(folder_->path().toStdString());
     form_->Show();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
 }
@@ -192,7 +194,8 @@ void TestAccessibility::everyControlOfferedHasAName()
 void TestAccessibility::windowReadsWithItsTitle()
 {
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form_.get());
-    QCOMPARE(window->role(), QAccessible::Client);
+    // A window, which a reader announces as it comes up.
+    QCOMPARE(window->role(), QAccessible::Window);
     QCOMPARE(window->text(QAccessible::Name), QString("OLM' Desktop Tindalor"));
 }
 

@@ -1,12 +1,12 @@
 #include "FaultSeam.h"
-#include "ModalBoxCatcher.h"
-#include "WindowCards.h"
+#include "WindowFixture.h"
 #include "fVisible.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -19,9 +19,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <sys/stat.h>
 
-// Finding cards, taking back a delete and following the card file, in the
-// reminder window as a person uses it.
+// Finding cards, saving a card, taking back a delete or a save and following
+// the card file, in the reminder window as a person uses it.
 namespace
 {
 const QByteArray ThreeCards = "[Anna] 2001/05/14\r\n"
@@ -34,25 +35,36 @@ const QByteArray ThreeCards = "[Anna] 2001/05/14\r\n"
 constexpr int FollowTimeout = 3000;
 } // namespace
 
-class TestListTools final : public QObject
+class TestListTools final : public QObject, private WindowFixture
 {
     Q_OBJECT
 private slots:
     void initTestCase() { QCoreApplication::setApplicationName("Tindalor"); }
-    void init();
-    void cleanup();
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
 
     void findShowsTheCardsThatHoldTheText_data();
     void findShowsTheCardsThatHoldTheText();
     void escapeShowsEveryCardWithTheChoiceKept();
     void deleteWorksOnTheCardsShown();
+    void findFollowsADeleteWhileOpen();
     void createClosesFindFirst();
-    void listMenuOffersFindAndUndo_data();
-    void listMenuOffersFindAndUndo();
+    void listMenuOffersFindSaveAndUndo_data();
+    void listMenuOffersFindSaveAndUndo();
     void undoPutsTheCardsBackByteForByte_data();
     void undoPutsTheCardsBackByteForByte();
     void undoTakesBackEachDeleteInTurn();
     void undoThatFailsStaysUndoable();
+    void undoWhoseFolderSyncFailsIsNotRepeated();
+
+    void saveWritesTheEditorsLinesInPlace_data();
+    void saveWritesTheEditorsLinesInPlace();
+    void saveWritesNothing_data();
+    void saveWritesNothing();
+    void refusedSaveKeepsTheEditor_data();
+    void refusedSaveKeepsTheEditor();
+    void undoOfASaveGivesTheBytesAndTheBodyBack();
+    void savesAndDeletesAreTakenBackNewestFirst();
 
     void listFollowsAnotherProgramsRewrite();
     void ownChangesAreNotReadAgain();
@@ -60,46 +72,20 @@ private slots:
     void nextRoutineRemakesAVanishedFile();
 
 private:
-    QString cardFilePath() const { return cards_->cardFilePath(); }
-    void writeCardFile(const QByteArray& bytes) const { QVERIFY(cards_->write(bytes)); }
-    QByteArray cardFile() const { return cards_->bytes(); }
-    void openForm(const QByteArray& bytes = ThreeCards);
-    QListView* list() const { return form_->findChild<QListView*>("ListBox1"); }
-    QPlainTextEdit* editor() const { return form_->findChild<QPlainTextEdit*>("Memo1"); }
+    void openForm(const QByteArray& bytes = ThreeCards) { WindowFixture::openForm(bytes); }
     QLineEdit* findField() const { return form_->findChild<QLineEdit*>("FindField"); }
-    QStringList entries() const { return Entries(*list()); }
-    QStringList chosen() const { return Chosen(*list()); }
-    void choose(int row) const { ClickRow(*list(), row); }
     void find(const QString& text) const;
-    void click(const char* button) const;
     // Types an ID and a one-line note and presses "Create Mib".
     void createCard(const QString& id, const QString& note) const;
-
-    std::unique_ptr<WindowCards> cards_;
-    std::unique_ptr<ModalBoxCatcher> boxes_;
-    std::unique_ptr<TViewableForm> form_;
+    // Types lines over everything the editor holds.
+    void retypeNote(const QStringList& lines) const;
+    // Presses Ctrl+S in the editor, or in the list.
+    void pressSave(bool inList) const;
+    // Presses Ctrl+Z in the list.
+    void pressUndo() const;
+    // The list's menu entries, each marked when it is off.
+    QStringList listMenu();
 };
-
-void TestListTools::init()
-{
-    cards_ = std::make_unique<WindowCards>();
-    boxes_ = std::make_unique<ModalBoxCatcher>();
-}
-
-void TestListTools::cleanup()
-{
-    form_.reset();
-    FaultSeam::reset();
-    boxes_.reset();
-    cards_.reset();
-}
-
-void TestListTools::openForm(const QByteArray& bytes)
-{
-    writeCardFile(bytes);
-    form_ = ShowWindowOn(*cards_);
-    QVERIFY(form_);
-}
 
 void TestListTools::find(const QString& text) const
 {
@@ -109,44 +95,93 @@ void TestListTools::find(const QString& text) const
     QTest::keyClicks(findField(), text);
 }
 
-void TestListTools::click(const char* button) const
-{
-    QTest::mouseClick(form_->findChild<QAbstractButton*>(button), Qt::LeftButton);
-}
-
 void TestListTools::createCard(const QString& id, const QString& note) const
 {
-    auto* idField = form_->findChild<QLineEdit*>("Edit1");
-    QTest::mouseClick(idField, Qt::LeftButton);
-    QTest::keyClicks(idField, id);
+    QTest::mouseClick(idField(), Qt::LeftButton);
+    QTest::keyClicks(idField(), id);
     QTest::mouseClick(editor()->viewport(), Qt::LeftButton);
     QTest::keyClicks(editor(), note);
     click("ktBevelButton2");
 }
 
+void TestListTools::retypeNote(const QStringList& lines) const
+{
+    QTest::mouseClick(editor()->viewport(), Qt::LeftButton);
+    QTest::keyClick(editor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor(), Qt::Key_Delete);
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(editor(), Qt::Key_Return);
+        QTest::keyClicks(editor(), lines[i]);
+    }
+}
+
+void TestListTools::pressSave(bool inList) const
+{
+    // From the editor to the list as a person goes, not by a click that
+    // would read the chosen card again.
+    if (inList)
+        QTest::keyClick(editor(), Qt::Key_Backtab);
+    QWidget* target = inList ? static_cast<QWidget*>(list()) : editor();
+    QCOMPARE(QApplication::focusWidget(), target);
+    QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier);
+}
+
+void TestListTools::pressUndo() const
+{
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
+}
+
+QStringList TestListTools::listMenu()
+{
+    QStringList shown;
+    QTimer::singleShot(0, this, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions())
+            shown << action->text() + (action->isEnabled() ? "" : " (off)");
+        menu->close();
+    });
+    emit list()->customContextMenuRequested({5, 5});
+    return shown;
+}
+
 void TestListTools::findShowsTheCardsThatHoldTheText_data()
 {
+    QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("shown");
-    QTest::newRow("in a header") << "bob" << QStringList{"[Bob] 2001/05/15"};
-    QTest::newRow("in a body, other case") << "about the car" << QStringList{"[Anna] 2001/05/14"};
-    QTest::newRow("in every header") << "2001/05"
+    // After a line holding "[" that the list does not show, the lines
+    // belong to no card: Anna's body ends there.
+    const QByteArray strayBracket = "[Anna] 1\r\nown line\r\nsee x[y]\r\nstray words\r\n"
+                                    "[Bob] 2\r\nbody\r\n";
+    QTest::newRow("lines after an unlisted bracket line")
+        << strayBracket << "stray" << QStringList{};
+    QTest::newRow("a card's own line before it")
+        << strayBracket << "own line" << QStringList{"[Anna] 1"};
+    QTest::newRow("in a header") << ThreeCards << "bob" << QStringList{"[Bob] 2001/05/15"};
+    QTest::newRow("in a body, other case")
+        << ThreeCards << "about the car" << QStringList{"[Anna] 2001/05/14"};
+    QTest::newRow("in every header") << ThreeCards << "2001/05"
                                      << QStringList{"[Anna] 2001/05/14", "[Bob] 2001/05/15",
                                                     QString::fromUtf8("[Caf\xc3\xa9] 2001/05/16")};
     QTest::newRow("accented, other case")
-        << QString::fromUtf8("R\xc3\x89UNION")
+        << ThreeCards << QString::fromUtf8("R\xc3\x89UNION")
         << QStringList{QString::fromUtf8("[Caf\xc3\xa9] 2001/05/16")};
-    QTest::newRow("nowhere") << "zebra" << QStringList{};
+    QTest::newRow("nowhere") << ThreeCards << "zebra" << QStringList{};
 }
 
 void TestListTools::findShowsTheCardsThatHoldTheText()
 {
+    QFETCH(QByteArray, file);
     QFETCH(QString, text);
     QFETCH(QStringList, shown);
-    openForm();
+    openForm(file);
     find(text);
     QCOMPARE(entries(), shown);
-    QCOMPARE(cardFile(), ThreeCards);
+    QCOMPARE(cardFile(), file);
 }
 
 void TestListTools::escapeShowsEveryCardWithTheChoiceKept()
@@ -178,6 +213,26 @@ void TestListTools::deleteWorksOnTheCardsShown()
     QCOMPARE(entries().size(), 2);
 }
 
+// The texts sought follow the cards that stay, so what is typed next still
+// finds the right ones.
+void TestListTools::findFollowsADeleteWhileOpen()
+{
+    openForm();
+    find("a");
+    QCOMPARE(entries().size(), 3);
+    choose(0);
+    click("ktBevelButton3");
+    QCOMPARE(entries().size(), 2);
+
+    findField()->setFocus();
+    QTest::keyClick(findField(), Qt::Key_Backspace);
+    QTest::keyClicks(findField(), "friday");
+    QCOMPARE(entries(), QStringList{"[Bob] 2001/05/15"});
+    findField()->selectAll();
+    QTest::keyClicks(findField(), "union");
+    QCOMPARE(entries(), QStringList{QString::fromUtf8("[Caf\xc3\xa9] 2001/05/16")});
+}
+
 void TestListTools::createClosesFindFirst()
 {
     openForm();
@@ -189,34 +244,47 @@ void TestListTools::createClosesFindFirst()
     QVERIFY(entries().last().startsWith("[Dora] "));
 }
 
-void TestListTools::listMenuOffersFindAndUndo_data()
+// What the menu offers follows what was done, the newest change first.
+void TestListTools::listMenuOffersFindSaveAndUndo_data()
 {
-    QTest::addColumn<bool>("afterDelete");
+    QTest::addColumn<QStringList>("done");
     QTest::addColumn<QStringList>("offered");
-    QTest::newRow("nothing deleted") << false << QStringList{"Find...", "Undo Delete (off)"};
-    QTest::newRow("after a delete") << true << QStringList{"Find...", "Undo Delete"};
+    QTest::newRow("nothing done") << QStringList{}
+                                  << QStringList{"Find...", "Save Changes (off)",
+                                                 "Undo Delete (off)"};
+    QTest::newRow("a card chosen")
+        << QStringList{"choose"} << QStringList{"Find...", "Save Changes", "Undo Delete (off)"};
+    QTest::newRow("after a delete") << QStringList{"choose", "delete"}
+                                    << QStringList{"Find...", "Save Changes (off)", "Undo Delete"};
+    QTest::newRow("after a save") << QStringList{"choose", "save"}
+                                  << QStringList{"Find...", "Save Changes", "Undo Save"};
+    QTest::newRow("after a save and a delete")
+        << QStringList{"choose", "save", "delete"}
+        << QStringList{"Find...", "Save Changes (off)", "Undo Delete"};
+    QTest::newRow("after a save and a delete, one undone")
+        << QStringList{"choose", "save", "delete", "undo"}
+        << QStringList{"Find...", "Save Changes (off)", "Undo Save"};
 }
 
-void TestListTools::listMenuOffersFindAndUndo()
+void TestListTools::listMenuOffersFindSaveAndUndo()
 {
-    QFETCH(bool, afterDelete);
+    QFETCH(QStringList, done);
     QFETCH(QStringList, offered);
     openForm();
-    if (afterDelete) {
-        choose(0);
-        click("ktBevelButton3");
+    for (const QString& step : done) {
+        if (step == "choose") {
+            choose(1);
+        } else if (step == "save") {
+            retypeNote({"changed"});
+            pressSave(false);
+        } else if (step == "delete") {
+            click("ktBevelButton3");
+        } else {
+            pressUndo();
+        }
     }
-    QStringList shown;
-    QTimer::singleShot(0, this, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        for (QAction* action : menu->actions())
-            shown << action->text() + (action->isEnabled() ? "" : " (off)");
-        menu->close();
-    });
-    emit list()->customContextMenuRequested({5, 5});
-    QCOMPARE(shown, offered);
+    QCOMPARE(listMenu(), offered);
+    QVERIFY(messages().isEmpty());
 }
 
 void TestListTools::undoPutsTheCardsBackByteForByte_data()
@@ -229,6 +297,9 @@ void TestListTools::undoPutsTheCardsBackByteForByte_data()
     // Both cards of a header held twice go, and both come back in their places.
     QTest::newRow("header held twice")
         << QByteArray("[A] d\r\nx\r\n[B] d\r\ny\r\n[A] d\r\nz\r\nw\r\n[C] d\r\n") << 2;
+    // The delete drops these lines from the other cards; the undo gives them back.
+    QTest::newRow("a new file's filler, empty lines in other cards")
+        << QByteArray(" \r\n[A] d\r\nx\r\n\r\n \r\ny\r\n[B] d\r\nb\r\n[C] d\r\n\r\nc\r\n") << 1;
 }
 
 void TestListTools::undoPutsTheCardsBackByteForByte()
@@ -245,7 +316,7 @@ void TestListTools::undoPutsTheCardsBackByteForByte()
     QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(cardFile(), file);
     QCOMPARE(entries(), before);
-    QVERIFY(boxes_->boxes().isEmpty());
+    QVERIFY(messages().isEmpty());
 }
 
 void TestListTools::undoTakesBackEachDeleteInTurn()
@@ -297,6 +368,190 @@ void TestListTools::undoThatFailsStaysUndoable()
     QCOMPARE(entries().size(), 3);
 }
 
+// The new file took the old one's place before the folder's sync failed: the
+// card is back, the list shows it once, and a second undo writes nothing.
+void TestListTools::undoWhoseFolderSyncFailsIsNotRepeated()
+{
+    openForm();
+    choose(1);
+    click("ktBevelButton3");
+    FaultSeam::recordCalls();
+    QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
+    const std::vector<std::string> calls = FaultSeam::recordedCalls();
+    const auto lastSync = std::find(calls.rbegin(), calls.rend(), "fsync");
+    QVERIFY(lastSync != calls.rend());
+    const long syncCall = long(calls.rend() - lastSync);
+    QCOMPARE(cardFile(), ThreeCards);
+    FaultSeam::reset();
+
+    choose(1);
+    click("ktBevelButton3");
+    FaultSeam::failAt(syncCall, EIO);
+    QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(messages(), QStringList{"I/O error 1005."});
+    QCOMPARE(cardFile(), ThreeCards);
+    QCOMPARE(entries(), (QStringList{"[Anna] 2001/05/14", "[Bob] 2001/05/15",
+                                     QString::fromUtf8("[Caf\xc3\xa9] 2001/05/16")}));
+
+    FaultSeam::reset();
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(cardFile(), ThreeCards);
+    QCOMPARE(entries().size(), 3);
+    QCOMPARE(messages().size(), 1);
+}
+
+// Ctrl+S writes the editor's lines as the chosen card's body and leaves the
+// list, the choice, the ID field and every other byte as they were.
+void TestListTools::saveWritesTheEditorsLinesInPlace_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("inList");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray newFile = " \r\n[A] d\r\na\r\n[B] d\r\nb\r\n";
+    QTest::newRow("a new file, from the editor")
+        << newFile << 1 << false << QByteArray(" \r\n[A] d\r\na\r\n[B] d\r\nnew\r\nlines\r\n");
+    QTest::newRow("a new file, from the list")
+        << newFile << 0 << true << QByteArray(" \r\n[A] d\r\nnew\r\nlines\r\n[B] d\r\nb\r\n");
+    QTest::newRow("empty lines in other cards stay")
+        << QByteArray("[A] d\r\n\r\na\r\n[B] d\r\nb\r\n[C] d\r\n \r\n") << 1 << false
+        << QByteArray("[A] d\r\n\r\na\r\n[B] d\r\nnew\r\nlines\r\n[C] d\r\n \r\n");
+    QTest::newRow("a header held twice: the one chosen")
+        << QByteArray("[A] d\r\nx\r\n[B] d\r\ny\r\n[A] d\r\nz\r\n") << 2 << false
+        << QByteArray("[A] d\r\nx\r\n[B] d\r\ny\r\n[A] d\r\nnew\r\nlines\r\n");
+}
+
+void TestListTools::saveWritesTheEditorsLinesInPlace()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, row);
+    QFETCH(bool, inList);
+    QFETCH(QByteArray, expected);
+    openForm(file);
+    QTest::keyClicks(idField(), "typed");
+    const QStringList before = entries();
+    choose(row);
+    const QStringList chosenBefore = chosen();
+    retypeNote({"new", "lines"});
+    pressSave(inList);
+
+    QCOMPARE(cardFile(), expected);
+    QCOMPARE(entries(), before);
+    QCOMPARE(chosen(), chosenBefore);
+    QCOMPARE(idField()->text(), QString("typed"));
+    QCOMPARE(editor()->toPlainText(), QString("new\nlines"));
+    QVERIFY(messages().isEmpty());
+}
+
+// With no card chosen, or the body as the file holds it, the file is not
+// even rewritten, and there is no save to take back.
+void TestListTools::saveWritesNothing_data()
+{
+    QTest::addColumn<bool>("chooseCard");
+    QTest::newRow("no card chosen") << false;
+    QTest::newRow("the body unchanged") << true;
+}
+
+void TestListTools::saveWritesNothing()
+{
+    QFETCH(bool, chooseCard);
+    openForm();
+    // A rewrite would put a new file in its place.
+    const auto fileNumber = [this] {
+        struct stat status = {};
+        return ::stat(QFile::encodeName(cardFilePath()).constData(), &status) == 0 ? status.st_ino
+                                                                                   : ino_t(0);
+    };
+    const ino_t before = fileNumber();
+    if (chooseCard)
+        choose(1);
+    QTest::mouseClick(editor()->viewport(), Qt::LeftButton);
+    if (!chooseCard)
+        QTest::keyClicks(editor(), "a note");
+    pressSave(false);
+
+    QCOMPARE(cardFile(), ThreeCards);
+    QCOMPARE(fileNumber(), before);
+    QVERIFY(messages().isEmpty());
+    QCOMPARE(listMenu().last(), QString("Undo Delete (off)"));
+}
+
+// A save that cannot be written tells why and leaves the editor as typed.
+void TestListTools::refusedSaveKeepsTheEditor_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QStringList>("note");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("read-only file") << true << QStringList{"new"} << "File access denied.";
+    QTest::newRow("first line empty, as Create refuses it")
+        << false << QStringList{"", "new"} << "No data entered!!!";
+}
+
+void TestListTools::refusedSaveKeepsTheEditor()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(QStringList, note);
+    QFETCH(QString, message);
+    openForm();
+    if (readOnly) {
+        // The permission bits stop everyone but root; the seam stops root too.
+        QVERIFY(QFile::setPermissions(cardFilePath(), QFileDevice::ReadOwner));
+        FaultSeam::refuseWrites(cardFilePath().toStdString(), EACCES);
+    }
+    choose(1);
+    retypeNote(note);
+    pressSave(false);
+
+    QCOMPARE(messages(), QStringList{message});
+    QCOMPARE(cardFile(), ThreeCards);
+    QCOMPARE(editor()->toPlainText(), note.join('\n'));
+    QCOMPARE(chosen(), QStringList{"[Bob] 2001/05/15"});
+}
+
+void TestListTools::undoOfASaveGivesTheBytesAndTheBodyBack()
+{
+    const QByteArray file = " \r\n[A] d\r\na\r\n\r\n[B] d\r\nb1\r\n \r\nb2\r\n[C] d\r\n";
+    openForm(file);
+    const QStringList before = entries();
+    choose(1);
+    retypeNote({"changed"});
+    pressSave(false);
+    QVERIFY(cardFile() != file);
+
+    pressUndo();
+    QCOMPARE(cardFile(), file);
+    QCOMPARE(entries(), before);
+    QCOMPARE(chosen(), QStringList{"[B] d"});
+    QCOMPARE(editor()->toPlainText(), QString("b1\n \nb2"));
+    QVERIFY(messages().isEmpty());
+}
+
+void TestListTools::savesAndDeletesAreTakenBackNewestFirst()
+{
+    const QByteArray file = " \r\n[A] d\r\na\r\n\r\n[B] d\r\nb\r\n[C] d\r\n \r\nc\r\n";
+    openForm(file);
+    choose(0);
+    retypeNote({"changed"});
+    pressSave(false);
+    const QByteArray saved = cardFile();
+    QCOMPARE(saved, " \r\n[A] d\r\nchanged\r\n[B] d\r\nb\r\n[C] d\r\n \r\nc\r\n");
+    choose(1);
+    click("ktBevelButton3");
+    QCOMPARE(cardFile(), "[A] d\r\nchanged\r\n[C] d\r\nc\r\n");
+
+    pressUndo();
+    QCOMPARE(cardFile(), saved);
+    QCOMPARE(entries(), (QStringList{"[A] d", "[B] d", "[C] d"}));
+    pressUndo();
+    QCOMPARE(cardFile(), file);
+    QCOMPARE(entries(), (QStringList{"[A] d", "[B] d", "[C] d"}));
+    QVERIFY(messages().isEmpty());
+}
+
 void TestListTools::listFollowsAnotherProgramsRewrite()
 {
     openForm();
@@ -321,7 +576,7 @@ void TestListTools::listFollowsAnotherProgramsRewrite()
     QVERIFY(writer.waitForFinished());
     QTRY_COMPARE_WITH_TIMEOUT(entries(), QStringList{"[Solo] 2"}, FollowTimeout);
     QVERIFY(chosen().isEmpty());
-    QVERIFY(boxes_->boxes().isEmpty());
+    QVERIFY(messages().isEmpty());
 }
 
 void TestListTools::ownChangesAreNotReadAgain()
@@ -342,7 +597,7 @@ void TestListTools::vanishedFileLeavesTheList()
     QVERIFY(QFile::remove(cardFilePath()));
     QTest::qWait(FollowTimeout / 2);
     QCOMPARE(entries().size(), 3);
-    QVERIFY(boxes_->boxes().isEmpty());
+    QVERIFY(messages().isEmpty());
 
     writeCardFile("[Back] 3\r\n");
     QTRY_COMPARE_WITH_TIMEOUT(entries(), QStringList{"[Back] 3"}, FollowTimeout);
@@ -354,7 +609,7 @@ void TestListTools::nextRoutineRemakesAVanishedFile()
     QVERIFY(QFile::remove(cardFilePath()));
     createCard("Dora", "new");
 
-    QVERIFY(boxes_->boxes().isEmpty());
+    QVERIFY(messages().isEmpty());
     QVERIFY(cardFile().startsWith(" \r\n[Dora] "));
     QVERIFY(cardFile().endsWith("\r\nnew\r\n"));
     QCOMPARE(entries().size(), 1);

@@ -1,3 +1,4 @@
+#include "CardFilePath.h"
 #include "ModalBoxCatcher.h"
 #include "PaperPalette.h"
 #include "WindowCards.h"
@@ -131,14 +132,14 @@ void TestPaperPalette::setDesktop(Desktop desktop) const
 
 void TestPaperPalette::openForm()
 {
-    const QString cards = folder_->filePath("olm/tindalor/cards.txt");
+    const QString cards = CardFilePath(folder_->path());
     QVERIFY(QDir().mkpath(QFileInfo(cards).path()));
     QFile file(cards);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(TwoCards), TwoCards.size());
     file.close();
 
-    form_ = std::make_unique<TViewableForm>(folder_->path().toStdString());
+    form_ = MakeWindow(folder_->path().toStdString());
     form_->Show();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     auto* list = qobject_cast<QAbstractItemView*>(control("ListBox1"));

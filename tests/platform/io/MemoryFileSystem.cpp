@@ -306,6 +306,17 @@ int MemoryFileSystem::fstat(int fd, struct stat* status)
 int MemoryFileSystem::stat(const char* path, struct stat* status)
 {
     called("stat");
+    return statNode(path, status);
+}
+
+int MemoryFileSystem::lstat(const char* path, struct stat* status)
+{
+    called("lstat");
+    return statNode(path, status);
+}
+
+int MemoryFileSystem::statNode(const char* path, struct stat* status)
+{
     std::size_t node = FileTree::Root;
     if (const int err = tree_.lookup(path, node))
         return Fail(err);

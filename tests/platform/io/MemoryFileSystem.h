@@ -51,6 +51,8 @@ public:
     int fchmod(int fd, mode_t mode) override;
     int fstat(int fd, struct stat* status) override;
     int stat(const char* path, struct stat* status) override;
+    // No call makes a link, so this is stat under its own name.
+    int lstat(const char* path, struct stat* status) override;
     int mkdir(const char* path, mode_t mode) override;
     int rename(const char* from, const char* to) override;
     int link(const char* from, const char* to) override;
@@ -74,6 +76,7 @@ private:
     ssize_t readAt(const OpenFile& file, void* buffer, std::size_t size, off_t offset);
     void truncateNode(std::size_t node, off_t length);
     void fillStatus(std::size_t node, struct stat* status) const;
+    int statNode(const char* path, struct stat* status);
 
     FileTree tree_;
     std::map<int, OpenFile> open_;

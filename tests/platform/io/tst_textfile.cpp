@@ -100,6 +100,36 @@ private slots:
         QCOMPARE(read, lines);
     }
 
+    // Where each line starts tells its end bytes apart from its text, and
+    // what a Ctrl-Z hides comes back whole: together they are the file.
+    void positionsAndTheHiddenTailGiveEveryByte_data() { linesAreReadUntilTheEnd_data(); }
+
+    void positionsAndTheHiddenTailGiveEveryByte()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<QByteArray>, lines);
+        WriteFileBytes(dir_.filePath(QStringLiteral("raw.txt")), bytes);
+
+        TextFile file;
+        file.openForReading(path("raw.txt"));
+        for (const QByteArray& expected : lines) {
+            const auto start = static_cast<qsizetype>(file.position());
+            const std::string_view line = file.readLine();
+            const auto next = static_cast<qsizetype>(file.position());
+            QCOMPARE(QByteArray(line.data(), qsizetype(line.size())), expected);
+            QCOMPARE(bytes.mid(start, qsizetype(line.size())), expected);
+            const QByteArray end =
+                bytes.mid(start + expected.size(), next - start - expected.size());
+            QVERIFY2(end == "\r\n" || end == "\r" || (end.isEmpty() && file.atEnd()),
+                     end.toPercentEncoding().constData());
+        }
+        QVERIFY(file.atEnd());
+        const std::string tail = file.hiddenTail();
+        QCOMPARE(QByteArray(tail.data(), qsizetype(tail.size())),
+                 bytes.mid(static_cast<qsizetype>(file.position())));
+        QCOMPARE(tail.empty(), !bytes.contains('\x1a'));
+    }
+
     void theEndMarkOffsetIsWhereReadingStopped_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -217,6 +247,22 @@ private slots:
         file.close();
         QCOMPARE(FileBytes(dir_.filePath(QStringLiteral("new.txt"))),
                  " \r\n[Anna] 2001/05/14\r\n\r\na\nb\r\n" + Filled(2 * Buffer, 'w') + "\r\n");
+    }
+
+    // Bytes go out as they are, a Ctrl-Z or a lone CR too, in order with
+    // the lines around them, whatever their length.
+    void bytesAreWrittenAsTheyAre()
+    {
+        TextFile file;
+        file.createNew(path("bytes.txt"));
+        file.writeLine("a");
+        file.writeBytes("b\rc\x1a");
+        file.writeBytes(std::string(2 * Buffer, 'w'));
+        file.writeBytes("");
+        file.writeLine("d");
+        file.close();
+        QCOMPARE(FileBytes(dir_.filePath(QStringLiteral("bytes.txt"))),
+                 "a\r\nb\rc\x1a" + Filled(2 * Buffer, 'w') + "d\r\n");
     }
 
     // A new file holds card text or its lengths: under the usual umask it is

@@ -1,0 +1,140 @@
+#include "CardBook.h"
+
+#include "CardFileWatcher.h"
+#include "CardListModel.h"
+#include "CardStore.h"
+#include "InOutError.h"
+
+CardBook::CardBook(const std::string& dataFolder, QObject* parent)
+    : QObject(parent), store_(std::make_unique<CardStore>(dataFolder)),
+      cards_(new CardListModel(this)), watcher_(new CardFileWatcher(store_->fileName(), this))
+{
+    connect(watcher_, &CardFileWatcher::changedElsewhere, this, &CardBook::changedElsewhere);
+}
+
+CardBook::~CardBook() = default;
+
+template <class Routine> auto CardBook::change(Routine routine)
+{
+    // Told on the way out, whether the routine ended well or not.
+    struct OwnChange {
+        CardFileWatcher* watcher;
+        ~OwnChange() { watcher->ownChange(); }
+    } told{watcher_};
+    remakeIfGone();
+    return routine();
+}
+
+// A card file another program took away is made anew, as at start-up, and
+// the list shows what it holds from then on.
+void CardBook::remakeIfGone()
+{
+    if (store_->CardFileGone())
+        readAgain();
+}
+
+void CardBook::open()
+{
+    cards_->appendAll([this](const CardListModel::HeaderSink& append) {
+        store_->OpenCardFile([&](const std::string& header) { append(header); });
+    });
+}
+
+void CardBook::readAgain()
+{
+    cards_->replaceAll([this](const CardListModel::HeaderSink& add) {
+        store_->OpenCardFile([&](const std::string& header) { add(header); });
+    });
+    watcher_->ownChange();
+    emit readAnew();
+}
+
+int CardBook::add(const std::string& id, const std::string& dateStamp,
+                  const std::vector<std::string>& noteLines)
+{
+    return change([&] {
+        cards_->append(store_->AddCard(id, dateStamp, noteLines));
+        return cards_->rowCount() - 1;
+    });
+}
+
+void CardBook::readBody(int row, const std::function<void()>& onStart,
+                        const std::function<void(const std::string& line)>& onLine)
+{
+    // Taken first: a file made anew lists other cards at other rows.
+    const std::string header(cards_->header(row));
+    // Read, not changed; but a vanished file is made anew all the same.
+    change([&] { store_->ReadCardBody(header, onStart, onLine); });
+}
+
+std::size_t CardBook::remove(int row)
+{
+    const std::string header(cards_->header(row));
+    return change([&] {
+        RemovedCards removed;
+        const std::vector<std::size_t> positions = store_->DeleteCard(header, &removed);
+        cards_->removeRowsAt(positions);
+        if (!removed.cards.empty())
+            undoable_.emplace_back(std::move(removed));
+        return positions.size();
+    });
+}
+
+bool CardBook::save(int row, const std::vector<std::string>& noteLines)
+{
+    const std::string header(cards_->header(row));
+    return change([&] {
+        ReplacedBody replaced;
+        if (!store_->SaveCard(std::size_t(row), header, noteLines, &replaced))
+            return false;
+        undoable_.emplace_back(std::move(replaced));
+        return true;
+    });
+}
+
+CardBook::Undoable CardBook::nextUndo() const
+{
+    if (undoable_.empty())
+        return Undoable::Nothing;
+    return std::holds_alternative<RemovedCards>(undoable_.back()) ? Undoable::Delete
+                                                                  : Undoable::Save;
+}
+
+int CardBook::undo()
+{
+    if (undoable_.empty())
+        return -1;
+    return change([&] {
+        return std::visit([this](const auto& last) { return takeBack(last); }, undoable_.back());
+    });
+}
+
+// A failure before the new file took the old one's place throws, and the
+// change stays to be taken back later; one after it is told once the change
+// is dropped, since taking it back again would put the cards back twice.
+int CardBook::takeBack(const RemovedCards& deleted)
+{
+    const RestoredCards restored = store_->RestoreCards(deleted);
+    for (std::size_t card = 0; card < restored.places.size(); ++card)
+        cards_->insertAt(restored.places[card], deleted.cards[card].lines.front());
+    undoable_.pop_back();
+    if (restored.unsyncedError != 0)
+        throw InOutError(restored.unsyncedError);
+    return restored.places.empty() ? -1 : int(restored.places.front());
+}
+
+int CardBook::takeBack(const ReplacedBody& saved)
+{
+    const int unsyncedError = store_->RestoreBody(saved);
+    // The card is looked for by its header when the list has moved on.
+    const int row = saved.position < std::size_t(cards_->rowCount()) ? int(saved.position) : -1;
+    undoable_.pop_back();
+    if (unsyncedError != 0)
+        throw InOutError(unsyncedError);
+    return row;
+}
+
+std::vector<std::string> CardBook::everyCardBody()
+{
+    return store_->ReadEveryCardBody();
+}
