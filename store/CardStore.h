@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class HeaderLines;
+
 // The card store: the one card file and the routines that work on it.
 // Everything is bytes; nothing is converted or trimmed. Every routine throws
 // InOutError when a file operation fails, and leaves the file whole.
@@ -22,8 +24,10 @@ public:
     CardStore(const CardStore&) = delete;
     CardStore& operator=(const CardStore&) = delete;
 
-    // Makes the folders and the file when missing, then hands every header
-    // line to onHeader in file order (what was listed stays listed on failure).
+    // Makes the folders and the file when missing, then appends every header
+    // line to headers in file order (what was listed stays listed on failure).
+    void OpenCardFile(HeaderLines& headers);
+    // The same, handing the header lines to onHeader one by one.
     void OpenCardFile(const LineSink& onHeader);
 
     // Writes "[" + id + "]" + " " + dateStamp and the note lines up to the

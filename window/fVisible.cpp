@@ -279,9 +279,7 @@ bool TViewableForm::runCardRoutine(const std::function<void()>& routine)
 void TViewableForm::FormCreate()
 {
     runCardRoutine([this] {
-        cards_->appendAll([this](const CardListModel::HeaderSink& append) {
-            store_->OpenCardFile([&](const std::string& header) { append(header); });
-        });
+        cards_->appendAll([this](HeaderLines& headers) { store_->OpenCardFile(headers); });
     });
 }
 

@@ -149,11 +149,8 @@ void TViewableForm::followCardFile()
     const int chosen = ListBox1 ? selectedRow() : -1;
     const std::string chosenHeader =
         chosen >= 0 ? std::string(cards_->header(chosen)) : std::string();
-    const bool read = runCardRoutine([&] {
-        cards_->replaceAll([&](const CardListModel::HeaderSink& add) {
-            store_->OpenCardFile([&](const std::string& header) { add(header); });
-        });
-    });
+    const bool read = runCardRoutine(
+        [&] { cards_->replaceAll([&](HeaderLines& headers) { store_->OpenCardFile(headers); }); });
     if (!read)
         return;
     if (chosen >= 0) {

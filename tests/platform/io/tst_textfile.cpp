@@ -1,6 +1,8 @@
 #include "ErrorCode.h"
+#include "FaultSeam.h"
 #include "FileBytes.h"
 #include "InOutError.h"
+#include "LineCursor.h"
 #include "TextFile.h"
 
 #include <QDir>
@@ -27,6 +29,47 @@ QByteArray Bytes(const char* text, int size)
 QByteArray Filled(int size, char c)
 {
     return QByteArray(size, c);
+}
+
+QByteArray BytesOf(std::string_view text)
+{
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QList<QByteArray> LinesOneByOne(const std::string& path)
+{
+    TextFile file;
+    file.openForReading(path);
+    QList<QByteArray> read;
+    while (!file.atEnd()) {
+        const std::string_view line = file.readLine();
+        // The line must survive the end test that follows it.
+        const bool endNow = file.atEnd();
+        read << BytesOf(line);
+        if (endNow)
+            break;
+    }
+    file.close();
+    return read;
+}
+
+// Every run but the file's last must end with a line end; an empty list
+// comes back when one does not.
+QList<QByteArray> LinesInRuns(const std::string& path)
+{
+    TextFile file;
+    file.openForReading(path);
+    QList<QByteArray> read;
+    while (!file.atEnd()) {
+        const std::string_view run = file.readWholeLines();
+        // The run must survive the end test that follows it.
+        if (!file.atEnd() && run.back() != '\r' && run.substr(run.size() - 2) != "\r\n")
+            return {};
+        for (LineCursor cursor(run); !cursor.atEnd();)
+            read << BytesOf(cursor.next());
+    }
+    file.close();
+    return read;
 }
 
 } // namespace
@@ -79,25 +122,16 @@ private slots:
         }
     }
 
+    // Line by line, or in runs of whole lines split by a cursor, the file
+    // gives the same lines.
     void linesAreReadUntilTheEnd()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QList<QByteArray>, lines);
         WriteFileBytes(dir_.filePath(QStringLiteral("lines.txt")), bytes);
 
-        TextFile file;
-        file.openForReading(path("lines.txt"));
-        QList<QByteArray> read;
-        while (!file.atEnd()) {
-            const std::string_view line = file.readLine();
-            // The line must survive the end test that follows it.
-            const bool endNow = file.atEnd();
-            read << QByteArray(line.data(), static_cast<int>(line.size()));
-            if (endNow)
-                break;
-        }
-        file.close();
-        QCOMPARE(read, lines);
+        QCOMPARE(LinesOneByOne(path("lines.txt")), lines);
+        QCOMPARE(LinesInRuns(path("lines.txt")), lines);
     }
 
     void theEndMarkOffsetIsWhereReadingStopped_data()
@@ -217,6 +251,26 @@ private slots:
         file.close();
         QCOMPARE(FileBytes(dir_.filePath(QStringLiteral("new.txt"))),
                  " \r\n[Anna] 2001/05/14\r\n\r\na\nb\r\n" + Filled(2 * Buffer, 'w') + "\r\n");
+    }
+
+    // A run of whole lines goes out as it is, in order with the lines
+    // around it, and a long one in a single write.
+    void runsOfWholeLinesAreWrittenAsTheyAre()
+    {
+        const QByteArray longRun = Filled(3 * Buffer, 'r') + "\r\n";
+        TextFile file;
+        file.createNew(path("written-runs.txt"));
+        file.writeLine("a");
+        file.writeWholeLines("b\r\nc\r\n");
+        FaultSeam::recordCalls();
+        file.writeWholeLines(longRun.toStdString());
+        const std::vector<std::string> calls = FaultSeam::recordedCalls();
+        FaultSeam::reset();
+        file.writeLine("d");
+        file.close();
+        QCOMPARE(calls, (std::vector<std::string>{"write", "write"}));
+        QCOMPARE(FileBytes(dir_.filePath(QStringLiteral("written-runs.txt"))),
+                 "a\r\nb\r\nc\r\n" + longRun + "d\r\n");
     }
 
     // A new file holds card text or its lengths: under the usual umask it is
