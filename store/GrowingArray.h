@@ -2,16 +2,18 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 #include <type_traits>
 #include <utility>
 
-// An array of plain values that grows with realloc. A large block is grown
-// by remapping its pages rather than by copying it into a new block while the
+// An array of plain values that grows with realloc. A large one is grown by
+// remapping its pages rather than by copying it into a new block while the
 // old one is still held, so a list of a million cards never needs twice its
-// size on the way.
+// size on the way, nor the time to copy it.
 template <typename T> class GrowingArray final
 {
     static_assert(std::is_trivially_copyable_v<T>);
@@ -45,7 +47,13 @@ public:
         makeRoom(1);
         data_[size_++] = value;
     }
-    void append(const T* values, std::size_t count) { insert(size_, values, count); }
+    void append(const T* values, std::size_t count)
+    {
+        makeRoom(count);
+        if (count > 0)
+            std::memcpy(data_ + size_, values, count * sizeof(T));
+        size_ += count;
+    }
     void insert(std::size_t at, const T* values, std::size_t count)
     {
         if (count == 0)
@@ -74,10 +82,21 @@ public:
     }
 
 private:
+    // Past a mebibyte the block asks for 64 MiB at once: the C library maps
+    // a block that large by itself, whatever it learned from earlier frees
+    // (it never keeps one above 32 MiB in its heap), so it grows and shrinks
+    // by remapping. Only the pages written to are ever touched.
+    static constexpr std::size_t LargeBlock = 1024 * 1024;
+    static constexpr std::size_t MappedBlock = 64 * 1024 * 1024;
+
     void makeRoom(std::size_t more)
     {
-        if (size_ + more > capacity_)
-            reallocate(std::max({size_ + more, 2 * capacity_, std::size_t(16)}));
+        if (size_ + more <= capacity_)
+            return;
+        std::size_t capacity = std::max({size_ + more, 2 * capacity_, std::size_t(16)});
+        if (capacity * sizeof(T) > LargeBlock)
+            capacity = std::max(capacity, MappedBlock / sizeof(T));
+        reallocate(capacity);
     }
     void reallocate(std::size_t capacity)
     {
@@ -86,10 +105,24 @@ private:
             data_ = nullptr;
         } else if (void* grown = std::realloc(data_, capacity * sizeof(T))) {
             data_ = static_cast<T*>(grown);
+            preferLargePages(capacity * sizeof(T));
         } else {
             throw std::bad_alloc();
         }
         capacity_ = capacity;
+    }
+
+    // Each page a block first touches costs a fault, and faults can be most
+    // of the cost of listing a million cards: 2 MiB pages take 512 times
+    // fewer. Only a hint; a system without them ignores it.
+    void preferLargePages(std::size_t bytes)
+    {
+        constexpr std::size_t Page = 4096;
+        if (bytes < MappedBlock)
+            return;
+        const auto start = (reinterpret_cast<std::uintptr_t>(data_) + Page - 1) & ~(Page - 1);
+        const auto end = reinterpret_cast<std::uintptr_t>(data_) + bytes;
+        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
     }
 
     T* data_ = nullptr;

@@ -32,7 +32,13 @@ public:
             narrow_.insert(at, &narrow, 1);
         }
     }
-    void push_back(Offset offset) { insert(size(), offset); }
+    void push_back(Offset offset)
+    {
+        if (!isWide_ && offset <= NarrowMost)
+            narrow_.push_back(static_cast<Narrow>(offset));
+        else
+            insert(size(), offset);
+    }
     void erase(std::size_t at)
     {
         if (isWide())
