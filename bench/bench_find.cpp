@@ -6,6 +6,7 @@
 //   bench_find   (run on a display, or with QT_QPA_PLATFORM=offscreen)
 
 #include "BenchCards.h"
+#include "CardBook.h"
 #include "fVisible.h"
 
 #include <QApplication>
@@ -50,7 +51,8 @@ int main(int argc, char** argv)
     QTemporaryDir root;
     const std::string data = root.path().toStdString();
     WriteBenchCardFile(data, Cards);
-    TViewableForm form(data);
+    CardBook cards(data);
+    TViewableForm form(&cards);
     form.Show();
     if (!QTest::qWaitForWindowExposed(&form))
         return 1;

@@ -15,6 +15,7 @@
 // QT_QPA_PLATFORM=offscreen.
 
 #include "BenchCards.h"
+#include "CardBook.h"
 #include "fVisible.h"
 
 #include <QAbstractButton>
@@ -80,7 +81,9 @@ struct Times {
 std::unique_ptr<TViewableForm> MakeAndShow(const std::string& dataFolder, Times& times)
 {
     Clock::time_point start = Clock::now();
-    auto form = std::make_unique<TViewableForm>(dataFolder);
+    auto* cards = new CardBook(dataFolder);
+    auto form = std::make_unique<TViewableForm>(cards);
+    cards->setParent(form.get());
     times.make = MsSince(start);
 
     start = Clock::now();

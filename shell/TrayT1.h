@@ -1,5 +1,14 @@
 #pragma once
 
+// A key to the names the program's shell keeps from its first design:
+//   TrayT1      the module of the placeholder main form, TForm1, which owns
+//               the tray icon (TrayIcon1) and its menu (PopupMenu1)
+//   Test11      the menu's "&Show Form"; Test31 its "&Close"
+//   Test21, N1  the two separators between them
+//   TJustOne32  the single-instance guard main takes first (JustOne321)
+//   fVisible    the reminder window's module: see the key in fVisible.h
+// The menu entries keep the names they were first given, hence "Test".
+
 #include "TTrayIcon.h"
 
 #include <QMenu>

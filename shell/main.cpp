@@ -1,3 +1,4 @@
+#include "CardBook.h"
 #include "DefaultTitle.h"
 #include "NoTrayFallback.h"
 #include "Pictures.h"
@@ -53,7 +54,8 @@ int main(int argc, char* argv[])
     // window is made (while a start-up error box is open, say); a click then
     // has nothing to show yet, so the two are joined only once both exist.
     const TForm1 Form1;
-    TViewableForm ViewableForm(UserDataFolder());
+    CardBook cards(UserDataFolder());
+    TViewableForm ViewableForm(&cards);
     QObject::connect(&Form1, &TForm1::showRequested, &ViewableForm, &TViewableForm::Show);
     const NoTrayFallback noTrayFallback(&ViewableForm, TrayHostGrace);
 

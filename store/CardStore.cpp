@@ -4,6 +4,7 @@
 #include "CardLines.h"
 #include "CardRewrite.h"
 #include "CardScan.h"
+#include "CardTexts.h"
 #include "FileLock.h"
 #include "Folders.h"
 #include "HeaderLines.h"
@@ -89,7 +90,8 @@ struct CardStore::State {
 
     void takeLock(Purpose purpose);
     void removeLeftoverNewFile();
-    void rewrite(const std::function<void(TextFile& in, TextFile& out)>& copy);
+    // Returns the folder that now holds the new file, still to be synced.
+    std::string rewrite(const std::function<void(TextFile& in, TextFile& out)>& copy);
 };
 
 CardStore::CardStore(std::string dataFolder) : state_(std::make_unique<State>())
@@ -234,7 +236,7 @@ void CardStore::ReadCardBody(const std::string& header, const std::function<void
 
 // The new file is written whole under another name first, then renamed over
 // the old one, so a crash leaves the old file or the new one, never a part.
-void CardStore::State::rewrite(const std::function<void(TextFile& in, TextFile& out)>& copy)
+std::string CardStore::State::rewrite(const std::function<void(TextFile& in, TextFile& out)>& copy)
 {
     takeLock(Purpose::Writing);
     // A link stays a link: the file it points to is the one replaced.
@@ -257,25 +259,49 @@ void CardStore::State::rewrite(const std::function<void(TextFile& in, TextFile& 
     made.keep();
     // Reading stopped at any Ctrl-Z, so the new file holds none.
     endMark = -1;
-    SyncFolder(FolderOf(target));
+    return FolderOf(target);
 }
 
 std::vector<std::size_t> CardStore::DeleteCard(const std::string& header, RemovedCards* removed)
 {
     RemovedCards cards;
-    state_->rewrite([&](TextFile& in, TextFile& out) { cards = CopyWithoutCard(header, in, out); });
+    SyncFolder(state_->rewrite(
+        [&](TextFile& in, TextFile& out) { cards = CopyWithoutCard(header, in, out); }));
     std::vector<std::size_t> positions = cards.positions();
     if (removed != nullptr)
         *removed = std::move(cards);
     return positions;
 }
 
-std::vector<std::size_t> CardStore::RestoreCards(const RemovedCards& removed)
+RestoredCards CardStore::RestoreCards(const RemovedCards& removed)
 {
+    RestoredCards restored;
     if (removed.cards.empty())
-        return {};
-    std::vector<std::size_t> places;
-    state_->rewrite(
-        [&](TextFile& in, TextFile& out) { places = CopyWithCardsBack(removed, in, out); });
-    return places;
+        return restored;
+    const std::string folder = state_->rewrite([&](TextFile& in, TextFile& out) {
+        restored.places = CopyWithCardsBack(removed, in, out);
+    });
+    try {
+        SyncFolder(folder);
+    } catch (const InOutError& error) {
+        restored.unsyncedError = error.code();
+    }
+    return restored;
+}
+
+std::vector<std::string> CardStore::ReadEveryCardBody()
+{
+    State& s = *state_;
+    s.takeLock(Purpose::Reading);
+    TextFile file;
+    file.openForReading(s.fileName);
+    std::vector<std::string> bodies = EveryCardBody(file);
+    file.close();
+    return bodies;
+}
+
+bool CardStore::CardFileGone() const
+{
+    struct stat status = {};
+    return !posix::LinkStat(state_->fileName, status);
 }

@@ -53,12 +53,19 @@ public:
     // Takes a deletion back: rewrites the file, as DeleteCard does, with each
     // removed card's lines before the header that now holds the card's old
     // place in the card list, or at the end of the file when the list is
-    // shorter; every other line stays. Returns the places (0-based, ascending)
-    // the cards now hold in the card list, once the new file is in place. No
-    // cards: nothing is done. A failure to put the folder on disk comes after
-    // the new file took the old one's place: the cards are then back though
-    // the call throws, and putting them back again would add them twice.
-    std::vector<std::size_t> RestoreCards(const RemovedCards& removed);
+    // shorter; every other line stays. No cards: nothing is done. A failure
+    // before the new file takes the old one's place throws; a failure to put
+    // the folder on disk after it did is told in the result instead, since
+    // the cards are back and putting them back again would add them twice.
+    RestoredCards RestoreCards(const RemovedCards& removed);
+
+    // The body of every listed card, in list order, each its lines joined by
+    // LF, read in one pass for finding cards by what they say.
+    std::vector<std::string> ReadEveryCardBody();
+
+    // Whether nothing holds the card file's name any more, as when another
+    // program took the file away. A link to nothing still holds it.
+    bool CardFileGone() const;
 
     // Full path of the card file.
     const std::string& fileName() const;

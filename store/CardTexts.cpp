@@ -3,11 +3,9 @@
 #include "CardLines.h"
 #include "TextFile.h"
 
-std::vector<std::string> ReadEveryCardBody(const std::string& fileName)
+std::vector<std::string> EveryCardBody(TextFile& file)
 {
     std::vector<std::string> bodies;
-    TextFile file;
-    file.openForReading(fileName);
     // A body runs from its header to the next line holding "[", as when the
     // card is read; lines after such a line that is not listed belong to no
     // card.
@@ -26,6 +24,5 @@ std::vector<std::string> ReadEveryCardBody(const std::string& fileName)
             body += line;
         }
     }
-    file.close();
     return bodies;
 }

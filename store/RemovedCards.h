@@ -26,3 +26,13 @@ struct RemovedCards {
         return places;
     }
 };
+
+// What RestoreCards did: the places (0-based, ascending) the cards now hold
+// in the card list, once the new file is in place.
+struct RestoredCards {
+    std::vector<std::size_t> places;
+    // The code of the InOutError raised when the folder could not be put on
+    // disk afterwards (0: none): the cards are back, but the error is still
+    // to be told.
+    int unsyncedError = 0;
+};

@@ -1,6 +1,7 @@
 // Saves a picture of the reminder window, filled with a few sample cards, to
 // the PNG file named on the command line. Draws offscreen unless another
 // display platform is asked for.
+#include "CardBook.h"
 #include "CardStore.h"
 #include "fVisible.h"
 
@@ -55,7 +56,8 @@ int main(int argc, char** argv)
     if (!folder.isValid() || !WriteSampleCards(folder.path().toStdString()))
         return 1;
 
-    TViewableForm form(folder.path().toStdString());
+    CardBook cards(folder.path().toStdString());
+    TViewableForm form(&cards);
     form.Show();
     auto* list = form.findChild<QListView*>(QStringLiteral("ListBox1"));
     list->setCurrentIndex(list->model()->index(ShownCard, 0));

@@ -62,7 +62,7 @@ void OfferShownControlsOnly(QWidget* window)
     [[maybe_unused]] static const bool installed =
         (QAccessible::installFactory(MarkedWindows), true);
     window->setProperty(Marker, true);
-    // Qt makes a widget's interface as soon as the widget reports a change,
+    // WORKAROUND: Qt makes a widget's interface as soon as the widget reports a change,
     // its window title for one; an interface made before the mark would go
     // on listing hidden controls, so it makes way for a new one.
     QAccessibleInterface* made = QAccessible::queryAccessibleInterface(window);

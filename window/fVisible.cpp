@@ -1,15 +1,16 @@
 #include "fVisible.h"
 
-#include "CardFileWatcher.h"
-#include "CardFinder.h"
+#include "CardBook.h"
+#include "CardFind.h"
 #include "CardListModel.h"
-#include "CardStore.h"
 #include "CardText.h"
+#include "ClicksOrEnters.h"
 #include "ControlLabel.h"
 #include "ErrorBox.h"
 #include "FixedRowHeight.h"
 #include "PaperPalette.h"
 #include "Pictures.h"
+#include "PlacedControls.h"
 #include "ShowMessage.h"
 #include "ShownControlsOnly.h"
 #include "ShownText.h"
@@ -21,14 +22,14 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListView>
 #include <QLocale>
-#include <QMouseEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTextDocument>
@@ -43,73 +44,19 @@ constexpr int IdMaxLength = 20;
 
 const QString ContactMessage = QStringLiteral("OLM can be reached at \"olm@example.com\"");
 
-template <class Control>
-Control* Place(Control* control, const char* name, const QRect& geometry, const QString& hint = {})
-{
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(geometry);
-    control->setToolTip(hint);
-    return control;
-}
-
-// A label sizes itself to its caption in the window's font; only its place is set.
-TLabel3D* Label(QWidget* form, const char* name, const QString& caption, const QPoint& place)
-{
-    auto* label = new TLabel3D(caption, form);
-    label->setObjectName(QString::fromLatin1(name));
-    label->move(place);
-    return label;
-}
-
-TktBevelButton* BevelButton(QWidget* form, const char* name, const QString& caption,
-                            const QRect& geometry, const QString& hint)
-{
-    auto* button = Place(new TktBevelButton(caption, form), name, geometry, hint);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
-TTransparentButton* GlyphButton(QWidget* form, const char* name, Glyph glyph, const QRect& geometry,
-                                const QString& hint = {})
-{
-    auto* button = Place(new TTransparentButton(form), name, geometry, hint);
-    button->setGlyph(GlyphStrip(glyph));
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
-// A click into the ID field, or the focus moving into it; not the focus
-// coming back to it with its window or after a popup menu.
-bool ClicksOrEnters(const QWidget& field, const QEvent& event)
-{
-    switch (event.type()) {
-    case QEvent::FocusIn: {
-        const Qt::FocusReason reason = static_cast<const QFocusEvent&>(event).reason();
-        return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-    }
-    case QEvent::MouseButtonRelease: {
-        const auto& mouse = static_cast<const QMouseEvent&>(event);
-        return mouse.button() == Qt::LeftButton &&
-               field.rect().contains(mouse.position().toPoint());
-    }
-    default:
-        return false;
-    }
-}
 } // namespace
 
-TViewableForm::TViewableForm(const std::string& dataFolder, QWidget* parent)
+TViewableForm::TViewableForm(CardBook* book, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      store_(std::make_unique<CardStore>(dataFolder)), cards_(new CardListModel(this))
+      book_(book)
 {
     setWindowTitle(QStringLiteral("OLM' Desktop Tindalor"));
     setFixedSize(ClientSize);
     setPalette(PaperPalette());
     setBackgroundRole(QPalette::Button);
     FormCreate();
-    watcher_ = new CardFileWatcher(store_->fileName(), this);
-    connect(watcher_, &CardFileWatcher::changedElsewhere, this, &TViewableForm::followCardFile);
+    connect(book_, &CardBook::changedElsewhere, this, &TViewableForm::followCardFile);
 }
 
 TViewableForm::~TViewableForm() = default;
@@ -158,8 +105,6 @@ void TViewableForm::createControls()
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListBox1->setItemDelegate(new FixedRowHeight(ListRowHeight, ListBox1));
-    finder_ = new CardFinder(cards_, ListBox1);
-    ListBox1->setModel(finder_);
 
     Edit1 = Place(new QLineEdit(this), "Edit1", {44, 0, 233, 21},
                   QStringLiteral("Enter a unique ID (upto 40 characters long)"));
@@ -173,9 +118,11 @@ void TViewableForm::createControls()
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setTabChangesFocus(true);
 
+    find_ = new CardFind(book_->cards(), ListBox1, Label3D2, this);
+
     LabelControl(Label3D1, Edit1);
     LabelControl(Label3D2, ListBox1);
-    // List views leave their hint out of what they tell assistive technology.
+    // WORKAROUND: list views leave their hint out of what they tell assistive technology.
     ListBox1->setAccessibleDescription(ListBox1->toolTip());
     LabelControl(Label3D3, Memo1);
     TransparentButton1->setAccessibleName(QStringLiteral("Left justify"));
@@ -218,6 +165,11 @@ void TViewableForm::connectHandlers()
     ListBox1->viewport()->installEventFilter(this);
     Edit1->installEventFilter(this);
     connectListTools();
+    // What the find field holds is sought again among the cards read anew.
+    connect(book_, &CardBook::readAnew, this, [this] {
+        if (!find_->text().isEmpty())
+            findTyped(find_->text());
+    });
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
         if (focused)
             focusLastHere_ = focused == windowHandle();
@@ -242,7 +194,7 @@ void TViewableForm::Show()
 
 // The focus arriving from another of the program's windows, or the first
 // showing, activates the form; coming back from another application does not.
-// Qt announces the new focus window only after this event, so focusLastHere_
+// WORKAROUND: Qt announces the new focus window only after this event, so focusLastHere_
 // still tells where the focus came from.
 void TViewableForm::changeEvent(QEvent* event)
 {
@@ -256,8 +208,6 @@ void TViewableForm::changeEvent(QEvent* event)
 
 bool TViewableForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == findField_)
-        return handleFindFieldEvent(*event) || QWidget::eventFilter(watched, event);
     if (watched == Edit1 && ClicksOrEnters(*Edit1, *event))
         Edit1Click();
     else if (watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonPress)
@@ -278,9 +228,7 @@ bool TViewableForm::runCardRoutine(const std::function<void()>& routine)
 
 void TViewableForm::FormCreate()
 {
-    runCardRoutine([this] {
-        cards_->appendAll([this](HeaderLines& headers) { store_->OpenCardFile(headers); });
-    });
+    runCardRoutine([this] { book_->open(); });
 }
 
 void TViewableForm::FormActivate()
@@ -296,7 +244,7 @@ void TViewableForm::Edit1Click()
 void TViewableForm::BitBtn3Click()
 {
     // The new card must be seen at the end of the whole list.
-    closeFind();
+    find_->close();
     const std::string id = CardFileBytes(Edit1->text());
     if (id.empty()) {
         ShowMessage(QStringLiteral("Mib ID needed!!!"), this);
@@ -309,11 +257,7 @@ void TViewableForm::BitBtn3Click()
     }
     // A window left open past midnight must not stamp yesterday's date.
     refreshDateStamp();
-    remakeVanishedCardFile();
-    const bool added = runCardRoutine(
-        [&] { cards_->append(store_->AddCard(id, CardFileBytes(Edit2->text()), lines)); });
-    watcher_->ownChange();
-    if (!added)
+    if (!runCardRoutine([&] { book_->add(id, CardFileBytes(Edit2->text()), lines); }))
         return;
     Memo1->clear();
     Edit1->clear();
@@ -322,13 +266,12 @@ void TViewableForm::BitBtn3Click()
 
 void TViewableForm::ListBox1Click()
 {
-    remakeVanishedCardFile();
-    const int row = selectedRow();
+    const int row = find_->chosenCard();
     if (row < 0)
         return;
     runCardRoutine([&] {
-        store_->ReadCardBody(
-            std::string(cards_->header(row)),
+        book_->readBody(
+            row,
             [this] {
                 Memo1->clear();
                 Memo1->viewport()->repaint();
@@ -339,40 +282,17 @@ void TViewableForm::ListBox1Click()
 
 void TViewableForm::BitBtn4Click()
 {
-    remakeVanishedCardFile();
-    const int row = selectedRow();
+    const int row = find_->chosenCard();
     if (row < 0)
         return;
-    const std::string header(cards_->header(row));
     Memo1->clear();
-    RemovedCards removed;
-    const bool deleted =
-        runCardRoutine([&] { removeEntries(store_->DeleteCard(header, &removed)); });
-    watcher_->ownChange();
-    if (deleted && !removed.cards.empty())
-        deleted_.push_back(std::move(removed));
-}
-
-// Removing the chosen entry makes the list choose its neighbour; nothing must
-// be read for that, and no entry stays chosen.
-// Chooses the card at row without reading it, since the editor may hold
-// what the user is typing.
-void TViewableForm::chooseQuietly(int row)
-{
+    // The list would choose the removed entry's neighbour; nothing must be
+    // read for that, and no entry stays chosen.
     const QSignalBlocker quiet(ListBox1->selectionModel());
-    const QModelIndex shown = finder_->mapFromSource(cards_->index(row));
-    ListBox1->selectionModel()->setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect);
-    ListBox1->scrollTo(shown);
-    ListBox1->viewport()->update();
-}
-
-void TViewableForm::removeEntries(const std::vector<std::size_t>& positions)
-{
-    if (positions.empty())
-        return;
-    const QSignalBlocker quiet(ListBox1->selectionModel());
-    cards_->removeRowsAt(positions);
-    ListBox1->selectionModel()->clear();
+    std::size_t removed = 0;
+    runCardRoutine([&] { removed = book_->remove(row); });
+    if (removed > 0)
+        ListBox1->selectionModel()->clear();
 }
 
 void TViewableForm::BitBtn1Click()
@@ -410,12 +330,6 @@ void TViewableForm::refreshDateStamp()
     Edit2->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
 }
 
-int TViewableForm::selectedRow() const
-{
-    const QModelIndexList selected = ListBox1->selectionModel()->selectedIndexes();
-    return selected.isEmpty() ? -1 : finder_->cardRow(selected.first());
-}
-
 // The document's default option holds the alignment, so it applies to every
 // line and outlives clearing the editor.
 void TViewableForm::setNoteAlignment(Qt::Alignment alignment)
@@ -423,4 +337,59 @@ void TViewableForm::setNoteAlignment(Qt::Alignment alignment)
     QTextOption option = Memo1->document()->defaultTextOption();
     option.setAlignment(alignment);
     Memo1->document()->setDefaultTextOption(option);
+}
+
+void TViewableForm::connectListTools()
+{
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, &TViewableForm::openFind);
+    // The editors keep their own Ctrl+Z.
+    auto* undo = new QShortcut(QKeySequence::Undo, ListBox1, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(undo, &QShortcut::activated, this, &TViewableForm::undoDelete);
+    connect(find_, &QLineEdit::textEdited, this, &TViewableForm::findTyped);
+    ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ListBox1, &QWidget::customContextMenuRequested, this, &TViewableForm::showListMenu);
+}
+
+void TViewableForm::showListMenu(const QPoint& at)
+{
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("Find..."), QKeySequence::Find, this, &TViewableForm::openFind);
+    menu.addAction(QStringLiteral("Undo Delete"), QKeySequence::Undo, this,
+                   &TViewableForm::undoDelete)
+        ->setEnabled(book_->canUndo());
+    menu.exec(ListBox1->viewport()->mapToGlobal(at));
+}
+
+void TViewableForm::openFind()
+{
+    // Read now, so each character typed is answered at once.
+    readBodiesToFind();
+    find_->open();
+}
+
+void TViewableForm::findTyped(const QString& text)
+{
+    readBodiesToFind();
+    find_->narrowTo(text);
+}
+
+void TViewableForm::readBodiesToFind()
+{
+    // A file that cannot be read still lets headers be found.
+    if (find_->needsBodies())
+        runCardRoutine([this] { find_->setBodies(book_->everyCardBody()); });
+}
+
+void TViewableForm::undoDelete()
+{
+    int row = -1;
+    runCardRoutine([&] { row = book_->undo(); });
+    if (row >= 0)
+        find_->scrollToCard(row);
+}
+
+void TViewableForm::followCardFile()
+{
+    runCardRoutine([this] { book_->readAgain(); });
 }

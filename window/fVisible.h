@@ -1,18 +1,25 @@
 #pragma once
 
-#include "RemovedCards.h"
+// A key to the names this window keeps from its first design, which a
+// reader holding that design finds every piece by:
+//   fVisible       the module of the reminder window, TViewableForm
+//   Mib            a card: an ID, the date it was made, a few lines of text
+//   Edit1 / Edit2  the ID field / the hidden field that carries the date stamp
+//   Memo1          the note editor; ListBox1 the card list
+//   Label3D1..3    the engraved captions of the ID, the list and the note
+//   ktBevelButton1..4  "Hide Mib", "Create Mib", "Delete Mib", "Exit Mib"
+//   TransparentButton1..4  the hands (left, up, right) and the question mark
+// The handlers are named after the controls the window had before, so their
+// numbers do not follow the buttons': ktBevelButton1 runs BitBtn1Click,
+// ktBevelButton2 BitBtn3Click, ktBevelButton3 BitBtn4Click and
+// ktBevelButton4 BitBtn2Click. The tray side has its key in TrayT1.h.
 
 #include <QWidget>
 
 #include <functional>
-#include <memory>
-#include <string>
-#include <vector>
 
-class CardFileWatcher;
-class CardFinder;
-class CardListModel;
-class CardStore;
+class CardBook;
+class CardFind;
 class QLineEdit;
 class QListView;
 class QPlainTextEdit;
@@ -22,16 +29,16 @@ class TTransparentButton;
 class TktBevelButton;
 
 // The reminder window: the card list, the note editor, the ID field and the
-// buttons that list, read, write and delete cards. The cards are loaded when
-// the window is made; its controls only when it is first shown, so a run that
-// never opens the window draws nothing.
+// buttons that list, read, write and delete cards. The cards are listed when
+// the window is made; its controls are made only when it is first shown, so
+// a run that never opens the window draws nothing.
 class TViewableForm final : public QWidget
 {
     Q_OBJECT
 public:
-    // Makes the window hidden and opens the card file under dataFolder; a
-    // failure is shown in the error box and the window is made all the same.
-    explicit TViewableForm(const std::string& dataFolder, QWidget* parent = nullptr);
+    // Makes the window hidden and lists book's cards; a failure is shown in
+    // the error box and the window is made all the same.
+    explicit TViewableForm(CardBook* book, QWidget* parent = nullptr);
     ~TViewableForm() override;
 
     // Shows, raises and activates the window: centred on the screen the first
@@ -46,54 +53,37 @@ private:
     void createControls();
     void orderTabs();
     void connectHandlers();
+    // Beyond the designed window: find, undo and the list's menu.
+    void connectListTools();
 
-    // Several handlers keep the names of controls the window had before, so
-    // each says which control it serves.
     void FormCreate();
     void FormActivate();
-    void Edit1Click();              // the ID field, clicked or entered
-    void BitBtn3Click();            // "Create Mib"
-    void ListBox1Click();           // the card list, an entry chosen or clicked
-    void BitBtn4Click();            // "Delete Mib"
-    void BitBtn1Click();            // "Hide Mib"
-    void BitBtn2Click();            // "Exit Mib"
-    void TransparentButton1Click(); // the hand pointing left
-    void TransparentButton2Click(); // the hand pointing up
-    void TransparentButton3Click(); // the hand pointing right
-    void TransparentButton4Click(); // the question mark
+    void Edit1Click(); // the ID field, clicked or entered
+    void BitBtn3Click();
+    void ListBox1Click(); // the card list, an entry chosen or clicked
+    void BitBtn4Click();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void TransparentButton1Click();
+    void TransparentButton2Click();
+    void TransparentButton3Click();
+    void TransparentButton4Click();
+
+    void showListMenu(const QPoint& at);
+    void openFind();
+    void findTyped(const QString& text);
+    void readBodiesToFind();
+    void undoDelete();
+    void followCardFile();
 
     // Runs one card routine; a failure is shown in the error box and ends
     // the handler there. Returns whether the routine succeeded.
     bool runCardRoutine(const std::function<void()>& routine);
     void refreshDateStamp();
-    void removeEntries(const std::vector<std::size_t>& positions);
-    // The chosen entry's row in the card list, or -1.
-    int selectedRow() const;
-    void chooseQuietly(int row);
     void setNoteAlignment(Qt::Alignment alignment);
 
-    // Beyond the designed window: finding cards, taking a delete back, and
-    // following the card file when another program changes it.
-    void connectListTools();
-    void showListMenu(const QPoint& at);
-    void openFind();
-    void findTyped(const QString& text);
-    void readBodiesToFind();
-    void closeFind();
-    // Escape closes the find field; so does leaving it empty.
-    bool handleFindFieldEvent(const QEvent& event);
-    void undoDelete();
-    void followCardFile();
-    void remakeVanishedCardFile();
-
-    std::unique_ptr<CardStore> store_;
-    CardListModel* cards_;
-    CardFileWatcher* watcher_;
-    CardFinder* finder_ = nullptr;
-    QLineEdit* findField_ = nullptr;
-    // What each delete of this run took, the last one last; kept in memory
-    // only, so nothing deleted is written anywhere else.
-    std::vector<RemovedCards> deleted_;
+    CardBook* book_;
+    CardFind* find_ = nullptr;
     bool shownBefore_ = false;
     bool activatedBefore_ = false;
     // Whether the program's focus was last in this window, so an activation

@@ -21,7 +21,7 @@ QSize TLabel3D::sizeHint() const
     return extent + QSize(HighlightOffset.x(), HighlightOffset.y());
 }
 
-// Measuring the caption starts the font machinery, which a label in a window
+// WORKAROUND: measuring the caption starts the font machinery, which a label in a window
 // that stays hidden never needs. Polishing is no later point: Qt polishes
 // every new widget from the event loop, shown or not.
 bool TLabel3D::event(QEvent* event)

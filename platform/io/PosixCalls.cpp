@@ -50,6 +50,18 @@ bool Changes(int flags)
     return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0;
 }
 
+using StatCall = int (*)(const char*, struct stat*);
+
+bool StatBy(StatCall call, const char* name, const std::string& path, struct stat& status)
+{
+    Check(name, path.c_str(), Access::Reads);
+    if (call(path.c_str(), &status) == 0)
+        return true;
+    if (errno == ENOENT)
+        return false;
+    Fail(errno);
+}
+
 } // namespace
 
 void SetCallHook(CallHook hook)
@@ -165,12 +177,12 @@ void SetPermissions(int fd, mode_t mode)
 
 bool Stat(const std::string& path, struct stat& status)
 {
-    Check("stat", path.c_str(), Access::Reads);
-    if (::stat(path.c_str(), &status) == 0)
-        return true;
-    if (errno == ENOENT)
-        return false;
-    Fail(errno);
+    return StatBy(::stat, "stat", path, status);
+}
+
+bool LinkStat(const std::string& path, struct stat& status)
+{
+    return StatBy(::lstat, "lstat", path, status);
 }
 
 void MakeFolder(const std::string& path)

@@ -46,6 +46,8 @@ void SetPermissions(int fd, mode_t mode);
 
 // False when nothing of that name exists (a dangling link counts as nothing).
 bool Stat(const std::string& path, struct stat& status);
+// As Stat, but a link is looked at itself: false only when the name is free.
+bool LinkStat(const std::string& path, struct stat& status);
 // Makes a folder only its owner may enter.
 void MakeFolder(const std::string& path);
 void Rename(const std::string& from, const std::string& to);

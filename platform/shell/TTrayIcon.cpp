@@ -42,7 +42,7 @@ QString TTrayIcon::hint() const
 void TTrayIcon::setPopupMenu(QMenu* menu)
 {
     popupMenu_ = menu;
-    // A tray host that speaks StatusNotifierItem over D-Bus cannot open a
+    // WORKAROUND: a tray host that speaks StatusNotifierItem over D-Bus cannot open a
     // menu of ours: it asks for the exported one and places it itself. Qt
     // exports the menu it is handed only for such a host, and then gives the
     // menu a platform counterpart. An XEmbed tray gets no export, and there

@@ -336,7 +336,7 @@ void CheckDeletion(const Folder& folder, const std::string& original, const Line
     Require(ReadAll(folder.card) == expected.bytes, "a deletion keeps every other line");
     CheckNothingLeftBeside(folder);
 
-    const std::vector<std::size_t> places = store.RestoreCards(taken);
+    const std::vector<std::size_t> places = store.RestoreCards(taken).places;
     Require(places == removed, "restored cards take their old places");
     const Lines back = SplitLines(ReadAll(folder.card));
     Require(ListOf(back) == listed, "restoring gives the list back");

@@ -1,3 +1,4 @@
+#include "CardBook.h"
 #include "GuardedLoop.h"
 #include "NoTrayFallback.h"
 #include "fVisible.h"
@@ -29,7 +30,8 @@ void TestNoTrayFallback::initTestCase()
 void TestNoTrayFallback::windowWaitsForGrace()
 {
     QTemporaryDir data;
-    TViewableForm window(data.path().toStdString());
+    CardBook cards(data.path().toStdString());
+    TViewableForm window(&cards);
     const NoTrayFallback fallback(&window, 1h);
     QCoreApplication::processEvents();
     QVERIFY(!window.isVisible());
@@ -38,7 +40,8 @@ void TestNoTrayFallback::windowWaitsForGrace()
 void TestNoTrayFallback::windowShownAfterGraceAndHidingEnds()
 {
     QTemporaryDir data;
-    TViewableForm window(data.path().toStdString());
+    CardBook cards(data.path().toStdString());
+    TViewableForm window(&cards);
     const NoTrayFallback fallback(&window, 50ms);
     QTRY_VERIFY(window.isVisible());
 

@@ -3,6 +3,7 @@
 #include "CardStore.h"
 #include "FaultSeam.h"
 #include "FileBytes.h"
+#include "InOutError.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,8 +99,12 @@ void Perform(CardStore& store, const Call& call, QList<QByteArray>& out)
             for (const QByteArray& line : card.lines)
                 removed.cards.back().lines.push_back(line.toStdString());
         }
-        for (const std::size_t place : store.RestoreCards(removed))
+        const RestoredCards restored = store.RestoreCards(removed);
+        for (const std::size_t place : restored.places)
             out << QByteArray::number(static_cast<qulonglong>(place));
+        // Told like any other failure, though the cards are back.
+        if (restored.unsyncedError != 0)
+            throw InOutError(restored.unsyncedError);
         return;
     }
     }

@@ -331,7 +331,7 @@ private slots:
             }
             out.clear();
             for (const int i : restores)
-                for (const std::size_t place : store.RestoreCards(removed[std::size_t(i)]))
+                for (const std::size_t place : store.RestoreCards(removed[std::size_t(i)]).places)
                     out << QByteArray::number(qulonglong(place));
         }
         QCOMPARE(out, places);

@@ -1,5 +1,6 @@
 #include "WindowCards.h"
 
+#include "CardBook.h"
 #include "fVisible.h"
 
 #include <QAbstractItemView>
@@ -34,9 +35,17 @@ QByteArray WindowCards::bytes() const
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArrayLiteral("(no card file)");
 }
 
+std::unique_ptr<TViewableForm> MakeWindow(const std::string& dataFolder)
+{
+    auto* book = new CardBook(dataFolder);
+    auto form = std::make_unique<TViewableForm>(book);
+    book->setParent(form.get());
+    return form;
+}
+
 std::unique_ptr<TViewableForm> ShowWindowOn(const WindowCards& cards)
 {
-    auto form = std::make_unique<TViewableForm>(cards.dataFolder());
+    auto form = MakeWindow(cards.dataFolder());
     form->Show();
     if (!QTest::qWaitForWindowActive(form.get()))
         return nullptr;

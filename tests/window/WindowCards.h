@@ -30,6 +30,10 @@ private:
     QTemporaryDir folder_;
 };
 
+// The reminder window on the cards under dataFolder, hidden; it owns its
+// card book, as main's stack does for the program's window.
+std::unique_ptr<TViewableForm> MakeWindow(const std::string& dataFolder);
+
 // The reminder window on these cards, shown and active; null when it never
 // became active.
 std::unique_ptr<TViewableForm> ShowWindowOn(const WindowCards& cards);

@@ -1,3 +1,4 @@
+#include "WindowCards.h"
 #include "fVisible.h"
 
 #include <QAccessible>
@@ -59,7 +60,7 @@ void TestAccessibility::initTestCase()
     QVERIFY(file.write(" \r\n[Anna] 2001/05/14\r\nCall about the car\r\n") > 0);
     file.close();
 
-    form_ = std::make_unique<TViewableForm>(folder_->path().toStdString());
+    form_ = MakeWindow(folder_->path().toStdString());
     form_->Show();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
 }

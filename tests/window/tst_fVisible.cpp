@@ -1,8 +1,7 @@
 #include "fVisible.h"
 
 #include "FaultSeam.h"
-#include "ModalBoxCatcher.h"
-#include "WindowCards.h"
+#include "WindowFixture.h"
 
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
@@ -80,14 +79,14 @@ int CurrentRow(const QListView* list)
 }
 } // namespace
 
-class TestViewableForm final : public QObject
+class TestViewableForm final : public QObject, private WindowFixture
 {
     Q_OBJECT
 
 private slots:
     void initTestCase() { QCoreApplication::setApplicationName("Tindalor"); }
-    void init();
-    void cleanup();
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
 
     void controlsAreMadeAtTheFirstShowing();
     void windowHasItsFixedFrame();
@@ -135,60 +134,13 @@ private slots:
     void exitEndsTheApplication();
 
 private:
-    QString cardFilePath() const { return cards_->cardFilePath(); }
-    void writeCardFile(const QByteArray& bytes) const { QVERIFY(cards_->write(bytes)); }
-    QByteArray cardFile() const { return cards_->bytes(); }
-    void openForm(const QByteArray& initialFile = NewFile);
-
-    template <class Control> Control* control(const char* name) const
-    {
-        auto* found = form_->findChild<Control*>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
-    }
-    QLineEdit* idField() const { return control<QLineEdit>("Edit1"); }
+    void openForm(const QByteArray& initialFile = NewFile) { WindowFixture::openForm(initialFile); }
     QLineEdit* dateField() const { return control<QLineEdit>("Edit2"); }
-    QListView* list() const { return control<QListView>("ListBox1"); }
-    QPlainTextEdit* editor() const { return control<QPlainTextEdit>("Memo1"); }
-    void click(const char* button) const;
     void doubleClick(const char* button) const;
-    void selectRow(int row) const;
     void typeNote(const QStringList& lines) const;
     void paste(QWidget* field, const QString& text) const;
     void switchToAnotherApplicationAndBack() const;
-    QStringList messages() const;
-
-    std::unique_ptr<WindowCards> cards_;
-    std::unique_ptr<ModalBoxCatcher> boxes_;
-    std::unique_ptr<TViewableForm> form_;
 };
-
-void TestViewableForm::init()
-{
-    cards_ = std::make_unique<WindowCards>();
-    boxes_ = std::make_unique<ModalBoxCatcher>();
-}
-
-void TestViewableForm::cleanup()
-{
-    form_.reset();
-    FaultSeam::reset();
-    boxes_.reset();
-    cards_.reset();
-}
-
-void TestViewableForm::openForm(const QByteArray& initialFile)
-{
-    writeCardFile(initialFile);
-    form_ = ShowWindowOn(*cards_);
-    QVERIFY(form_);
-}
-
-void TestViewableForm::click(const char* button) const
-{
-    QTest::mouseClick(control<QAbstractButton>(button), Qt::LeftButton);
-}
 
 // Through the window, so the second press turns into a double click as it
 // does when a person makes it.
@@ -197,11 +149,6 @@ void TestViewableForm::doubleClick(const char* button) const
     const QWidget* target = control<QWidget>(button);
     QTest::mouseDClick(form_->windowHandle(), Qt::LeftButton, {},
                        target->mapTo(form_.get(), target->rect().center()));
-}
-
-void TestViewableForm::selectRow(int row) const
-{
-    ClickRow(*list(), row);
 }
 
 void TestViewableForm::typeNote(const QStringList& lines) const
@@ -230,26 +177,18 @@ void TestViewableForm::switchToAnotherApplicationAndBack() const
     QTRY_VERIFY(form_->isActiveWindow());
 }
 
-QStringList TestViewableForm::messages() const
-{
-    QStringList texts;
-    for (const CaughtBox& box : boxes_->boxes())
-        texts << box.text;
-    return texts;
-}
-
 // A run that leaves the window in the tray draws nothing, yet the cards are
 // read at the start.
 void TestViewableForm::controlsAreMadeAtTheFirstShowing()
 {
     writeCardFile(TwoCards);
-    form_ = std::make_unique<TViewableForm>(cards_->dataFolder());
+    form_ = MakeWindow(cards_->dataFolder());
     QVERIFY(form_->findChildren<QWidget*>().isEmpty());
     QFile::remove(cardFilePath());
 
     form_->Show();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    QCOMPARE(Entries(*list()), (QStringList{"[Anna] 2001/05/14", "[Bob] 2001/05/15"}));
+    QCOMPARE(entries(), (QStringList{"[Anna] 2001/05/14", "[Bob] 2001/05/15"}));
     QCOMPARE(QApplication::focusWidget(), idField());
 }
 
@@ -412,7 +351,7 @@ void TestViewableForm::createWritesTheCard()
     QCOMPARE(messages(), QStringList());
     QCOMPARE(cardFile(), TwoCards + Header(id) + "\r\n" + body);
     QCOMPARE(Count(list()), 3);
-    QCOMPARE(Entries(*list()).at(2), QString::fromLocal8Bit(Header(id)));
+    QCOMPARE(entries().at(2), QString::fromLocal8Bit(Header(id)));
     QVERIFY(editor()->toPlainText().isEmpty());
     QVERIFY(idField()->text().isEmpty());
     QCOMPARE(QApplication::focusWidget(), idField());
@@ -536,13 +475,13 @@ void TestViewableForm::selectShowsTheBody()
     QFETCH(bool, byKeyboard);
 
     openForm(TwoCards);
-    selectRow(0);
+    choose(0);
     QCOMPARE(editor()->toPlainText(), QString("Call about the car\nBring the papers"));
 
     if (byKeyboard)
         QTest::keyClick(list(), Qt::Key_Down);
     else
-        selectRow(1);
+        choose(1);
     QCOMPARE(CurrentRow(list()), 1);
     QCOMPARE(editor()->toPlainText(), QString("Birthday on Friday"));
     QCOMPARE(cardFile(), TwoCards);
@@ -567,12 +506,12 @@ void TestViewableForm::alignmentHoldsForTheWholeEditor()
     // Away from the default first, so the left button has something to undo.
     click(button == QStringLiteral("TransparentButton1") ? "TransparentButton3"
                                                          : "TransparentButton1");
-    selectRow(0);
+    choose(0);
     click(button.toLatin1().constData());
     QTest::mouseClick(idField(), Qt::LeftButton);
     QVERIFY(editor()->toPlainText().isEmpty());
-    selectRow(1);
-    selectRow(0);
+    choose(1);
+    choose(0);
 
     const QTextDocument* document = editor()->document();
     QCOMPARE(document->blockCount(), 2);
@@ -584,7 +523,7 @@ void TestViewableForm::longBodyLineIsShownWhole()
 {
     const QByteArray line(5000, 'y');
     openForm(NewFile + "[Long] 2001/05/14\r\n" + line + "\r\nshort\r\n");
-    selectRow(0);
+    choose(0);
     QCOMPARE(editor()->toPlainText(), QString::fromLatin1(line + "\nshort"));
 }
 
@@ -592,7 +531,7 @@ void TestViewableForm::deleteRemovesTheCardsTheFileLost_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<int>("row");
-    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QStringList>("entriesAfter");
     QTest::addColumn<QByteArray>("fileAfter");
     QTest::addColumn<int>("selectedAfter");
 
@@ -632,19 +571,19 @@ void TestViewableForm::deleteRemovesTheCardsTheFileLost()
 {
     QFETCH(QByteArray, file);
     QFETCH(int, row);
-    QFETCH(QStringList, entries);
+    QFETCH(QStringList, entriesAfter);
     QFETCH(QByteArray, fileAfter);
     QFETCH(int, selectedAfter);
 
     openForm(file);
-    selectRow(row);
+    choose(row);
     QVERIFY(!editor()->toPlainText().isEmpty());
     click("ktBevelButton3");
 
     QCOMPARE(messages(), QStringList());
-    QCOMPARE(Entries(*list()), entries);
+    QCOMPARE(entries(), entriesAfter);
     QCOMPARE(cardFile(), fileAfter);
-    QCOMPARE(Chosen(*list()).size(), selectedAfter < 0 ? 0 : 1);
+    QCOMPARE(chosen().size(), selectedAfter < 0 ? 0 : 1);
     QVERIFY(editor()->toPlainText().isEmpty());
 }
 
@@ -665,7 +604,7 @@ void TestViewableForm::eachChoiceIsReadOnce()
     QFETCH(int, reads);
 
     openForm(TwoCards);
-    selectRow(0);
+    choose(0);
     FaultSeam::recordCalls();
     for (const QString& step : action.split(' ')) {
         if (step == "click")
@@ -673,7 +612,7 @@ void TestViewableForm::eachChoiceIsReadOnce()
         if (step == "down")
             QTest::keyClick(list(), Qt::Key_Down);
         else
-            selectRow(step.toInt());
+            choose(step.toInt());
     }
     const auto& calls = FaultSeam::recordedCalls();
     QCOMPARE(int(std::count(calls.begin(), calls.end(), std::string("open"))), reads);
@@ -695,10 +634,10 @@ void TestViewableForm::deleteWithoutSelectionDoesNothing()
 void TestViewableForm::doubleClickOnDeleteDeletesOnce()
 {
     openForm(TwoCards);
-    selectRow(0);
+    choose(0);
     doubleClick("ktBevelButton3");
 
-    QCOMPARE(Entries(*list()), QStringList{"[Bob] 2001/05/15"});
+    QCOMPARE(entries(), QStringList{"[Bob] 2001/05/15"});
     QCOMPARE(cardFile(), QByteArray("[Bob] 2001/05/15\r\nBirthday on Friday\r\n"));
 }
 
@@ -787,15 +726,15 @@ void TestViewableForm::nonUtf8HeaderSurvivesSelectAndDelete()
     openForm(NewFile + latin1Card + "[Bob] 2001/05/15\r\nx\r\n");
     QCOMPARE(Count(list()), 2);
 
-    selectRow(0);
+    choose(0);
     QVERIFY(editor()->toPlainText().startsWith("caf"));
     QVERIFY(editor()->toPlainText().endsWith(" au lait"));
-    selectRow(1);
-    selectRow(0);
+    choose(1);
+    choose(0);
     click("ktBevelButton3");
 
     QCOMPARE(messages(), QStringList());
-    QCOMPARE(Entries(*list()), QStringList{"[Bob] 2001/05/15"});
+    QCOMPARE(entries(), QStringList{"[Bob] 2001/05/15"});
     QCOMPARE(cardFile(), QByteArray("[Bob] 2001/05/15\r\nx\r\n"));
 }
 
@@ -806,13 +745,13 @@ void TestViewableForm::readOnlyCardFileShowsErrorsAndWindowStaysUsable()
     QVERIFY(QFile::setPermissions(cardFilePath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup |
                                                       QFileDevice::ReadOther));
     FaultSeam::refuseWrites(cardFilePath().toStdString(), EACCES);
-    form_ = std::make_unique<TViewableForm>(cards_->dataFolder());
+    form_ = MakeWindow(cards_->dataFolder());
     form_->Show();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    QCOMPARE(Entries(*list()), (QStringList{"[Anna] 2001/05/14", "[Bob] 2001/05/15"}));
+    QCOMPARE(entries(), (QStringList{"[Anna] 2001/05/14", "[Bob] 2001/05/15"}));
     boxes_->forget();
 
-    selectRow(1);
+    choose(1);
     QCOMPARE(editor()->toPlainText(), QString("Birthday on Friday"));
     QCOMPARE(messages(), QStringList());
 
@@ -825,8 +764,8 @@ void TestViewableForm::readOnlyCardFileShowsErrorsAndWindowStaysUsable()
     // The failed delete cleared the editor and left the entry chosen: a
     // click on it must read it again.
     QVERIFY(editor()->toPlainText().isEmpty());
-    QCOMPARE(Chosen(*list()), QStringList{"[Bob] 2001/05/15"});
-    selectRow(1);
+    QCOMPARE(chosen(), QStringList{"[Bob] 2001/05/15"});
+    choose(1);
     QCOMPARE(editor()->toPlainText(), QString("Birthday on Friday"));
 
     boxes_->forget();
@@ -837,7 +776,7 @@ void TestViewableForm::readOnlyCardFileShowsErrorsAndWindowStaysUsable()
     QCOMPARE(cardFile(), TwoCards);
     QCOMPARE(Count(list()), 2);
 
-    selectRow(0);
+    choose(0);
     QCOMPARE(editor()->toPlainText(), QString("Call about the car\nBring the papers"));
     QVERIFY(form_->isVisible());
 }
@@ -845,15 +784,15 @@ void TestViewableForm::readOnlyCardFileShowsErrorsAndWindowStaysUsable()
 void TestViewableForm::failedSelectKeepsTheBodyShown()
 {
     openForm(TwoCards);
-    selectRow(0);
+    choose(0);
     FaultSeam::failAt(1, EMFILE);
-    selectRow(1);
+    choose(1);
 
     QCOMPARE(messages(), QStringList{"Too many open files."});
     QCOMPARE(CurrentRow(list()), 1);
     QCOMPARE(editor()->toPlainText(), QString("Call about the car\nBring the papers"));
-    selectRow(0);
-    selectRow(1);
+    choose(0);
+    choose(1);
     QCOMPARE(editor()->toPlainText(), QString("Birthday on Friday"));
 }
 
@@ -882,7 +821,7 @@ void TestViewableForm::failedAddKeepsTheIdAndTheNote()
 void TestViewableForm::cardFileThatCannotBeOpenedStillGivesAWindow()
 {
     QVERIFY(QDir().mkpath(cardFilePath()));
-    form_ = std::make_unique<TViewableForm>(cards_->dataFolder());
+    form_ = MakeWindow(cards_->dataFolder());
     QCOMPARE(boxes_->boxes().size(), 1);
     QCOMPARE(boxes_->boxes().first().icon, QMessageBox::Critical);
     QVERIFY(boxes_->boxes().first().text.endsWith('.'));
@@ -918,7 +857,7 @@ void TestViewableForm::hideAndCloseBoxOnlyHide()
     QFETCH(bool, closeBox);
 
     openForm(TwoCards);
-    selectRow(1);
+    choose(1);
     click("TransparentButton3");
     if (closeBox)
         QVERIFY(form_->windowHandle()->close());
@@ -928,7 +867,7 @@ void TestViewableForm::hideAndCloseBoxOnlyHide()
     QVERIFY(form_->isHidden());
     form_->Show();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    QCOMPARE(Chosen(*list()), QStringList{"[Bob] 2001/05/15"});
+    QCOMPARE(chosen(), QStringList{"[Bob] 2001/05/15"});
     QCOMPARE(editor()->toPlainText(), QString("Birthday on Friday"));
     QCOMPARE(AlignmentShown(*editor()->document(), editor()->document()->begin()), Qt::AlignRight);
 }

@@ -1,6 +1,5 @@
 #include "FaultSeam.h"
-#include "ModalBoxCatcher.h"
-#include "WindowCards.h"
+#include "WindowFixture.h"
 #include "fVisible.h"
 
 #include <QAbstractButton>
@@ -34,18 +33,19 @@ const QByteArray ThreeCards = "[Anna] 2001/05/14\r\n"
 constexpr int FollowTimeout = 3000;
 } // namespace
 
-class TestListTools final : public QObject
+class TestListTools final : public QObject, private WindowFixture
 {
     Q_OBJECT
 private slots:
     void initTestCase() { QCoreApplication::setApplicationName("Tindalor"); }
-    void init();
-    void cleanup();
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
 
     void findShowsTheCardsThatHoldTheText_data();
     void findShowsTheCardsThatHoldTheText();
     void escapeShowsEveryCardWithTheChoiceKept();
     void deleteWorksOnTheCardsShown();
+    void findFollowsADeleteWhileOpen();
     void createClosesFindFirst();
     void listMenuOffersFindAndUndo_data();
     void listMenuOffersFindAndUndo();
@@ -53,6 +53,7 @@ private slots:
     void undoPutsTheCardsBackByteForByte();
     void undoTakesBackEachDeleteInTurn();
     void undoThatFailsStaysUndoable();
+    void undoWhoseFolderSyncFailsIsNotRepeated();
 
     void listFollowsAnotherProgramsRewrite();
     void ownChangesAreNotReadAgain();
@@ -60,46 +61,12 @@ private slots:
     void nextRoutineRemakesAVanishedFile();
 
 private:
-    QString cardFilePath() const { return cards_->cardFilePath(); }
-    void writeCardFile(const QByteArray& bytes) const { QVERIFY(cards_->write(bytes)); }
-    QByteArray cardFile() const { return cards_->bytes(); }
-    void openForm(const QByteArray& bytes = ThreeCards);
-    QListView* list() const { return form_->findChild<QListView*>("ListBox1"); }
-    QPlainTextEdit* editor() const { return form_->findChild<QPlainTextEdit*>("Memo1"); }
+    void openForm(const QByteArray& bytes = ThreeCards) { WindowFixture::openForm(bytes); }
     QLineEdit* findField() const { return form_->findChild<QLineEdit*>("FindField"); }
-    QStringList entries() const { return Entries(*list()); }
-    QStringList chosen() const { return Chosen(*list()); }
-    void choose(int row) const { ClickRow(*list(), row); }
     void find(const QString& text) const;
-    void click(const char* button) const;
     // Types an ID and a one-line note and presses "Create Mib".
     void createCard(const QString& id, const QString& note) const;
-
-    std::unique_ptr<WindowCards> cards_;
-    std::unique_ptr<ModalBoxCatcher> boxes_;
-    std::unique_ptr<TViewableForm> form_;
 };
-
-void TestListTools::init()
-{
-    cards_ = std::make_unique<WindowCards>();
-    boxes_ = std::make_unique<ModalBoxCatcher>();
-}
-
-void TestListTools::cleanup()
-{
-    form_.reset();
-    FaultSeam::reset();
-    boxes_.reset();
-    cards_.reset();
-}
-
-void TestListTools::openForm(const QByteArray& bytes)
-{
-    writeCardFile(bytes);
-    form_ = ShowWindowOn(*cards_);
-    QVERIFY(form_);
-}
 
 void TestListTools::find(const QString& text) const
 {
@@ -109,16 +76,10 @@ void TestListTools::find(const QString& text) const
     QTest::keyClicks(findField(), text);
 }
 
-void TestListTools::click(const char* button) const
-{
-    QTest::mouseClick(form_->findChild<QAbstractButton*>(button), Qt::LeftButton);
-}
-
 void TestListTools::createCard(const QString& id, const QString& note) const
 {
-    auto* idField = form_->findChild<QLineEdit*>("Edit1");
-    QTest::mouseClick(idField, Qt::LeftButton);
-    QTest::keyClicks(idField, id);
+    QTest::mouseClick(idField(), Qt::LeftButton);
+    QTest::keyClicks(idField(), id);
     QTest::mouseClick(editor()->viewport(), Qt::LeftButton);
     QTest::keyClicks(editor(), note);
     click("ktBevelButton2");
@@ -126,27 +87,38 @@ void TestListTools::createCard(const QString& id, const QString& note) const
 
 void TestListTools::findShowsTheCardsThatHoldTheText_data()
 {
+    QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("shown");
-    QTest::newRow("in a header") << "bob" << QStringList{"[Bob] 2001/05/15"};
-    QTest::newRow("in a body, other case") << "about the car" << QStringList{"[Anna] 2001/05/14"};
-    QTest::newRow("in every header") << "2001/05"
+    // After a line holding "[" that the list does not show, the lines
+    // belong to no card: Anna's body ends there.
+    const QByteArray strayBracket = "[Anna] 1\r\nown line\r\nsee x[y]\r\nstray words\r\n"
+                                    "[Bob] 2\r\nbody\r\n";
+    QTest::newRow("lines after an unlisted bracket line")
+        << strayBracket << "stray" << QStringList{};
+    QTest::newRow("a card's own line before it")
+        << strayBracket << "own line" << QStringList{"[Anna] 1"};
+    QTest::newRow("in a header") << ThreeCards << "bob" << QStringList{"[Bob] 2001/05/15"};
+    QTest::newRow("in a body, other case")
+        << ThreeCards << "about the car" << QStringList{"[Anna] 2001/05/14"};
+    QTest::newRow("in every header") << ThreeCards << "2001/05"
                                      << QStringList{"[Anna] 2001/05/14", "[Bob] 2001/05/15",
                                                     QString::fromUtf8("[Caf\xc3\xa9] 2001/05/16")};
     QTest::newRow("accented, other case")
-        << QString::fromUtf8("R\xc3\x89UNION")
+        << ThreeCards << QString::fromUtf8("R\xc3\x89UNION")
         << QStringList{QString::fromUtf8("[Caf\xc3\xa9] 2001/05/16")};
-    QTest::newRow("nowhere") << "zebra" << QStringList{};
+    QTest::newRow("nowhere") << ThreeCards << "zebra" << QStringList{};
 }
 
 void TestListTools::findShowsTheCardsThatHoldTheText()
 {
+    QFETCH(QByteArray, file);
     QFETCH(QString, text);
     QFETCH(QStringList, shown);
-    openForm();
+    openForm(file);
     find(text);
     QCOMPARE(entries(), shown);
-    QCOMPARE(cardFile(), ThreeCards);
+    QCOMPARE(cardFile(), file);
 }
 
 void TestListTools::escapeShowsEveryCardWithTheChoiceKept()
@@ -176,6 +148,26 @@ void TestListTools::deleteWorksOnTheCardsShown()
     QVERIFY(!cardFile().contains("[Bob]"));
     QTest::keyClick(findField(), Qt::Key_Escape);
     QCOMPARE(entries().size(), 2);
+}
+
+// The texts sought follow the cards that stay, so what is typed next still
+// finds the right ones.
+void TestListTools::findFollowsADeleteWhileOpen()
+{
+    openForm();
+    find("a");
+    QCOMPARE(entries().size(), 3);
+    choose(0);
+    click("ktBevelButton3");
+    QCOMPARE(entries().size(), 2);
+
+    findField()->setFocus();
+    QTest::keyClick(findField(), Qt::Key_Backspace);
+    QTest::keyClicks(findField(), "friday");
+    QCOMPARE(entries(), QStringList{"[Bob] 2001/05/15"});
+    findField()->selectAll();
+    QTest::keyClicks(findField(), "union");
+    QCOMPARE(entries(), QStringList{QString::fromUtf8("[Caf\xc3\xa9] 2001/05/16")});
 }
 
 void TestListTools::createClosesFindFirst()
@@ -295,6 +287,41 @@ void TestListTools::undoThatFailsStaysUndoable()
     QCOMPARE(boxes_->boxes().size(), 1);
     QCOMPARE(cardFile(), ThreeCards);
     QCOMPARE(entries().size(), 3);
+}
+
+// The new file took the old one's place before the folder's sync failed: the
+// card is back, the list shows it once, and a second undo writes nothing.
+void TestListTools::undoWhoseFolderSyncFailsIsNotRepeated()
+{
+    openForm();
+    choose(1);
+    click("ktBevelButton3");
+    FaultSeam::recordCalls();
+    QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
+    const std::vector<std::string> calls = FaultSeam::recordedCalls();
+    const auto lastSync = std::find(calls.rbegin(), calls.rend(), "fsync");
+    QVERIFY(lastSync != calls.rend());
+    const long syncCall = long(calls.rend() - lastSync);
+    QCOMPARE(cardFile(), ThreeCards);
+    FaultSeam::reset();
+
+    choose(1);
+    click("ktBevelButton3");
+    FaultSeam::failAt(syncCall, EIO);
+    QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(messages(), QStringList{"I/O error 1005."});
+    QCOMPARE(cardFile(), ThreeCards);
+    QCOMPARE(entries(), (QStringList{"[Anna] 2001/05/14", "[Bob] 2001/05/15",
+                                     QString::fromUtf8("[Caf\xc3\xa9] 2001/05/16")}));
+
+    FaultSeam::reset();
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(cardFile(), ThreeCards);
+    QCOMPARE(entries().size(), 3);
+    QCOMPARE(messages().size(), 1);
 }
 
 void TestListTools::listFollowsAnotherProgramsRewrite()

@@ -138,7 +138,7 @@ void TestPaperPalette::openForm()
     QCOMPARE(file.write(TwoCards), TwoCards.size());
     file.close();
 
-    form_ = std::make_unique<TViewableForm>(folder_->path().toStdString());
+    form_ = MakeWindow(folder_->path().toStdString());
     form_->Show();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     auto* list = qobject_cast<QAbstractItemView*>(control("ListBox1"));
