@@ -1,17 +1,17 @@
 #include "CardRewrite.h"
 
 #include "CardLines.h"
-#include "TextFile.h"
+#include "RecordedCopy.h"
 
 #include <algorithm>
 #include <string_view>
 
-RemovedCards CopyWithoutCard(const std::string& header, TextFile& in, TextFile& out)
+RemovedCards CopyWithoutCard(const std::string& header, RecordedCopy& copy)
 {
     RemovedCards removed;
     std::size_t listed = 0;
     const auto next = [&] {
-        const std::string_view line = in.readLine();
+        const std::string_view line = copy.readLine();
         listed += IsListedHeader(line) ? 1 : 0;
         return line;
     };
@@ -27,25 +27,26 @@ RemovedCards CopyWithoutCard(const std::string& header, TextFile& in, TextFile& 
             }
             // Reading at the end yields an empty line that the file does not
             // hold: it is not part of the card.
-            bool inFile = !in.atEnd();
+            bool inFile = !copy.atEnd();
             do {
                 line = next();
                 if (card != nullptr && inFile && !EndsBody(line))
                     card->lines.emplace_back(line);
                 inFile = true;
-            } while (!EndsBody(line) && !in.atEnd());
+            } while (!EndsBody(line) && !copy.atEnd());
             // The line that ended the body is kept without being compared,
             // so an identical header right after it stays.
             if (!EndsBody(line))
                 break;
         }
         if (!IsDroppedByRewrite(line))
-            out.writeLine(line);
-    } while (!in.atEnd());
+            copy.keep(KeptEnd::CrLf);
+    } while (!copy.atEnd());
+    removed.changes = copy.finish(HiddenTail::LeftOut);
     return removed;
 }
 
-std::vector<std::size_t> CopyWithCardsBack(const RemovedCards& removed, TextFile& in, TextFile& out)
+std::vector<std::size_t> CopyWithCardsBack(const RemovedCards& removed, RecordedCopy& copy)
 {
     std::vector<const RemovedCard*> pending;
     for (const RemovedCard& card : removed.cards)
@@ -59,21 +60,65 @@ std::vector<std::size_t> CopyWithCardsBack(const RemovedCards& removed, TextFile
     auto next = pending.begin();
     const auto putBack = [&] {
         for (const std::string& line : (*next)->lines)
-            out.writeLine(line);
+            copy.put(line);
         places.push_back(listed++);
         ++next;
     };
     // The end test comes first, so an empty file gains no empty line.
-    while (!in.atEnd()) {
-        const std::string_view line = in.readLine();
+    while (!copy.atEnd()) {
+        const std::string_view line = copy.readLine();
         if (IsListedHeader(line)) {
             while (next != pending.end() && (*next)->position <= listed)
                 putBack();
             ++listed;
         }
-        out.writeLine(line);
+        copy.keep(KeptEnd::CrLf);
     }
     while (next != pending.end())
         putBack();
+    copy.finish(HiddenTail::LeftOut);
     return places;
+}
+
+BodyCopy CopyWithBody(std::size_t position, const std::string& header,
+                      const std::vector<std::string>& body, RecordedCopy& copy,
+                      ReplacedBody& replaced)
+{
+    std::size_t listed = 0;
+    // The end test comes first, so an empty file gains no empty line.
+    while (!copy.atEnd()) {
+        const std::string_view line = copy.readLine();
+        if (!IsListedHeader(line) || listed++ != position) {
+            copy.keep(KeptEnd::AsRead);
+            continue;
+        }
+        if (line != header)
+            return BodyCopy::CardNotThere;
+        // A header left without its end would be joined with the body.
+        copy.keep(body.empty() ? KeptEnd::AsRead : KeptEnd::CrLf);
+
+        // The body runs to the next line holding "[", as when it is read.
+        std::vector<std::string> old;
+        bool bodyEnded = false;
+        while (!bodyEnded && !copy.atEnd()) {
+            const std::string_view bodyLine = copy.readLine();
+            bodyEnded = EndsBody(bodyLine);
+            if (!bodyEnded)
+                old.emplace_back(bodyLine);
+        }
+        if (old == body)
+            return BodyCopy::Unchanged;
+        for (const std::string& bodyLine : body)
+            copy.put(bodyLine);
+        if (bodyEnded)
+            copy.keep(KeptEnd::AsRead);
+        while (!copy.atEnd()) {
+            copy.readLine();
+            copy.keep(KeptEnd::AsRead);
+        }
+        replaced.lines = std::move(old);
+        replaced.changes = copy.finish(HiddenTail::Kept);
+        return BodyCopy::Replaced;
+    }
+    return BodyCopy::CardNotThere;
 }

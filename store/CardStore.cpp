@@ -2,6 +2,7 @@
 
 #include "CardAppend.h"
 #include "CardLines.h"
+#include "CardPlace.h"
 #include "CardRewrite.h"
 #include "CardScan.h"
 #include "CardTexts.h"
@@ -11,6 +12,9 @@
 #include "InOutError.h"
 #include "LineCursor.h"
 #include "PosixCalls.h"
+#include "RecordedCopy.h"
+#include "RewriteOutput.h"
+#include "TakeBack.h"
 #include "TextFile.h"
 #include "UnfinishedAdd.h"
 
@@ -77,6 +81,19 @@ void CreateCardFile(const std::string& fileName)
     SyncFolder(FolderOf(fileName));
 }
 
+// The new file already took the old one's place: a failure to put the
+// folder on disk is told as a code instead of thrown, so the change is not
+// made twice.
+int SyncFolderTellingFailure(const std::string& folder)
+{
+    try {
+        SyncFolder(folder);
+    } catch (const InOutError& error) {
+        return error.code();
+    }
+    return 0;
+}
+
 } // namespace
 
 struct CardStore::State {
@@ -90,8 +107,16 @@ struct CardStore::State {
 
     void takeLock(Purpose purpose);
     void removeLeftoverNewFile();
-    // Returns the folder that now holds the new file, still to be synced.
-    std::string rewrite(const std::function<void(TextFile& in, TextFile& out)>& copy);
+    // Returns the folder that now holds the new file, still to be synced;
+    // none, leaving the file as it was, when copy declines.
+    std::optional<std::string>
+    rewrite(Recording recording, const std::function<bool(TextFile& in, RewriteOutput& out)>& copy);
+    std::optional<std::string> rewriteLines(Recording recording,
+                                            const std::function<bool(RecordedCopy& copy)>& copy);
+    std::optional<std::string> takeBack(const std::optional<FileChanges>& changes);
+    std::optional<std::string> saveBody(std::size_t position, const std::string& header,
+                                        const std::vector<std::string>& body,
+                                        ReplacedBody* replaced);
 };
 
 CardStore::CardStore(std::string dataFolder) : state_(std::make_unique<State>())
@@ -236,7 +261,9 @@ void CardStore::ReadCardBody(const std::string& header, const std::function<void
 
 // The new file is written whole under another name first, then renamed over
 // the old one, so a crash leaves the old file or the new one, never a part.
-std::string CardStore::State::rewrite(const std::function<void(TextFile& in, TextFile& out)>& copy)
+std::optional<std::string>
+CardStore::State::rewrite(Recording recording,
+                          const std::function<bool(TextFile& in, RewriteOutput& out)>& copy)
 {
     takeLock(Purpose::Writing);
     // A link stays a link: the file it points to is the one replaced.
@@ -251,22 +278,76 @@ std::string CardStore::State::rewrite(const std::function<void(TextFile& in, Tex
     out.createNew(newName);
     MadeFile made(newName);
     out.setPermissions(in.permissions());
-    copy(in, out);
+    RewriteOutput output(out, recording);
+    if (!copy(in, output))
+        return std::nullopt;
     out.sync();
     out.close();
     in.close();
     posix::Rename(newName, target);
     made.keep();
-    // Reading stopped at any Ctrl-Z, so the new file holds none.
-    endMark = -1;
+    // Adding cuts at the new file's Ctrl-Z, should it have kept one.
+    endMark = output.endMark();
     return FolderOf(target);
+}
+
+std::optional<std::string>
+CardStore::State::rewriteLines(Recording recording,
+                               const std::function<bool(RecordedCopy& copy)>& copy)
+{
+    return rewrite(recording, [&](TextFile& in, RewriteOutput& out) {
+        RecordedCopy lines(in, out);
+        return copy(lines);
+    });
+}
+
+// None when there is nothing to take back byte for byte, or the file
+// changed since, which leaves it as it is.
+std::optional<std::string> CardStore::State::takeBack(const std::optional<FileChanges>& changes)
+{
+    if (!changes)
+        return std::nullopt;
+    return rewrite(Recording::Off, [&](TextFile& in, RewriteOutput& out) {
+        return TakeBackChanges(*changes, in, out);
+    });
+}
+
+std::optional<std::string> CardStore::State::saveBody(std::size_t position,
+                                                      const std::string& header,
+                                                      const std::vector<std::string>& body,
+                                                      ReplacedBody* replaced)
+{
+    ReplacedBody old;
+    BodyCopy result = BodyCopy::CardNotThere;
+    const auto saveAt = [&](std::size_t place) {
+        old.position = place;
+        old.header = header;
+        return rewriteLines(replaced != nullptr ? Recording::On : Recording::Off,
+                            [&](RecordedCopy& copy) {
+                                result = CopyWithBody(place, header, body, copy, old);
+                                return result == BodyCopy::Replaced;
+                            });
+    };
+    std::optional<std::string> folder = saveAt(position);
+    if (result == BodyCopy::CardNotThere) {
+        // The list had not followed another program's change yet.
+        const std::optional<std::size_t> place = NearestCardPlace(fileName, position, header);
+        if (place && *place != position)
+            folder = saveAt(*place);
+    }
+    if (folder && replaced != nullptr)
+        *replaced = std::move(old);
+    return folder;
 }
 
 std::vector<std::size_t> CardStore::DeleteCard(const std::string& header, RemovedCards* removed)
 {
     RemovedCards cards;
-    SyncFolder(state_->rewrite(
-        [&](TextFile& in, TextFile& out) { cards = CopyWithoutCard(header, in, out); }));
+    SyncFolder(*state_->rewriteLines(removed != nullptr ? Recording::On : Recording::Off,
+                                     [&](RecordedCopy& copy) {
+                                         cards = CopyWithoutCard(header, copy);
+                                         return true;
+                                     }));
     std::vector<std::size_t> positions = cards.positions();
     if (removed != nullptr)
         *removed = std::move(cards);
@@ -278,14 +359,16 @@ RestoredCards CardStore::RestoreCards(const RemovedCards& removed)
     RestoredCards restored;
     if (removed.cards.empty())
         return restored;
-    const std::string folder = state_->rewrite([&](TextFile& in, TextFile& out) {
-        restored.places = CopyWithCardsBack(removed, in, out);
-    });
-    try {
-        SyncFolder(folder);
-    } catch (const InOutError& error) {
-        restored.unsyncedError = error.code();
+    std::optional<std::string> folder = state_->takeBack(removed.changes);
+    if (folder) {
+        restored.places = removed.positions();
+    } else {
+        folder = state_->rewriteLines(Recording::Off, [&](RecordedCopy& copy) {
+            restored.places = CopyWithCardsBack(removed, copy);
+            return true;
+        });
     }
+    restored.unsyncedError = SyncFolderTellingFailure(*folder);
     return restored;
 }
 
@@ -304,4 +387,24 @@ bool CardStore::CardFileGone() const
 {
     struct stat status = {};
     return !posix::LinkStat(state_->fileName, status);
+}
+
+bool CardStore::SaveCard(std::size_t position, const std::string& header,
+                         const std::vector<std::string>& noteLines, ReplacedBody* replaced)
+{
+    const NoteLines note = NoteUpToFirstEmptyLine(noteLines);
+    RefuseBreakingText(header, note);
+    const std::optional<std::string> folder =
+        state_->saveBody(position, header, {note.first, note.second}, replaced);
+    if (folder)
+        SyncFolder(*folder);
+    return folder.has_value();
+}
+
+int CardStore::RestoreBody(const ReplacedBody& replaced)
+{
+    std::optional<std::string> folder = state_->takeBack(replaced.changes);
+    if (!folder)
+        folder = state_->saveBody(replaced.position, replaced.header, replaced.lines, nullptr);
+    return folder ? SyncFolderTellingFailure(*folder) : 0;
 }

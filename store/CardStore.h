@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RemovedCards.h"
+#include "ReplacedBody.h"
 
 #include <cstddef>
 #include <functional>
@@ -50,13 +51,16 @@ public:
     // failure it is left as it was.
     std::vector<std::size_t> DeleteCard(const std::string& header, RemovedCards* removed = nullptr);
 
-    // Takes a deletion back: rewrites the file, as DeleteCard does, with each
-    // removed card's lines before the header that now holds the card's old
-    // place in the card list, or at the end of the file when the list is
-    // shorter; every other line stays. No cards: nothing is done. A failure
-    // before the new file takes the old one's place throws; a failure to put
-    // the folder on disk after it did is told in the result instead, since
-    // the cards are back and putting them back again would add them twice.
+    // Takes a deletion back. When the file is still as that deletion left
+    // it, it gets back every byte it had before, the lines the deletion
+    // dropped elsewhere included. Else it is rewritten, as DeleteCard does,
+    // with each removed card's lines before the header that now holds the
+    // card's old place in the card list, or at the end of the file when the
+    // list is shorter; every other line stays. No cards: nothing is done. A
+    // failure before the new file takes the old one's place throws; a
+    // failure to put the folder on disk after it did is told in the result
+    // instead, since the cards are back and putting them back again would
+    // add them twice.
     RestoredCards RestoreCards(const RemovedCards& removed);
 
     // The body of every listed card, in list order, each its lines joined by
@@ -66,6 +70,24 @@ public:
     // Whether nothing holds the card file's name any more, as when another
     // program took the file away. A link to nothing still holds it.
     bool CardFileGone() const;
+
+    // Writes the note lines up to the first empty one as the body of the
+    // card at position in the card list, whose header line is header (or,
+    // when the list has not followed the file, of the card with that header
+    // nearest to position). The header line, the card's place and every
+    // other byte stay; the rewrite is as safe as a deletion's. Text is
+    // refused as AddCard refuses it. Returns false, writing nothing, when the
+    // body already is those lines or no card has that header. When replaced
+    // is given, it receives what the save needs to be taken back.
+    bool SaveCard(std::size_t position, const std::string& header,
+                  const std::vector<std::string>& noteLines, ReplacedBody* replaced = nullptr);
+
+    // Takes a save back. When the file is still as that save left it, it
+    // gets back every byte it had before; else the old lines are written
+    // back as the body of that card, if a card has its header. Failures are
+    // as RestoreCards has them: one after the new file took the old one's
+    // place is returned as its InOutError code (0: none).
+    int RestoreBody(const ReplacedBody& replaced);
 
     // Full path of the card file.
     const std::string& fileName() const;

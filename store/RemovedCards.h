@@ -1,6 +1,9 @@
 #pragma once
 
+#include "FileChanges.h"
+
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,9 @@ struct RemovedCard {
 // that the deletion can be taken back during this run.
 struct RemovedCards {
     std::vector<RemovedCard> cards;
+    // What the deletion changed in the file, byte for byte; none when the
+    // cards were gathered some other way.
+    std::optional<FileChanges> changes;
 
     // The cards' places in the card list as it was, ascending.
     std::vector<std::size_t> positions() const

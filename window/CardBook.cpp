@@ -71,27 +71,63 @@ std::size_t CardBook::remove(int row)
         const std::vector<std::size_t> positions = store_->DeleteCard(header, &removed);
         cards_->removeRowsAt(positions);
         if (!removed.cards.empty())
-            deleted_.push_back(std::move(removed));
+            undoable_.emplace_back(std::move(removed));
         return positions.size();
     });
 }
 
+bool CardBook::save(int row, const std::vector<std::string>& noteLines)
+{
+    const std::string header(cards_->header(row));
+    return change([&] {
+        ReplacedBody replaced;
+        if (!store_->SaveCard(std::size_t(row), header, noteLines, &replaced))
+            return false;
+        undoable_.emplace_back(std::move(replaced));
+        return true;
+    });
+}
+
+CardBook::Undoable CardBook::nextUndo() const
+{
+    if (undoable_.empty())
+        return Undoable::Nothing;
+    return std::holds_alternative<RemovedCards>(undoable_.back()) ? Undoable::Delete
+                                                                  : Undoable::Save;
+}
+
 int CardBook::undo()
 {
-    if (deleted_.empty())
+    if (undoable_.empty())
         return -1;
     return change([&] {
-        const RemovedCards& last = deleted_.back();
-        // A failure before the new file took the old one's place throws
-        // here, and the delete stays to be taken back later.
-        RestoredCards restored = store_->RestoreCards(last);
-        for (std::size_t card = 0; card < restored.places.size(); ++card)
-            cards_->insertAt(restored.places[card], last.cards[card].lines.front());
-        deleted_.pop_back();
-        if (restored.unsyncedError != 0)
-            throw InOutError(restored.unsyncedError);
-        return restored.places.empty() ? -1 : int(restored.places.front());
+        return std::visit([this](const auto& last) { return takeBack(last); }, undoable_.back());
     });
+}
+
+// A failure before the new file took the old one's place throws, and the
+// change stays to be taken back later; one after it is told once the change
+// is dropped, since taking it back again would put the cards back twice.
+int CardBook::takeBack(const RemovedCards& deleted)
+{
+    const RestoredCards restored = store_->RestoreCards(deleted);
+    for (std::size_t card = 0; card < restored.places.size(); ++card)
+        cards_->insertAt(restored.places[card], deleted.cards[card].lines.front());
+    undoable_.pop_back();
+    if (restored.unsyncedError != 0)
+        throw InOutError(restored.unsyncedError);
+    return restored.places.empty() ? -1 : int(restored.places.front());
+}
+
+int CardBook::takeBack(const ReplacedBody& saved)
+{
+    const int unsyncedError = store_->RestoreBody(saved);
+    // The card is looked for by its header when the list has moved on.
+    const int row = saved.position < std::size_t(cards_->rowCount()) ? int(saved.position) : -1;
+    undoable_.pop_back();
+    if (unsyncedError != 0)
+        throw InOutError(unsyncedError);
+    return row;
 }
 
 std::vector<std::string> CardBook::everyCardBody()

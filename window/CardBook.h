@@ -1,12 +1,14 @@
 #pragma once
 
 #include "RemovedCards.h"
+#include "ReplacedBody.h"
 
 #include <QObject>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 class CardFileWatcher;
@@ -15,7 +17,7 @@ class CardStore;
 
 // The cards of the one card file: the store, the list the window shows, the
 // watcher that tells another program's changes, and what this run's deletes
-// took, kept in step. Every call that changes the file first makes anew a
+// and saves took, kept in step. Every call that changes the file first makes anew a
 // card file another program took away, and afterwards tells the watcher the
 // file is the program's own doing. A call that fails throws InOutError; the
 // list then shows what the file holds.
@@ -42,9 +44,20 @@ public:
     // Deletes the card at row, and every other card with its header; returns
     // how many entries left the list.
     std::size_t remove(int row);
-    bool canUndo() const { return !deleted_.empty(); }
-    // Puts the cards of the last delete back in their places; returns the
-    // first row they hold, or -1 when there was nothing to undo.
+    // Writes the note lines as the body of the card at row; the list stays
+    // as it is. Returns false, writing nothing, when the body already is
+    // those lines.
+    bool save(int row, const std::vector<std::string>& noteLines);
+
+    // What undo() takes back next: this run's last delete or save.
+    enum class Undoable { Nothing, Delete, Save };
+    Undoable nextUndo() const;
+    bool canUndo() const { return !undoable_.empty(); }
+    // Takes back the last delete or save: the file gets back the bytes it
+    // had, or, when another program changed it since, the cards go back in
+    // their places or the body goes back to its card. Returns the first row
+    // of the cards put back, or the row of the card saved, or -1 when there
+    // was nothing to undo.
     int undo();
     // The body of every card in list order, for finding cards by their text.
     std::vector<std::string> everyCardBody();
@@ -62,11 +75,14 @@ private:
     // Runs one routine that changes the file.
     template <class Routine> auto change(Routine routine);
     void remakeIfGone();
+    // Take back the last change, which the caller then drops; return undo()'s row.
+    int takeBack(const RemovedCards& deleted);
+    int takeBack(const ReplacedBody& saved);
 
     std::unique_ptr<CardStore> store_;
     CardListModel* cards_;
     CardFileWatcher* watcher_;
-    // What each delete of this run took, the last one last; kept in memory
-    // only, so nothing deleted is written anywhere else.
-    std::vector<RemovedCards> deleted_;
+    // What each delete or save of this run took, the last one last; kept in
+    // memory only, so nothing deleted or overwritten is written anywhere else.
+    std::vector<std::variant<RemovedCards, ReplacedBody>> undoable_;
 };

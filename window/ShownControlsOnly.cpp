@@ -13,10 +13,13 @@ bool IsLeftOut(const QAccessibleInterface* node)
     return object && object->isWidgetType() && static_cast<const QWidget*>(object)->isHidden();
 }
 
+// A window, as Qt makes its main windows: AT-SPI shows it as a frame, which
+// screen readers announce as it comes up, where a plain client area would
+// pass unannounced.
 class ShownChildrenOnly final : public QAccessibleWidget
 {
 public:
-    explicit ShownChildrenOnly(QWidget* window) : QAccessibleWidget(window, QAccessible::Client) {}
+    explicit ShownChildrenOnly(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
 
     int childCount() const override { return int(offered().size()); }
 

@@ -2,7 +2,8 @@
 
 class QWidget;
 
-// Offers assistive technology only the controls the window shows.
+// Offers assistive technology only the controls the window shows, and has it
+// read as a window.
 // WORKAROUND: Qt lists a hidden child among a window's accessible children,
 // marked invisible, and screen readers still walk into it; a window marked
 // here leaves it out.

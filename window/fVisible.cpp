@@ -35,6 +35,8 @@
 #include <QTextDocument>
 #include <QWindow>
 
+#include <optional>
+
 namespace
 {
 constexpr QSize ClientSize(620, 309);
@@ -44,6 +46,17 @@ constexpr int IdMaxLength = 20;
 
 const QString ContactMessage = QStringLiteral("OLM can be reached at \"olm@example.com\"");
 
+// The editor's lines to write as a card's note; none, once the user is told,
+// when the note's first line is empty.
+std::optional<std::vector<std::string>> EnteredNote(const QPlainTextEdit& memo, QWidget* form)
+{
+    std::vector<std::string> lines = DisplayedLines(memo);
+    if (lines.empty() || lines.front().empty()) {
+        ShowMessage(QStringLiteral("No data entered!!!"), form);
+        return std::nullopt;
+    }
+    return lines;
+}
 } // namespace
 
 TViewableForm::TViewableForm(CardBook* book, QWidget* parent)
@@ -250,14 +263,12 @@ void TViewableForm::BitBtn3Click()
         ShowMessage(QStringLiteral("Mib ID needed!!!"), this);
         return;
     }
-    const std::vector<std::string> lines = DisplayedLines(*Memo1);
-    if (lines.empty() || lines.front().empty()) {
-        ShowMessage(QStringLiteral("No data entered!!!"), this);
+    const std::optional<std::vector<std::string>> lines = EnteredNote(*Memo1, this);
+    if (!lines)
         return;
-    }
     // A window left open past midnight must not stamp yesterday's date.
     refreshDateStamp();
-    if (!runCardRoutine([&] { book_->add(id, CardFileBytes(Edit2->text()), lines); }))
+    if (!runCardRoutine([&] { book_->add(id, CardFileBytes(Edit2->text()), *lines); }))
         return;
     Memo1->clear();
     Edit1->clear();
@@ -345,7 +356,12 @@ void TViewableForm::connectListTools()
     connect(find, &QShortcut::activated, this, &TViewableForm::openFind);
     // The editors keep their own Ctrl+Z.
     auto* undo = new QShortcut(QKeySequence::Undo, ListBox1, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(undo, &QShortcut::activated, this, &TViewableForm::undoDelete);
+    connect(undo, &QShortcut::activated, this, &TViewableForm::undoChange);
+    for (QWidget* cardPart : {static_cast<QWidget*>(Memo1), static_cast<QWidget*>(ListBox1)}) {
+        auto* save =
+            new QShortcut(QKeySequence::Save, cardPart, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(save, &QShortcut::activated, this, &TViewableForm::saveChanges);
+    }
     connect(find_, &QLineEdit::textEdited, this, &TViewableForm::findTyped);
     ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ListBox1, &QWidget::customContextMenuRequested, this, &TViewableForm::showListMenu);
@@ -355,8 +371,12 @@ void TViewableForm::showListMenu(const QPoint& at)
 {
     QMenu menu(this);
     menu.addAction(QStringLiteral("Find..."), QKeySequence::Find, this, &TViewableForm::openFind);
-    menu.addAction(QStringLiteral("Undo Delete"), QKeySequence::Undo, this,
-                   &TViewableForm::undoDelete)
+    menu.addAction(QStringLiteral("Save Changes"), QKeySequence::Save, this,
+                   &TViewableForm::saveChanges)
+        ->setEnabled(find_->chosenCard() >= 0);
+    const bool save = book_->nextUndo() == CardBook::Undoable::Save;
+    menu.addAction(save ? QStringLiteral("Undo Save") : QStringLiteral("Undo Delete"),
+                   QKeySequence::Undo, this, &TViewableForm::undoChange)
         ->setEnabled(book_->canUndo());
     menu.exec(ListBox1->viewport()->mapToGlobal(at));
 }
@@ -381,12 +401,25 @@ void TViewableForm::readBodiesToFind()
         runCardRoutine([this] { find_->setBodies(book_->everyCardBody()); });
 }
 
-void TViewableForm::undoDelete()
+void TViewableForm::saveChanges()
+{
+    const int row = find_->chosenCard();
+    if (row < 0)
+        return;
+    if (const auto lines = EnteredNote(*Memo1, this))
+        runCardRoutine([&] { book_->save(row, *lines); });
+}
+
+void TViewableForm::undoChange()
 {
     int row = -1;
     runCardRoutine([&] { row = book_->undo(); });
-    if (row >= 0)
-        find_->scrollToCard(row);
+    if (row < 0)
+        return;
+    find_->scrollToCard(row);
+    // A save taken back changed what the chosen card says.
+    if (row == find_->chosenCard())
+        ListBox1Click();
 }
 
 void TViewableForm::followCardFile()

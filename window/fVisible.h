@@ -53,7 +53,7 @@ private:
     void createControls();
     void orderTabs();
     void connectHandlers();
-    // Beyond the designed window: find, undo and the list's menu.
+    // Beyond the designed window: find, save, undo and the list's menu.
     void connectListTools();
 
     void FormCreate();
@@ -73,7 +73,8 @@ private:
     void openFind();
     void findTyped(const QString& text);
     void readBodiesToFind();
-    void undoDelete();
+    void saveChanges();
+    void undoChange();
     void followCardFile();
 
     // Runs one card routine; a failure is shown in the error box and ends

@@ -32,6 +32,7 @@ void TextFile::open(const std::string& path, int flags, Mode mode)
     pos_ = end_ = 0;
     seenEnd_ = false;
     readOffset_ = 0;
+    bufferOffset_ = 0;
     endMarkOffset_ = -1;
     endsMidLine_ = false;
     lengthAtOpen_ = 0;
@@ -129,6 +130,7 @@ bool TextFile::fillMore()
     char* data = buffer_.data();
     if (pos_ > 0) {
         std::memmove(data, data + pos_, end_ - pos_);
+        bufferOffset_ += static_cast<off_t>(pos_);
         end_ -= pos_;
         pos_ = 0;
     }
@@ -211,6 +213,21 @@ std::string_view TextFile::readWholeLines()
     }
 }
 
+std::string TextFile::hiddenTail()
+{
+    require(Mode::Reading);
+    std::string tail;
+    if (endMarkOffset_ < 0)
+        return tail;
+    char chunk[4096];
+    off_t offset = endMarkOffset_;
+    while (const std::size_t got = posix::ReadAt(fd_, chunk, sizeof chunk, offset)) {
+        tail.append(chunk, got);
+        offset += static_cast<off_t>(got);
+    }
+    return tail;
+}
+
 bool TextFile::atEndAfterRefill()
 {
     require(Mode::Reading);
@@ -219,35 +236,26 @@ bool TextFile::atEndAfterRefill()
 
 void TextFile::writeLine(std::string_view line)
 {
-    require(Mode::Writing);
-    if (end_ + line.size() + 2 > buffer_.size()) {
-        flush();
-        if (line.size() + 2 > buffer_.size()) {
-            // Too long to buffer: the line goes out at once, its end follows.
-            posix::WriteAll(fd_, line.data(), line.size());
-            line = {};
-        }
-    }
-    if (!line.empty())
-        std::memcpy(buffer_.data() + end_, line.data(), line.size());
-    end_ += line.size();
-    buffer_[end_++] = CarriageReturn;
-    buffer_[end_++] = LineFeed;
+    constexpr char lineEnd[] = {CarriageReturn, LineFeed};
+    writeBytes(line);
+    writeBytes(std::string_view(lineEnd, sizeof lineEnd));
 }
 
-void TextFile::writeWholeLines(std::string_view lines)
+void TextFile::writeBytes(std::string_view bytes)
 {
     require(Mode::Writing);
-    // A long run goes straight out, after what is buffered.
-    if (lines.size() >= buffer_.size() / 2) {
+    // A long run, such as a rewrite copies, goes straight out after what is
+    // buffered, rather than through the buffer.
+    if (bytes.size() >= buffer_.size() / 2) {
         flush();
-        posix::WriteAll(fd_, lines.data(), lines.size());
+        posix::WriteAll(fd_, bytes.data(), bytes.size());
         return;
     }
-    if (end_ + lines.size() > buffer_.size())
+    if (end_ + bytes.size() > buffer_.size())
         flush();
-    std::memcpy(buffer_.data() + end_, lines.data(), lines.size());
-    end_ += lines.size();
+    if (!bytes.empty())
+        std::memcpy(buffer_.data() + end_, bytes.data(), bytes.size());
+    end_ += bytes.size();
 }
 
 void TextFile::setPermissions(mode_t mode)

@@ -71,6 +71,12 @@ public:
     // Once reading has reached a Ctrl-Z, its offset in the file; -1 before
     // that, or when the file has none.
     off_t endMarkOffset() const { return endMarkOffset_; }
+    // Where in the file the next line starts, so a caller can tell which
+    // bytes ended the line just read.
+    off_t position() const { return bufferOffset_ + static_cast<off_t>(pos_); }
+    // Once reading has reached a Ctrl-Z: the bytes from it to the file's
+    // end, which no line shows; empty when there is no such byte.
+    std::string hiddenTail();
     // True when no byte is left before the end or a Ctrl-Z.
     bool atEnd()
     {
@@ -79,9 +85,9 @@ public:
     }
 
     void writeLine(std::string_view line);
-    // Writes bytes that are whole lines ending with CR LF as they are, so a
-    // run of lines copied from another file takes one write.
-    void writeWholeLines(std::string_view lines);
+    // Writes the bytes as they are, with no line end added; a run of lines
+    // copied from another file goes out in one write.
+    void writeBytes(std::string_view bytes);
     // After openForAppending: whether the file's last line lacks its line
     // end, so a line written now would be joined onto it.
     bool endsMidLine() const { return endsMidLine_; }
@@ -125,8 +131,10 @@ private:
     std::size_t end_ = 0;
     // Whether nothing more is read: the file's end or a Ctrl-Z is in view.
     bool seenEnd_ = false;
-    // Where in the file the bytes read so far end, and the Ctrl-Z among them.
+    // Where in the file the bytes read so far end, where the buffer's first
+    // byte was, and the Ctrl-Z among them.
     off_t readOffset_ = 0;
+    off_t bufferOffset_ = 0;
     off_t endMarkOffset_ = -1;
     bool endsMidLine_ = false;
     off_t lengthAtOpen_ = 0;

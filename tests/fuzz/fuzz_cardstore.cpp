@@ -1,16 +1,18 @@
-// Builds a card file from the fuzzer's input and runs the four card routines
-// on it, checking each result against a plain model of the file's lines:
-// every listed header reads back its body, a deletion keeps every line of
-// no removed card (bar empty and single-space lines) and nothing else,
-// restoring what a deletion removed gives back the list and the very cards,
-// an addition appends exactly the card, and a failure injected at any file
+// Builds a card file from the fuzzer's input and runs the card routines on
+// it, checking each result against a plain model of the file's lines: every
+// listed header reads back its body, a deletion keeps every line of no
+// removed card (bar empty and single-space lines) and nothing else,
+// restoring what a deletion removed gives back the very bytes, a save
+// changes one body alone and taking it back gives back the very bytes, an
+// addition appends exactly the card, and a failure injected at any file
 // call leaves the old file or the new one.
 //
 // Input: four control bytes, then the card file's bytes.
 //   0: bits 0-2 the card to add (Additions), bits 3-4 where a failure is
-//      injected (none, the deletion, the addition, both)
+//      injected (none, the deletion and the save, the addition, all)
 //   1: the card to delete: an index into the list, or past it a header the
-//      file does not hold
+//      file does not hold; the card to save, an index modulo the list's
+//      length, with the note of the card to add
 //   2: the file call that fails, counted from the routine's first
 //   3: when not 0, a line put before the file's bytes so that they start
 //      this many bytes before the end of the file layer's first buffer
@@ -296,6 +298,32 @@ void CheckNothingLeftBeside(const Folder& folder)
 
 // ---- the routines
 
+// A routine given text that would break the file throws its code and writes
+// nothing.
+template <class Routine>
+void CheckRefused(const Routine& routine, const Folder& folder, const std::string& original)
+{
+    try {
+        routine();
+        Broken("text with CR or Ctrl-Z is refused");
+    } catch (const InOutError& error) {
+        Require(error.code() == InOutError::RefusedText, "refused with its code");
+    }
+    Require(ReadAll(folder.card) == original, "refused text writes nothing");
+}
+
+// What a reader of a card with this note gets: its lines up to one holding "[".
+Lines ReadableNote(const Lines& note)
+{
+    Lines body;
+    for (const std::string& line : note) {
+        if (EndsBody(line))
+            break;
+        body.push_back(line);
+    }
+    return body;
+}
+
 struct Plan {
     const Addition* addition;
     std::uint8_t deleteChoice;
@@ -338,6 +366,8 @@ void CheckDeletion(const Folder& folder, const std::string& original, const Line
 
     const std::vector<std::size_t> places = store.RestoreCards(taken).places;
     Require(places == removed, "restored cards take their old places");
+    Require(taken.cards.empty() || ReadAll(folder.card) == original,
+            "a restore gives the file back byte for byte");
     const Lines back = SplitLines(ReadAll(folder.card));
     Require(ListOf(back) == listed, "restoring gives the list back");
     for (std::size_t i = 0; i < taken.cards.size(); ++i) {
@@ -363,13 +393,7 @@ void CheckAddition(const Folder& folder, const std::string& original, const Line
     for (const std::string& line : note)
         refused = refused || Breaks(line);
     if (refused) {
-        try {
-            add();
-            Broken("text with CR or Ctrl-Z is refused");
-        } catch (const InOutError& error) {
-            Require(error.code() == InOutError::RefusedText, "refused with its code");
-        }
-        Require(ReadAll(folder.card) == original, "a refused card writes nothing");
+        CheckRefused(add, folder, original);
         return;
     }
 
@@ -411,13 +435,74 @@ void CheckAddition(const Folder& folder, const std::string& original, const Line
     Lines body;
     store.ReadCardBody(
         header, [] {}, [&](const std::string& line) { body.push_back(line); });
-    Lines noteBody;
-    for (const std::string& line : note) {
-        if (EndsBody(line))
+    Require(body == ReadableNote(note), "the added card reads back its note");
+}
+
+// The body of the card at place in the list, as a reader of that card sees it.
+Lines BodyAt(const Lines& lines, std::size_t place)
+{
+    std::size_t listed = 0;
+    std::size_t at = 0;
+    for (; at < lines.size(); ++at)
+        if (Listed(lines[at]) && listed++ == place)
             break;
-        noteBody.push_back(line);
+    Lines body;
+    for (++at; at < lines.size() && !EndsBody(lines[at]); ++at)
+        body.push_back(lines[at]);
+    return body;
+}
+
+// A save changes the chosen card's body alone: the list stays, the card
+// reads back its note, every other card its body, and taking the save back
+// gives the file back byte for byte. A failure leaves the old file or the
+// new one.
+void CheckSave(const Folder& folder, const std::string& original, const Lines& listed,
+               const Plan& plan)
+{
+    if (listed.empty())
+        return;
+    const std::size_t choice = plan.deleteChoice % listed.size();
+    const Lines note = StoredNote(*plan.addition);
+    CardStore store(folder.data);
+    store.OpenCardFile([](const std::string&) {});
+    ReplacedBody replaced;
+    const auto save = [&] {
+        return store.SaveCard(choice, listed[choice], plan.addition->note, &replaced);
+    };
+    if (std::any_of(note.begin(), note.end(), Breaks)) {
+        CheckRefused(save, folder, original);
+        return;
     }
-    Require(body == noteBody, "the added card reads back its note");
+    const Lines noteBody = ReadableNote(note);
+    if (plan.failDeletion && plan.failingCall > 0) {
+        FaultSeam::failAt(plan.failingCall, plan.failingCall % 2 ? ENOSPC : EIO);
+        try {
+            save();
+        } catch (const InOutError&) {
+        }
+        FaultSeam::reset();
+        const std::string left = ReadAll(folder.card);
+        const Lines leftLines = SplitLines(left);
+        Require(left == original ||
+                    (ListOf(leftLines) == listed && BodyAt(leftLines, choice) == noteBody),
+                "a failed save leaves the old file or the new one");
+        CheckNothingLeftBeside(folder);
+        WriteAll(folder.card, original);
+    }
+
+    const bool saved = save();
+    const Lines before = SplitLines(original);
+    const Lines after = SplitLines(ReadAll(folder.card));
+    CheckNothingLeftBeside(folder);
+    Require(ListOf(after) == listed, "a save keeps the list");
+    Require(BodyAt(after, choice) == noteBody, "the saved card reads back its note");
+    Require(saved || ReadAll(folder.card) == original, "a save that writes nothing keeps the file");
+    for (std::size_t i = 0; i < listed.size() && i < MostReads; ++i)
+        Require(i == choice || BodyAt(after, i) == BodyAt(before, i),
+                "a save keeps every other card's body");
+    if (saved)
+        store.RestoreBody(replaced);
+    Require(ReadAll(folder.card) == original, "taking a save back gives the file back");
 }
 
 } // namespace
@@ -461,6 +546,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     CheckDeletion(folder, original, listed, plan);
+    WriteAll(folder.card, original);
+    CheckSave(folder, original, listed, plan);
     WriteAll(folder.card, original);
     CheckAddition(folder, original, listed, plan);
     return 0;

@@ -16,7 +16,6 @@ namespace
 {
 
 constexpr int ToolTimeout = 300000;
-constexpr int Timeout = 20000;
 
 // Runs a tool to its end; false, with what it said, when it fails.
 bool RunTool(const QString& program, const QStringList& arguments, QByteArray* output = nullptr)
@@ -149,12 +148,11 @@ void TestPackage::installedProgramDocksAndEndsOnSigterm()
     DesktopSession session;
     QVERIFY(session.startDisplay());
     QVERIFY(session.startTrayHost());
-    QProcess* program = session.startProgram(QDir(root_).filePath("usr/bin/tindalor"));
-    QVERIFY(program->waitForStarted(Timeout));
-    QTRY_VERIFY_WITH_TIMEOUT(session.trayIconOf(program->processId()) != 0, Timeout);
+    QProcess* program = session.startInTray(QDir(root_).filePath("usr/bin/tindalor"));
+    QVERIFY(program);
 
     ::kill(static_cast<pid_t>(program->processId()), SIGTERM);
-    QVERIFY(program->waitForFinished(Timeout));
+    QVERIFY(program->waitForFinished(DesktopSession::Timeout));
     QCOMPARE(program->exitStatus(), QProcess::NormalExit);
     QCOMPARE(program->exitCode(), 0);
 }

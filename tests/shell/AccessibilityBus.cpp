@@ -12,7 +12,6 @@
 
 namespace
 {
-constexpr int StartTimeoutMs = 20000;
 const QString LauncherName = QStringLiteral("org.a11y.Bus");
 const QString Connection = QStringLiteral("accessibility-bus-check");
 
@@ -23,13 +22,33 @@ std::unique_ptr<QProcess> MakeProcess(const QProcessEnvironment& environment)
     return process;
 }
 
-bool launcherAnswers(const QString& address)
+bool LauncherAnswers(const QString& address)
 {
     QDBusConnection bus = QDBusConnection::connectToBus(address, Connection);
     const bool answers =
         bus.isConnected() && bus.interface()->isServiceRegistered(LauncherName).value();
     QDBusConnection::disconnectFromBus(Connection);
     return answers;
+}
+
+// Reads atspi_tree.py's lines: one object a line, its fields separated by tabs.
+QList<AccessibleObject> ParseTree(const QString& output)
+{
+    QList<AccessibleObject> found;
+    QString window;
+    for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() != 7) {
+            qWarning() << "the reader wrote a line of" << fields.size() << "fields:" << line;
+            continue;
+        }
+        const int depth = fields[0].toInt();
+        if (depth == 0)
+            window = fields[2];
+        found.append({depth, window, fields[1], fields[2], fields[3], fields[4],
+                      fields[5] == QLatin1String("selected"), fields[6]});
+    }
+    return found;
 }
 } // namespace
 
@@ -67,7 +86,7 @@ bool AccessibilityBus::start()
     sessionBus_->start(QStringLiteral("dbus-daemon"),
                        {QStringLiteral("--session"), QStringLiteral("--nofork"),
                         QStringLiteral("--print-address=1")});
-    QDeadlineTimer deadline(StartTimeoutMs);
+    QDeadlineTimer deadline(DesktopSession::Timeout);
     while (!sessionBus_->canReadLine()) {
         if (deadline.hasExpired() || !sessionBus_->waitForReadyRead(deadline.remainingTime())) {
             qWarning() << "session bus did not start:" << sessionBus_->readAllStandardError();
@@ -81,9 +100,9 @@ bool AccessibilityBus::start()
     launcher_ = MakeProcess(launcherEnvironment);
     launcher_->start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"),
                      {QStringLiteral("--launch-immediately")});
-    if (!launcher_->waitForStarted(StartTimeoutMs))
+    if (!launcher_->waitForStarted(DesktopSession::Timeout))
         return false;
-    while (!launcherAnswers(address_)) {
+    while (!LauncherAnswers(address_)) {
         if (deadline.hasExpired() || launcher_->state() != QProcess::Running) {
             qWarning() << "accessibility bus did not start:" << launcher_->readAllStandardError();
             return false;
@@ -104,8 +123,7 @@ bool AccessibilityBus::startFor(DesktopSession& session)
     return true;
 }
 
-QString AccessibilityBus::readTree(qint64 pid, const QString& home,
-                                   const QStringList& options) const
+QList<AccessibleObject> AccessibilityBus::read(qint64 pid, const QString& home) const
 {
     QProcess reader;
     QProcessEnvironment environment;
@@ -113,12 +131,12 @@ QString AccessibilityBus::readTree(qint64 pid, const QString& home,
     environment.insert(QStringLiteral("HOME"), home);
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address_);
     reader.setProcessEnvironment(environment);
-    reader.start(QStringLiteral(ATSPI_TREE), options + QStringList{QString::number(pid)});
-    if (!reader.waitForFinished(StartTimeoutMs) || reader.exitCode() != 0) {
+    reader.start(QStringLiteral(ATSPI_TREE), {QString::number(pid)});
+    if (!reader.waitForFinished(DesktopSession::Timeout) || reader.exitCode() != 0) {
         reader.kill();
         reader.waitForFinished();
         qWarning() << "reading the tree failed:" << reader.readAllStandardError();
         return {};
     }
-    return QString::fromUtf8(reader.readAllStandardOutput());
+    return ParseTree(QString::fromUtf8(reader.readAllStandardOutput()));
 }

@@ -1,11 +1,31 @@
 #pragma once
 
+#include <QList>
 #include <QProcess>
+#include <QString>
 #include <QTemporaryDir>
 
 #include <memory>
 
 class DesktopSession;
+
+// One object as a screen reader finds it in a program's windows.
+struct AccessibleObject {
+    // 0 for a window, 1 for what the window holds directly, and so on.
+    int depth = 0;
+    // The caption of the window it is in, its own for a window.
+    QString window;
+    // AT-SPI's name for its role: "frame", "push button", "text", ...
+    QString role;
+    QString name;
+    QString description;
+    // The names of the objects that label it, separated by commas.
+    QString labelledBy;
+    bool selected = false;
+    // The text it holds, each line break written as \n and each backslash
+    // doubled.
+    QString text;
+};
 
 // A private session bus with the accessibility bus behind it, as on a desktop
 // where a screen reader runs: programs that join the session bus publish
@@ -27,10 +47,9 @@ public:
     bool startFor(DesktopSession& session);
     // The session bus's address, for DBUS_SESSION_BUS_ADDRESS.
     QString address() const { return address_; }
-    // What a screen reader finds in the windows of process pid, one object
-    // a line (see atspi_tree.py, which takes options); empty when reading
-    // failed, which is said on the test's log.
-    QString readTree(qint64 pid, const QString& home, const QStringList& options = {}) const;
+    // What a screen reader finds in the windows of process pid, depth
+    // first; empty when reading failed, which is said on the test's log.
+    QList<AccessibleObject> read(qint64 pid, const QString& home) const;
 
 private:
     QProcessEnvironment environment() const;

@@ -8,7 +8,7 @@ namespace
 constexpr int CallTimeoutMs = 5000;
 }
 
-QVariant busProperty(const QDBusConnection& bus, const QString& service, const QString& path,
+QVariant BusProperty(const QDBusConnection& bus, const QString& service, const QString& path,
                      const QString& interface, const QString& name)
 {
     QDBusMessage get = QDBusMessage::createMethodCall(

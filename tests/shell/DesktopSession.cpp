@@ -1,18 +1,19 @@
 #include "DesktopSession.h"
 
+#include "CardFilePath.h"
 #include "ChildProcess.h"
 
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
 
 namespace
 {
 
-constexpr int StartTimeoutMs = 20000;
 constexpr int ToolTimeoutMs = 10000;
 
 // Reads "KEY=value" lines, as xdotool's --shell output gives them.
@@ -24,6 +25,9 @@ int ShellValue(const QString& output, const QString& key)
 }
 
 } // namespace
+
+const QString DesktopSession::WindowCaption = QStringLiteral("OLM' Desktop Tindalor");
+const QString DesktopSession::ErrorBoxCaption = QStringLiteral("Tindalor");
 
 DesktopSession::DesktopSession()
 {
@@ -53,7 +57,7 @@ bool DesktopSession::startDisplay()
                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                     QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
                     QStringLiteral("tcp"), QStringLiteral("-noreset")});
-    QDeadlineTimer deadline(StartTimeoutMs);
+    QDeadlineTimer deadline(Timeout);
     while (!server_->canReadLine()) {
         if (deadline.hasExpired() || !server_->waitForReadyRead(deadline.remainingTime()))
             return false;
@@ -76,9 +80,9 @@ bool DesktopSession::startTrayHost()
                      {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
                       QStringLiteral("right"), QStringLiteral("--widthtype"),
                       QStringLiteral("request"), QStringLiteral("--height"), QStringLiteral("32")});
-    if (!trayHost_->waitForStarted(StartTimeoutMs))
+    if (!trayHost_->waitForStarted(Timeout))
         return false;
-    QDeadlineTimer deadline(StartTimeoutMs);
+    QDeadlineTimer deadline(Timeout);
     while (
         tool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                          QStringLiteral("--classname"), QStringLiteral("panel")})
@@ -114,7 +118,7 @@ QProcess* DesktopSession::startProgram(const QString& path, const QProcessEnviro
         {"DISPLAY", display_},
         {"QT_QPA_PLATFORM", QStringLiteral("xcb")},
         {"HOME", home_.filePath(QStringLiteral("home"))},
-        {"XDG_DATA_HOME", home_.filePath(QStringLiteral("data"))},
+        {"XDG_DATA_HOME", dataFolder()},
         {"XDG_RUNTIME_DIR", home_.filePath(QStringLiteral("run"))},
         {"XDG_CONFIG_HOME", home_.filePath(QStringLiteral("config"))},
         {"XDG_CACHE_HOME", home_.filePath(QStringLiteral("cache"))},
@@ -141,6 +145,34 @@ QProcess* DesktopSession::startProgram(const QString& path, const QProcessEnviro
     return programs_.back().get();
 }
 
+QProcess* DesktopSession::startInTray(const QString& path, const QProcessEnvironment& overrides)
+{
+    QProcess* program = startProgram(path, overrides);
+    if (!program->waitForStarted(Timeout)) {
+        qWarning() << path << "did not start:" << program->errorString();
+        return nullptr;
+    }
+    if (!QTest::qWaitFor([&] { return trayIconOf(program->processId()) != 0; }, Timeout)) {
+        qWarning() << "the program's icon did not dock in the tray:"
+                   << program->readAllStandardError();
+        return nullptr;
+    }
+    return program;
+}
+
+WindowId DesktopSession::showWindowFromTray(qint64 pid) const
+{
+    if (trayIconOf(pid) == 0) {
+        qWarning() << "the program has no icon in the tray to click";
+        return 0;
+    }
+    clickTrayIcon(pid);
+    WindowId window = 0;
+    if (!QTest::qWaitFor([&] { return (window = reminderWindow(pid)) != 0; }, Timeout))
+        qWarning() << "the reminder window did not come up from the tray icon";
+    return window;
+}
+
 void DesktopSession::setProgramVariable(const QString& name, const QString& value)
 {
     programVariables_.insert(name, value);
@@ -156,15 +188,26 @@ QString DesktopSession::folder() const
     return home_.filePath(QStringLiteral("files"));
 }
 
+QString DesktopSession::dataFolder() const
+{
+    return home_.filePath(QStringLiteral("data"));
+}
+
 QString DesktopSession::cardFile() const
 {
-    return home_.filePath(QStringLiteral("data/olm/tindalor/cards.txt"));
+    return CardFilePath(dataFolder());
 }
 
 QByteArray DesktopSession::cardFileBytes() const
 {
+    return ReadCardFile(dataFolder());
+}
+
+bool DesktopSession::writeCardFile(const QByteArray& bytes) const
+{
     QFile file(cardFile());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return QDir().mkpath(QFileInfo(file).path()) && file.open(QIODevice::WriteOnly) &&
+           file.write(bytes) == bytes.size();
 }
 
 QList<WindowId> DesktopSession::visibleWindows(qint64 pid) const
@@ -198,11 +241,21 @@ WindowId DesktopSession::topLevelWindow(qint64 pid, const QString& caption) cons
     return 0;
 }
 
-void DesktopSession::clickTrayIcon(qint64 pid) const
+WindowId DesktopSession::reminderWindow(qint64 pid) const
+{
+    return topLevelWindow(pid, WindowCaption);
+}
+
+WindowId DesktopSession::errorBox(qint64 pid) const
+{
+    return topLevelWindow(pid, ErrorBoxCaption);
+}
+
+void DesktopSession::clickTrayIcon(qint64 pid, int button) const
 {
     const WindowId icon = trayIconOf(pid);
     const QRect place = geometry(icon);
-    click(icon, {place.width() / 2, place.height() / 2});
+    click(icon, {place.width() / 2, place.height() / 2}, button);
 }
 
 WindowId DesktopSession::trayIconOf(qint64 pid) const

@@ -20,6 +20,13 @@ using WindowId = quint64;
 class DesktopSession final
 {
 public:
+    // How long a test waits for a program, a tray host or a window to come
+    // up, or for the program to answer.
+    static constexpr int Timeout = 20000;
+    // The captions of the reminder window and of the program's error box.
+    static const QString WindowCaption;
+    static const QString ErrorBoxCaption;
+
     DesktopSession();
     ~DesktopSession();
     DesktopSession(const DesktopSession&) = delete;
@@ -38,6 +45,13 @@ public:
     // folder, runtime folder and a fixed locale, then the overrides (an
     // empty value stands for an unset variable to Qt). The session owns it.
     QProcess* startProgram(const QString& path, const QProcessEnvironment& overrides = {});
+    // Starts a program as startProgram does and waits until its icon is
+    // docked in the tray; null, with the reason on the test's log, when it
+    // does not get there.
+    QProcess* startInTray(const QString& path, const QProcessEnvironment& overrides = {});
+    // Clicks the process's docked icon and waits until the reminder window
+    // is on the screen; the window, or 0 with the reason on the test's log.
+    WindowId showWindowFromTray(qint64 pid) const;
     // Sets a variable for the programs started from now on, over the
     // session's own settings.
     void setProgramVariable(const QString& name, const QString& value);
@@ -46,8 +60,13 @@ public:
     static QString localeName();
     // A folder of the session for files a test makes.
     QString folder() const;
+    // The programs' data folder, and the card file in it: its bytes, or
+    // NoCardFile.
+    QString dataFolder() const;
     QString cardFile() const;
     QByteArray cardFileBytes() const;
+    // Writes the card file, making its folders; false on failure.
+    bool writeCardFile(const QByteArray& bytes) const;
 
     // The mapped windows of a process, embedded ones included.
     QList<WindowId> visibleWindows(qint64 pid) const;
@@ -56,10 +75,14 @@ public:
     bool isEmbedded(WindowId window) const;
     // The process's mapped window with this caption on the screen itself, or 0.
     WindowId topLevelWindow(qint64 pid, const QString& caption) const;
+    // The process's reminder window or error box on the screen, or 0.
+    WindowId reminderWindow(qint64 pid) const;
+    WindowId errorBox(qint64 pid) const;
     // The process's icon docked in the tray, or 0.
     WindowId trayIconOf(qint64 pid) const;
-    // A left click in the middle of the process's docked icon.
-    void clickTrayIcon(qint64 pid) const;
+    // A click in the middle of the process's docked icon, with the left
+    // button unless another is given.
+    void clickTrayIcon(qint64 pid, int button = 1) const;
     QString windowName(WindowId window) const;
     QRect geometry(WindowId window) const;
     QPoint mousePosition() const;

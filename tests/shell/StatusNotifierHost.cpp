@@ -14,7 +14,6 @@
 namespace
 {
 
-constexpr int StartTimeoutMs = 20000;
 // lxqt-panel now and then comes up without its watcher; it is started again
 // when the watcher has not appeared by then.
 constexpr int WatcherTimeoutMs = 10000;
@@ -52,7 +51,7 @@ desktop=0
 type=statusnotifier
 )";
 
-bool writeFile(const QString& path, const QByteArray& bytes)
+bool WriteFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) &&
@@ -82,13 +81,13 @@ StatusNotifierHost::~StatusNotifierHost()
 bool StatusNotifierHost::startBus()
 {
     const QString config = folder_.filePath(QStringLiteral("bus.conf"));
-    if (!writeFile(config, QString::fromLatin1(BusConfig).arg(folder_.path()).toUtf8()))
+    if (!WriteFile(config, QString::fromLatin1(BusConfig).arg(folder_.path()).toUtf8()))
         return false;
     bus_ = MakeChildProcess();
     bus_->start(QStringLiteral("dbus-daemon"),
                 {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
                  QStringLiteral("--print-address=1")});
-    QDeadlineTimer deadline(StartTimeoutMs);
+    QDeadlineTimer deadline(DesktopSession::Timeout);
     while (!bus_->canReadLine()) {
         if (deadline.hasExpired() || !bus_->waitForReadyRead(deadline.remainingTime())) {
             qWarning() << "session bus did not come up:" << bus_->readAllStandardError();
@@ -112,7 +111,7 @@ QDBusConnection StatusNotifierHost::bus() const
 bool StatusNotifierHost::startPanel()
 {
     const QString home = session_.toolEnvironment().value(QStringLiteral("HOME"));
-    if (!writeFile(QDir(home).filePath(QStringLiteral(".config/lxqt/panel.conf")), PanelConfig))
+    if (!WriteFile(QDir(home).filePath(QStringLiteral(".config/lxqt/panel.conf")), PanelConfig))
         return false;
     QProcessEnvironment environment = session_.toolEnvironment();
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress_);
@@ -125,7 +124,7 @@ bool StatusNotifierHost::startPanel()
         panel_ = MakeChildProcess();
         panel_->setProcessEnvironment(environment);
         panel_->start(QStringLiteral("lxqt-panel"), {});
-        if (!panel_->waitForStarted(StartTimeoutMs))
+        if (!panel_->waitForStarted(DesktopSession::Timeout))
             return false;
         QDeadlineTimer deadline(WatcherTimeoutMs);
         while (!watcherHasHost() && !deadline.hasExpired() && panel_->state() == QProcess::Running)
@@ -143,8 +142,8 @@ bool StatusNotifierHost::killPanel()
     if (!panel_)
         return true;
     panel_->kill();
-    panel_->waitForFinished(StartTimeoutMs);
-    QDeadlineTimer deadline(StartTimeoutMs);
+    panel_->waitForFinished(DesktopSession::Timeout);
+    QDeadlineTimer deadline(DesktopSession::Timeout);
     while (!watcherIsGone()) {
         if (deadline.hasExpired())
             return false;
@@ -155,14 +154,14 @@ bool StatusNotifierHost::killPanel()
 
 QStringList StatusNotifierHost::registeredItems() const
 {
-    return busProperty(bus(), WatcherService, WatcherPath, WatcherService,
+    return BusProperty(bus(), WatcherService, WatcherPath, WatcherService,
                        QStringLiteral("RegisteredStatusNotifierItems"))
         .toStringList();
 }
 
 bool StatusNotifierHost::watcherHasHost() const
 {
-    return busProperty(bus(), WatcherService, WatcherPath, WatcherService,
+    return BusProperty(bus(), WatcherService, WatcherPath, WatcherService,
                        QStringLiteral("IsStatusNotifierHostRegistered"))
         .toBool();
 }

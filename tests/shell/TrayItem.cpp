@@ -16,7 +16,7 @@ const QString MenuInterface = QStringLiteral("com.canonical.dbusmenu");
 
 // Reads a(iiay): pictures as width, height and ARGB32 pixels in network
 // byte order. A picture whose size and bytes disagree reads as a null image.
-QList<QImage> readPictures(const QDBusArgument& argument)
+QList<QImage> ReadPictures(const QDBusArgument& argument)
 {
     QList<QImage> pictures;
     argument.beginArray();
@@ -45,7 +45,7 @@ QList<QImage> readPictures(const QDBusArgument& argument)
 
 // Reads one (ia{sv}av) menu node; its children are passed over, as the
 // entries of the tray menu have none.
-TrayMenuEntry readMenuEntry(const QDBusArgument& argument)
+TrayMenuEntry ReadMenuEntry(const QDBusArgument& argument)
 {
     TrayMenuEntry entry;
     QVariantMap properties;
@@ -87,7 +87,7 @@ QString TrayItem::toolTipTitle() const
     QString text;
     argument.beginStructure();
     argument >> iconName;
-    readPictures(argument);
+    ReadPictures(argument);
     argument >> title >> text;
     argument.endStructure();
     return title;
@@ -98,7 +98,7 @@ QList<QImage> TrayItem::iconPictures() const
     const QVariant pixmaps = property(QStringLiteral("IconPixmap"));
     if (!pixmaps.canConvert<QDBusArgument>())
         return {};
-    return readPictures(pixmaps.value<QDBusArgument>());
+    return ReadPictures(pixmaps.value<QDBusArgument>());
 }
 
 QString TrayItem::menuPath() const
@@ -128,7 +128,7 @@ QList<TrayMenuEntry> TrayItem::menuEntries() const
     while (!root.atEnd()) {
         QDBusVariant child;
         root >> child;
-        entries.append(readMenuEntry(child.variant().value<QDBusArgument>()));
+        entries.append(ReadMenuEntry(child.variant().value<QDBusArgument>()));
     }
     root.endArray();
     root.endStructure();
@@ -158,7 +158,7 @@ bool TrayItem::clickMenuEntry(int id) const
 
 QVariant TrayItem::property(const QString& name) const
 {
-    return busProperty(bus_, service_, path_, ItemInterface, name);
+    return BusProperty(bus_, service_, path_, ItemInterface, name);
 }
 
 QDBusMessage TrayItem::call(const QString& path, const QString& interface, const QString& method,

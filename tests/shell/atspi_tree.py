@@ -1,12 +1,12 @@
 #!/usr/bin/python3
 """Prints what a screen reader finds in one running program's windows.
 
-One line per accessible object, depth first: its depth, its AT-SPI role,
-its name, its description and the names of the objects that label it,
-separated by tabs. With --contents two fields follow: "selected" for a
-chosen object, else nothing, and the text it holds, with each backslash
-and line break written as \\ and \n.
-Usage: atspi_tree.py [--contents] PID
+One line per accessible object, depth first, with seven fields separated by
+tabs: its depth, its AT-SPI role, its name, its description, the names of
+the objects that label it, "selected" for a chosen object (else nothing),
+and the text it holds, with each backslash and line break written as \\
+and \n.
+Usage: atspi_tree.py PID
 """
 import sys
 
@@ -31,25 +31,23 @@ def contents(node):
     return [selected, text.replace("\\", "\\\\").replace("\n", "\\n")]
 
 
-def walk(node, depth, with_contents):
+def walk(node, depth):
     labels = names(node.getRelationSet(), pyatspi.RELATION_LABELLED_BY)
     fields = [str(depth), node.getRoleName(), node.name, node.description, labels]
-    if with_contents:
-        fields += contents(node)
+    fields += contents(node)
     print("\t".join(field.replace("\t", " ").replace("\n", " ") for field in fields))
     for i in range(node.childCount):
-        walk(node.getChildAtIndex(i), depth + 1, with_contents)
+        walk(node.getChildAtIndex(i), depth + 1)
 
 
 def main():
-    with_contents = sys.argv[1] == "--contents"
-    pid = int(sys.argv[-1])
+    pid = int(sys.argv[1])
     desktop = pyatspi.Registry.getDesktop(0)
     for i in range(desktop.childCount):
         application = desktop.getChildAtIndex(i)
         if application is not None and application.get_process_id() == pid:
             for j in range(application.childCount):
-                walk(application.getChildAtIndex(j), 0, with_contents)
+                walk(application.getChildAtIndex(j), 0)
 
 
 if __name__ == "__main__":

@@ -9,32 +9,6 @@
 // The real program read the way a screen reader reads it: through the
 // accessibility bus, on a desktop with a tray, after the window is opened
 // from the tray icon.
-namespace
-{
-constexpr int Timeout = 20000;
-const QString WindowCaption = QStringLiteral("OLM' Desktop Tindalor");
-
-// One object as the reader reports it.
-struct Found {
-    int depth = 0;
-    QString role;
-    QString name;
-    QString description;
-    QString labelledBy;
-};
-
-QList<Found> Parse(const QString& output)
-{
-    QList<Found> found;
-    for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const QStringList fields = line.split(QLatin1Char('\t'));
-        if (fields.size() == 5)
-            found.append({fields[0].toInt(), fields[1], fields[2], fields[3], fields[4]});
-    }
-    return found;
-}
-} // namespace
-
 class TestAccessibilityEndToEnd final : public QObject
 {
     Q_OBJECT
@@ -43,18 +17,21 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
 
+    void windowIsAFrame();
     void controlIsFoundByItsName_data();
     void controlIsFoundByItsName();
     void hiddenDateFieldIsNotOffered();
 
 private:
-    // What the reader finds directly inside the reminder window.
-    QList<Found> readWindow() const;
+    // What the reader finds in the reminder window, the window first.
+    QList<AccessibleObject> readWindow() const;
+    // What the reader found directly inside the reminder window.
+    QList<AccessibleObject> controls() const;
 
     std::unique_ptr<DesktopSession> session_;
     std::unique_ptr<AccessibilityBus> bus_;
     QProcess* program_ = nullptr;
-    QList<Found> window_;
+    QList<AccessibleObject> window_;
 };
 
 void TestAccessibilityEndToEnd::initTestCase()
@@ -66,13 +43,12 @@ void TestAccessibilityEndToEnd::initTestCase()
                                         "--test installs dbus-daemon and at-spi2-core)");
     QVERIFY(session_->startTrayHost());
 
-    program_ = session_->startProgram(TINDALOR_BINARY);
-    QVERIFY(program_->waitForStarted(Timeout));
-    QTRY_VERIFY_WITH_TIMEOUT(session_->trayIconOf(program_->processId()) != 0, Timeout);
-    session_->clickTrayIcon(program_->processId());
+    program_ = session_->startInTray(TINDALOR_BINARY);
+    QVERIFY(program_);
+    QVERIFY(session_->showWindowFromTray(program_->processId()) != 0);
 
     // The bridge publishes the window a moment after it is mapped.
-    QTRY_VERIFY_WITH_TIMEOUT((window_ = readWindow()).size() > 1, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT((window_ = readWindow()).size() > 1, DesktopSession::Timeout);
 }
 
 void TestAccessibilityEndToEnd::cleanupTestCase()
@@ -81,18 +57,36 @@ void TestAccessibilityEndToEnd::cleanupTestCase()
     bus_.reset();
 }
 
-QList<Found> TestAccessibilityEndToEnd::readWindow() const
+QList<AccessibleObject> TestAccessibilityEndToEnd::readWindow() const
 {
-    const QString tree = bus_->readTree(program_->processId(), session_->folder());
-    QList<Found> inside;
-    bool inWindow = false;
-    for (const Found& node : Parse(tree)) {
-        if (node.depth == 0)
-            inWindow = node.name == WindowCaption;
-        else if (inWindow && node.depth == 1)
+    QList<AccessibleObject> window;
+    for (const AccessibleObject& node : bus_->read(program_->processId(), session_->folder())) {
+        if (node.window == DesktopSession::WindowCaption)
+            window.append(node);
+    }
+    return window;
+}
+
+QList<AccessibleObject> TestAccessibilityEndToEnd::controls() const
+{
+    QList<AccessibleObject> inside;
+    for (const AccessibleObject& node : window_) {
+        if (node.depth == 1)
             inside.append(node);
     }
     return inside;
+}
+
+// A reader announces a frame as it comes up, as it does the main windows of
+// other programs; a plain client area it passes over in silence.
+void TestAccessibilityEndToEnd::windowIsAFrame()
+{
+    QStringList windows;
+    for (const AccessibleObject& node : window_) {
+        if (node.depth == 0)
+            windows << node.role;
+    }
+    QCOMPARE(windows, QStringList{"frame"});
 }
 
 void TestAccessibilityEndToEnd::controlIsFoundByItsName_data()
@@ -128,8 +122,8 @@ void TestAccessibilityEndToEnd::controlIsFoundByItsName()
     QFETCH(QString, description);
     QFETCH(QString, labelledBy);
 
-    QList<Found> matches;
-    for (const Found& node : window_) {
+    QList<AccessibleObject> matches;
+    for (const AccessibleObject& node : controls()) {
         if (node.role == role && node.name == name)
             matches.append(node);
     }
@@ -141,7 +135,7 @@ void TestAccessibilityEndToEnd::controlIsFoundByItsName()
 void TestAccessibilityEndToEnd::hiddenDateFieldIsNotOffered()
 {
     QStringList fields;
-    for (const Found& node : window_) {
+    for (const AccessibleObject& node : controls()) {
         if (node.role == "text")
             fields << node.name;
     }

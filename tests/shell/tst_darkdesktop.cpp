@@ -11,8 +11,7 @@
 namespace
 {
 
-constexpr int Timeout = 20000;
-const QString WindowCaption = QStringLiteral("OLM' Desktop Tindalor");
+constexpr int Timeout = DesktopSession::Timeout;
 constexpr QSize ClientSize(620, 309);
 // The ID field holds the blinking text cursor, so it is left out of any
 // comparison.
@@ -106,7 +105,7 @@ private slots:
 
 private:
     // Starts the program with the theme's settings and shows its window
-    // from the tray; returns the window.
+    // from the tray; returns the window, or 0.
     WindowId showWindow(const QProcessEnvironment& theme);
     // The window's picture once ready says so, or the last one taken when
     // the time runs out.
@@ -130,25 +129,8 @@ void TestDarkDesktop::cleanup()
 
 WindowId TestDarkDesktop::showWindow(const QProcessEnvironment& theme)
 {
-    program_ = session_->startProgram(QStringLiteral(TINDALOR_BINARY), theme);
-    WindowId window = 0;
-    const auto shownWindow = [&] {
-        for (const WindowId candidate : session_->visibleWindows(program_->processId())) {
-            if (session_->windowName(candidate) == WindowCaption &&
-                !session_->isEmbedded(candidate))
-                return candidate;
-        }
-        return WindowId(0);
-    };
-    [&] {
-        QVERIFY(program_->waitForStarted(Timeout));
-        QTRY_VERIFY_WITH_TIMEOUT(session_->trayIconOf(program_->processId()) != 0, Timeout);
-        const WindowId icon = session_->trayIconOf(program_->processId());
-        const QRect place = session_->geometry(icon);
-        session_->click(icon, {place.width() / 2, place.height() / 2});
-        QTRY_VERIFY_WITH_TIMEOUT((window = shownWindow()) != 0, Timeout);
-    }();
-    return window;
+    program_ = session_->startInTray(QStringLiteral(TINDALOR_BINARY), theme);
+    return program_ ? session_->showWindowFromTray(program_->processId()) : 0;
 }
 
 QImage TestDarkDesktop::pictureOnceReady(WindowId window,
@@ -164,14 +146,14 @@ QImage TestDarkDesktop::pictureOnceReady(WindowId window,
 void TestDarkDesktop::windowLooksAsOnALightDesktop()
 {
     const WindowId light = showWindow({});
-    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(light != 0);
     const QImage lightLook = pictureOnceReady(light, CaptionsAreDark);
     QVERIFY2(CaptionsAreDark(lightLook), qPrintable(DescribeCaptions(lightLook)));
     program_->terminate();
     QVERIFY(program_->waitForFinished(Timeout));
 
     const WindowId dark = showWindow(DarkTheme());
-    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(dark != 0);
     const QImage darkLook = pictureOnceReady(
         dark, [&](const QImage& picture) { return FirstDifference(picture, lightLook).isEmpty(); });
     QVERIFY2(CaptionsAreDark(darkLook), qPrintable(DescribeCaptions(darkLook)));
@@ -188,8 +170,7 @@ void TestDarkDesktop::windowLooksAsOnALightDesktop()
         }
         return WindowId(0);
     };
-    const QRect place = session_->geometry(icon);
-    session_->click(icon, {place.width() / 2, place.height() / 2}, 3);
+    session_->clickTrayIcon(program_->processId(), 3);
     QTRY_VERIFY_WITH_TIMEOUT(menuOf() != 0, Timeout);
     const QImage menu = pictureOnceReady(menuOf(), [](const QImage& picture) {
         return !picture.isNull() && MeanGrey(picture) < DarkGrey;

@@ -12,11 +12,10 @@
 namespace
 {
 
-constexpr int Timeout = 20000;
+constexpr int Timeout = DesktopSession::Timeout;
 // Qt's default double-click time, which the program runs with here.
 constexpr int DoubleClickTimeMs = 400;
-const QString WindowCaption = QStringLiteral("OLM' Desktop Tindalor");
-const QString ErrorBoxCaption = QStringLiteral("Tindalor");
+const QString Program = QStringLiteral(TINDALOR_BINARY);
 const QByteArray NewCardFile = QByteArrayLiteral(" \r\n");
 
 // Client positions of the reminder window's controls, by their centres.
@@ -24,11 +23,7 @@ constexpr QPoint IdField(150, 10);
 constexpr QPoint NoteEditor(200, 140);
 constexpr QPoint HideButton(57, 292);
 constexpr QPoint CreateButton(232, 293);
-
-QPoint CentreOf(const QRect& rect)
-{
-    return {rect.width() / 2, rect.height() / 2};
-}
+constexpr QPoint FirstEntry(500, 47);
 
 QByteArray ShortDate(const QDate& date)
 {
@@ -45,6 +40,7 @@ private slots:
     void cleanup();
     void startShowsOnlyTheTrayIcon();
     void leftClickShowsWindowAndCreateWritesCard();
+    void ctrlSSavesAndListMenuUndoes();
     void trayMenuShowsWindowAndCloses();
     void secondStartEndsQuietly();
     void signalsEndCleanly_data();
@@ -58,11 +54,9 @@ private slots:
 private:
     // The program's icon docked in the tray, or 0.
     WindowId trayIconOf(const QProcess& program) const;
-    // The program's mapped top-level window with this caption, or 0.
-    WindowId windowOf(const QProcess& program, const QString& caption) const;
-    // Starts the program and waits until it sits in the tray.
-    QProcess* startInTray(const QString& path = QStringLiteral(TINDALOR_BINARY));
-    void showWindowFromTray(const QProcess& program);
+    // The program's open popup menu: a window neither its icon nor the
+    // reminder window; or 0.
+    WindowId menuOf(const QProcess& program) const;
     // Starts a first copy in the tray, then a copy of the executable under
     // another name, and waits for the copy's start-up error box.
     QProcess* startCopyBesideFirst();
@@ -86,34 +80,21 @@ WindowId TestEndToEnd::trayIconOf(const QProcess& program) const
     return session_->trayIconOf(program.processId());
 }
 
-WindowId TestEndToEnd::windowOf(const QProcess& program, const QString& caption) const
+WindowId TestEndToEnd::menuOf(const QProcess& program) const
 {
-    return session_->topLevelWindow(program.processId(), caption);
-}
-
-QProcess* TestEndToEnd::startInTray(const QString& path)
-{
-    QProcess* program = session_->startProgram(path);
-    [&] {
-        QVERIFY(program->waitForStarted(Timeout));
-        QTRY_VERIFY_WITH_TIMEOUT(trayIconOf(*program) != 0, Timeout);
-    }();
-    return program;
-}
-
-void TestEndToEnd::showWindowFromTray(const QProcess& program)
-{
-    const WindowId icon = trayIconOf(program);
-    QVERIFY(icon != 0);
-    session_->click(icon, CentreOf(session_->geometry(icon)));
-    QTRY_VERIFY_WITH_TIMEOUT(windowOf(program, WindowCaption) != 0, Timeout);
+    for (const WindowId window : session_->visibleWindows(program.processId())) {
+        if (window != trayIconOf(program) &&
+            session_->windowName(window) != DesktopSession::WindowCaption)
+            return window;
+    }
+    return 0;
 }
 
 void TestEndToEnd::startShowsOnlyTheTrayIcon()
 {
     QVERIFY(session_->startTrayHost());
-    const QProcess* program = startInTray();
-    QVERIFY(!QTest::currentTestFailed());
+    const QProcess* program = session_->startInTray(Program);
+    QVERIFY(program);
 
     QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(), NewCardFile, Timeout);
     QCOMPARE(session_->visibleWindows(program->processId()), {trayIconOf(*program)});
@@ -122,14 +103,13 @@ void TestEndToEnd::startShowsOnlyTheTrayIcon()
 void TestEndToEnd::leftClickShowsWindowAndCreateWritesCard()
 {
     QVERIFY(session_->startTrayHost());
-    const QProcess* program = startInTray();
-    QVERIFY(!QTest::currentTestFailed());
+    const QProcess* program = session_->startInTray(Program);
+    QVERIFY(program);
     QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(), NewCardFile, Timeout);
     const QDate before = QDate::currentDate();
 
-    showWindowFromTray(*program);
-    QVERIFY(!QTest::currentTestFailed());
-    const WindowId window = windowOf(*program, WindowCaption);
+    const WindowId window = session_->showWindowFromTray(program->processId());
+    QVERIFY(window != 0);
     session_->click(window, IdField);
     session_->type(QStringLiteral("Anna"));
     session_->click(window, NoteEditor);
@@ -148,34 +128,53 @@ void TestEndToEnd::leftClickShowsWindowAndCreateWritesCard()
                              Timeout);
 }
 
+// A card's note changed and saved with Ctrl+S in the editor, then the save
+// taken back from the list's menu, whose last entry is the undo.
+void TestEndToEnd::ctrlSSavesAndListMenuUndoes()
+{
+    const QByteArray initial = NewCardFile + "[Anna] 1\r\nold\r\n\r\n[Bob] 2\r\nb\r\n";
+    QVERIFY(session_->writeCardFile(initial));
+    QVERIFY(session_->startTrayHost());
+    const QProcess* program = session_->startInTray(Program);
+    QVERIFY(program);
+    const WindowId window = session_->showWindowFromTray(program->processId());
+    QVERIFY(window != 0);
+
+    session_->click(window, FirstEntry);
+    session_->click(window, NoteEditor);
+    session_->key(QStringLiteral("ctrl+a"));
+    session_->type(QStringLiteral("new"));
+    session_->key(QStringLiteral("ctrl+s"));
+    QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(),
+                              NewCardFile + "[Anna] 1\r\nnew\r\n[Bob] 2\r\nb\r\n", Timeout);
+
+    session_->click(window, FirstEntry, 3);
+    QTRY_VERIFY_WITH_TIMEOUT(menuOf(*program) != 0, Timeout);
+    session_->key(QStringLiteral("Up"));
+    session_->key(QStringLiteral("Return"));
+    QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(), initial, Timeout);
+}
+
 void TestEndToEnd::trayMenuShowsWindowAndCloses()
 {
     QVERIFY(session_->startTrayHost());
-    QProcess* program = startInTray();
-    QVERIFY(!QTest::currentTestFailed());
-    const WindowId icon = trayIconOf(*program);
-    const auto menuOf = [&] {
-        for (const WindowId window : session_->visibleWindows(program->processId())) {
-            if (window != icon && session_->windowName(window) != WindowCaption)
-                return window;
-        }
-        return WindowId(0);
-    };
+    QProcess* program = session_->startInTray(Program);
+    QVERIFY(program);
 
-    session_->click(icon, CentreOf(session_->geometry(icon)), 3);
-    QTRY_VERIFY_WITH_TIMEOUT(menuOf() != 0, Timeout);
-    const QRect menu = session_->geometry(menuOf());
+    session_->clickTrayIcon(program->processId(), 3);
+    QTRY_VERIFY_WITH_TIMEOUT(menuOf(*program) != 0, Timeout);
+    const QRect menu = session_->geometry(menuOf(*program));
     const QPoint mouse = session_->mousePosition();
     QCOMPARE(menu.x() + menu.width(), mouse.x());
     QCOMPARE(menu.y(), mouse.y());
     session_->key(QStringLiteral("s"));
-    QTRY_VERIFY_WITH_TIMEOUT(windowOf(*program, WindowCaption) != 0, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(session_->reminderWindow(program->processId()) != 0, Timeout);
 
     // A person's next right click comes later than a double click's second
     // one would, which Qt takes for a double click and opens no menu with.
     QTest::qWait(DoubleClickTimeMs);
-    session_->click(icon, CentreOf(session_->geometry(icon)), 3);
-    QTRY_VERIFY_WITH_TIMEOUT(menuOf() != 0, Timeout);
+    session_->clickTrayIcon(program->processId(), 3);
+    QTRY_VERIFY_WITH_TIMEOUT(menuOf(*program) != 0, Timeout);
     session_->key(QStringLiteral("c"));
     QVERIFY(program->waitForFinished(Timeout));
     QCOMPARE(program->exitStatus(), QProcess::NormalExit);
@@ -185,12 +184,12 @@ void TestEndToEnd::trayMenuShowsWindowAndCloses()
 void TestEndToEnd::secondStartEndsQuietly()
 {
     QVERIFY(session_->startTrayHost());
-    const QProcess* first = startInTray();
-    QVERIFY(!QTest::currentTestFailed());
+    const QProcess* first = session_->startInTray(Program);
+    QVERIFY(first);
     QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(), NewCardFile, Timeout);
     const WindowId firstIcon = trayIconOf(*first);
 
-    QProcess* second = session_->startProgram(QStringLiteral(TINDALOR_BINARY));
+    QProcess* second = session_->startProgram(Program);
     QVERIFY(second->waitForFinished(Timeout));
     QCOMPARE(second->exitStatus(), QProcess::NormalExit);
     QCOMPARE(second->exitCode(), 0);
@@ -214,10 +213,9 @@ void TestEndToEnd::signalsEndCleanly()
 {
     QFETCH(int, signalNumber);
     QVERIFY(session_->startTrayHost());
-    QProcess* program = startInTray();
-    QVERIFY(!QTest::currentTestFailed());
-    showWindowFromTray(*program);
-    QVERIFY(!QTest::currentTestFailed());
+    QProcess* program = session_->startInTray(Program);
+    QVERIFY(program);
+    QVERIFY(session_->showWindowFromTray(program->processId()) != 0);
 
     QCOMPARE(kill(static_cast<pid_t>(program->processId()), signalNumber), 0);
     QVERIFY(program->waitForFinished(Timeout));
@@ -225,7 +223,7 @@ void TestEndToEnd::signalsEndCleanly()
     QCOMPARE(program->exitCode(), 0);
 
     // The lock went with it: the next start is a first copy again.
-    startInTray();
+    QVERIFY(session_->startInTray(Program));
 }
 
 QProcess* TestEndToEnd::startCopyBesideFirst()
@@ -233,16 +231,15 @@ QProcess* TestEndToEnd::startCopyBesideFirst()
     QProcess* copy = nullptr;
     [&] {
         QVERIFY(session_->startTrayHost());
-        startInTray();
-        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(session_->startInTray(Program));
         QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(), NewCardFile, Timeout);
         const QString copyPath = session_->folder() + QStringLiteral("/reminder");
-        QVERIFY(QFile::copy(QStringLiteral(TINDALOR_BINARY), copyPath));
+        QVERIFY(QFile::copy(Program, copyPath));
 
         // Start-up raises no box but a card-file error's. The text of a box
         // cannot be read from outside; the window's tests check it.
         copy = session_->startProgram(copyPath);
-        QTRY_VERIFY_WITH_TIMEOUT(windowOf(*copy, ErrorBoxCaption) != 0, Timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(session_->errorBox(copy->processId()) != 0, Timeout);
     }();
     return copy;
 }
@@ -252,7 +249,7 @@ void TestEndToEnd::copyUnderAnotherNameCannotUseCardFile()
     const QProcess* copy = startCopyBesideFirst();
     QVERIFY(!QTest::currentTestFailed());
     session_->key(QStringLiteral("Return"));
-    QTRY_COMPARE_WITH_TIMEOUT(windowOf(*copy, ErrorBoxCaption), WindowId(0), Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(session_->errorBox(copy->processId()), WindowId(0), Timeout);
 
     QTRY_VERIFY_WITH_TIMEOUT(trayIconOf(*copy) != 0, Timeout);
     QCOMPARE(copy->state(), QProcess::Running);
@@ -273,8 +270,8 @@ void TestEndToEnd::signalDuringStartUpErrorBoxEndsProgram()
 void TestEndToEnd::restartedTrayHostGetsIconBack()
 {
     QVERIFY(session_->startTrayHost());
-    const QProcess* program = startInTray();
-    QVERIFY(!QTest::currentTestFailed());
+    const QProcess* program = session_->startInTray(Program);
+    QVERIFY(program);
 
     session_->stopTrayHost();
     QTRY_COMPARE_WITH_TIMEOUT(trayIconOf(*program), WindowId(0), Timeout);
@@ -285,14 +282,14 @@ void TestEndToEnd::restartedTrayHostGetsIconBack()
 
 void TestEndToEnd::withoutTrayHostWindowIsShown()
 {
-    QProcess* program = session_->startProgram(QStringLiteral(TINDALOR_BINARY));
-    QTRY_VERIFY_WITH_TIMEOUT(windowOf(*program, WindowCaption) != 0, Timeout);
+    QProcess* program = session_->startProgram(Program);
+    QTRY_VERIFY_WITH_TIMEOUT(session_->reminderWindow(program->processId()) != 0, Timeout);
     QByteArray errors;
     QTRY_VERIFY_WITH_TIMEOUT(
         (errors += program->readAllStandardError()).contains("no notification area"), Timeout);
 
     // Nothing could bring a hidden window back, so hiding it ends the program.
-    session_->click(windowOf(*program, WindowCaption), HideButton);
+    session_->click(session_->reminderWindow(program->processId()), HideButton);
     QVERIFY(program->waitForFinished(Timeout));
     QCOMPARE(program->exitStatus(), QProcess::NormalExit);
     QCOMPARE(program->exitCode(), 0);
@@ -301,8 +298,8 @@ void TestEndToEnd::withoutTrayHostWindowIsShown()
 void TestEndToEnd::lostDisplayEndsProgramAndFreesLock()
 {
     QVERIFY(session_->startTrayHost());
-    QProcess* program = startInTray();
-    QVERIFY(!QTest::currentTestFailed());
+    QProcess* program = session_->startInTray(Program);
+    QVERIFY(program);
 
     session_->stopTrayHost();
     session_->stopDisplay();
@@ -310,7 +307,7 @@ void TestEndToEnd::lostDisplayEndsProgramAndFreesLock()
 
     QVERIFY(session_->startDisplay());
     QVERIFY(session_->startTrayHost());
-    startInTray();
+    QVERIFY(session_->startInTray(Program));
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

@@ -2,7 +2,6 @@
 #include "DesktopSession.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -22,9 +21,7 @@
 // reader reads it.
 namespace
 {
-constexpr int Timeout = 20000;
-const QString WindowCaption = QStringLiteral("OLM' Desktop Tindalor");
-const QString ErrorBoxCaption = QStringLiteral("Tindalor");
+constexpr int Timeout = DesktopSession::Timeout;
 const QString Editor = QStringLiteral("Your Reminder");
 const QByteArray TwoCards = " \r\n"
                             "[Anna] 2001/05/14\r\n"
@@ -104,15 +101,6 @@ QString OwnMountNamespace()
         return LastError();
     return {};
 }
-
-// One object as the reader reports it, with the caption of the window it is in.
-struct Found {
-    QString window;
-    QString role;
-    QString name;
-    bool selected = false;
-    QString text;
-};
 } // namespace
 
 class TestReadOnlyDisk final : public QObject
@@ -127,7 +115,7 @@ private slots:
 
 private:
     // Every object the reader finds in the program's windows.
-    QList<Found> read() const;
+    QList<AccessibleObject> read() const;
     QString editorText() const;
     QStringList chosenEntries() const;
     QStringList errorBoxTexts() const;
@@ -147,27 +135,16 @@ void TestReadOnlyDisk::cleanup()
     bus_.reset();
 }
 
-QList<Found> TestReadOnlyDisk::read() const
+QList<AccessibleObject> TestReadOnlyDisk::read() const
 {
-    const QString output =
-        bus_->readTree(program_->processId(), session_->folder(), {"--contents"});
-    QList<Found> found;
-    QString window;
-    for (const QString& line : output.split('\n', Qt::SkipEmptyParts)) {
-        const QStringList fields = line.split('\t');
-        if (fields.size() != 7)
-            continue;
-        if (fields[0] == "0")
-            window = fields[2];
-        found.append({window, fields[1], fields[2], fields[5] == "selected", fields[6]});
-    }
-    return found;
+    return bus_->read(program_->processId(), session_->folder());
 }
 
 QString TestReadOnlyDisk::editorText() const
 {
-    for (const Found& node : read()) {
-        if (node.window == WindowCaption && node.role == "text" && node.name == Editor)
+    for (const AccessibleObject& node : read()) {
+        if (node.window == DesktopSession::WindowCaption && node.role == "text" &&
+            node.name == Editor)
             return node.text;
     }
     return "(no editor)";
@@ -176,8 +153,9 @@ QString TestReadOnlyDisk::editorText() const
 QStringList TestReadOnlyDisk::chosenEntries() const
 {
     QStringList chosen;
-    for (const Found& node : read()) {
-        if (node.window == WindowCaption && node.role == "list item" && node.selected)
+    for (const AccessibleObject& node : read()) {
+        if (node.window == DesktopSession::WindowCaption && node.role == "list item" &&
+            node.selected)
             chosen << node.name;
     }
     return chosen;
@@ -186,8 +164,9 @@ QStringList TestReadOnlyDisk::chosenEntries() const
 QStringList TestReadOnlyDisk::errorBoxTexts() const
 {
     QStringList texts;
-    for (const Found& node : read()) {
-        if (node.window == ErrorBoxCaption && node.role == "label" && !node.name.isEmpty())
+    for (const AccessibleObject& node : read()) {
+        if (node.window == DesktopSession::ErrorBoxCaption && node.role == "label" &&
+            !node.name.isEmpty())
             texts << node.name;
     }
     return texts;
@@ -201,11 +180,7 @@ void TestReadOnlyDisk::refusedDeleteLeavesChosenCardToReadAgain()
         QSKIP(qPrintable("cannot have a mount namespace of the test's own: " + noNamespace_));
     session_ = std::make_unique<DesktopSession>();
     const QString folder = QFileInfo(session_->cardFile()).path();
-    QVERIFY(QDir().mkpath(folder));
-    QFile file(session_->cardFile());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(TwoCards), TwoCards.size());
-    file.close();
+    QVERIFY(session_->writeCardFile(TwoCards));
     mount_ = std::make_unique<ReadOnlyMount>(folder);
     const QString refused = mount_->make();
     if (!refused.isEmpty())
@@ -216,13 +191,11 @@ void TestReadOnlyDisk::refusedDeleteLeavesChosenCardToReadAgain()
     QVERIFY2(bus_->startFor(*session_), "the accessibility bus did not start (scripts/deps "
                                         "--test installs dbus-daemon and at-spi2-core)");
     QVERIFY(session_->startTrayHost());
-    program_ = session_->startProgram(TINDALOR_BINARY);
-    QVERIFY(program_->waitForStarted(Timeout));
+    program_ = session_->startInTray(TINDALOR_BINARY);
+    QVERIFY(program_);
     const qint64 pid = program_->processId();
-    QTRY_VERIFY_WITH_TIMEOUT(session_->trayIconOf(pid) != 0, Timeout);
-    session_->clickTrayIcon(pid);
-    QTRY_VERIFY_WITH_TIMEOUT(session_->topLevelWindow(pid, WindowCaption) != 0, Timeout);
-    const WindowId window = session_->topLevelWindow(pid, WindowCaption);
+    const WindowId window = session_->showWindowFromTray(pid);
+    QVERIFY(window != 0);
     // The bridge publishes the window a moment after it is mapped.
     const auto readEditor = [this] { return editorText(); };
     QCOMPARE(ReadUntil(readEditor, QString()), QString());
@@ -232,11 +205,11 @@ void TestReadOnlyDisk::refusedDeleteLeavesChosenCardToReadAgain()
     QCOMPARE(chosenEntries(), QStringList{SecondCard});
 
     session_->click(window, DeleteButton);
-    QTRY_VERIFY_WITH_TIMEOUT(session_->topLevelWindow(pid, ErrorBoxCaption) != 0, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(session_->errorBox(pid) != 0, Timeout);
     const QStringList refusal{"File access denied."};
     QCOMPARE(ReadUntil([this] { return errorBoxTexts(); }, refusal), refusal);
     session_->key("Return");
-    QTRY_COMPARE_WITH_TIMEOUT(session_->topLevelWindow(pid, ErrorBoxCaption), WindowId(0), Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(session_->errorBox(pid), WindowId(0), Timeout);
 
     QCOMPARE(editorText(), QString());
     QCOMPARE(chosenEntries(), QStringList{SecondCard});

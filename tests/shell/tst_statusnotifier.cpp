@@ -14,15 +14,14 @@
 namespace
 {
 
-constexpr int Timeout = 20000;
+constexpr int Timeout = DesktopSession::Timeout;
 // The program waits this long for a tray to appear before it shows its
 // window instead; a second more lets that decision show.
 constexpr int TrayHostGraceMs = 3000 + 1000;
-const QString WindowCaption = QStringLiteral("OLM' Desktop Tindalor");
 
 // The labels of a menu's entries, each with its mnemonic mark, as a host
 // reads them; "-" for a separator.
-QStringList labelsOf(const QList<TrayMenuEntry>& entries)
+QStringList LabelsOf(const QList<TrayMenuEntry>& entries)
 {
     QStringList labels;
     for (const TrayMenuEntry& entry : entries)
@@ -30,7 +29,7 @@ QStringList labelsOf(const QList<TrayMenuEntry>& entries)
     return labels;
 }
 
-int idOf(const QList<TrayMenuEntry>& entries, const QString& label)
+int IdOf(const QList<TrayMenuEntry>& entries, const QString& label)
 {
     const auto entry = std::find_if(entries.cbegin(), entries.cend(),
                                     [&](const TrayMenuEntry& e) { return e.label == label; });
@@ -59,7 +58,6 @@ private:
     // is the one the watcher holds.
     QProcess* startWithItem(const QProcessEnvironment& overrides = {});
     TrayItem item() const;
-    WindowId windowOf(const QProcess& program) const;
 
     std::unique_ptr<DesktopSession> session_;
     std::unique_ptr<StatusNotifierHost> host_;
@@ -98,11 +96,6 @@ TrayItem TestStatusNotifier::item() const
     return TrayItem(host_->bus(), host_->registeredItems().value(0));
 }
 
-WindowId TestStatusNotifier::windowOf(const QProcess& program) const
-{
-    return session_->topLevelWindow(program.processId(), WindowCaption);
-}
-
 void TestStatusNotifier::itemCarriesIconTooltipAndMenu()
 {
     QProcess* program = startWithItem();
@@ -121,7 +114,7 @@ void TestStatusNotifier::itemCarriesIconTooltipAndMenu()
     // Without an exported menu the path is "/NO_DBUSMENU", which no host can read.
     QVERIFY(tray.menuPath() != QStringLiteral("/NO_DBUSMENU"));
     const QList<TrayMenuEntry> entries = tray.menuEntries();
-    QCOMPARE(labelsOf(entries), (QStringList{QStringLiteral("_Show Form"), QStringLiteral("-"),
+    QCOMPARE(LabelsOf(entries), (QStringList{QStringLiteral("_Show Form"), QStringLiteral("-"),
                                              QStringLiteral("-"), QStringLiteral("_Close")}));
     for (const TrayMenuEntry& entry : entries) {
         QVERIFY2(entry.visible, qPrintable(entry.label));
@@ -148,13 +141,13 @@ void TestStatusNotifier::itemShowsWindow()
     const QProcess* program = startWithItem();
     QVERIFY(!QTest::currentTestFailed());
     const TrayItem tray = item();
-    QCOMPARE(windowOf(*program), WindowId(0));
+    QCOMPARE(session_->reminderWindow(program->processId()), WindowId(0));
 
     if (fromMenu)
-        QVERIFY(tray.clickMenuEntry(idOf(tray.menuEntries(), QStringLiteral("_Show Form"))));
+        QVERIFY(tray.clickMenuEntry(IdOf(tray.menuEntries(), QStringLiteral("_Show Form"))));
     else
         QVERIFY(tray.activate());
-    QTRY_VERIFY_WITH_TIMEOUT(windowOf(*program) != 0, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(session_->reminderWindow(program->processId()) != 0, Timeout);
 }
 
 void TestStatusNotifier::closeEntryEndsProgram()
@@ -163,7 +156,7 @@ void TestStatusNotifier::closeEntryEndsProgram()
     QVERIFY(!QTest::currentTestFailed());
     const TrayItem tray = item();
 
-    QVERIFY(tray.clickMenuEntry(idOf(tray.menuEntries(), QStringLiteral("_Close"))));
+    QVERIFY(tray.clickMenuEntry(IdOf(tray.menuEntries(), QStringLiteral("_Close"))));
     QVERIFY(program->waitForFinished(Timeout));
     QCOMPARE(program->exitStatus(), QProcess::NormalExit);
     QCOMPARE(program->exitCode(), 0);
@@ -195,9 +188,9 @@ void TestStatusNotifier::restartedHostGetsItemBack()
     QVERIFY(host_->startPanel());
     QTRY_COMPARE_WITH_TIMEOUT(host_->registeredItems().size(), 1, Timeout);
     const TrayItem tray = item();
-    QCOMPARE(labelsOf(tray.menuEntries()).size(), 4);
+    QCOMPARE(LabelsOf(tray.menuEntries()).size(), 4);
     QVERIFY(tray.activate());
-    QTRY_VERIFY_WITH_TIMEOUT(windowOf(*program) != 0, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(session_->reminderWindow(program->processId()) != 0, Timeout);
 }
 
 void TestStatusNotifier::waylandSessionRunsThroughX()
@@ -213,14 +206,14 @@ void TestStatusNotifier::waylandSessionRunsThroughX()
     QVERIFY(!QTest::currentTestFailed());
 
     QVERIFY(item().activate());
-    QTRY_VERIFY_WITH_TIMEOUT(windowOf(*program) != 0, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(session_->reminderWindow(program->processId()) != 0, Timeout);
 }
 
 void TestStatusNotifier::withoutEitherTrayWindowIsShown()
 {
     // A session bus with no watcher on it, and no XEmbed tray on the display.
     QProcess* program = session_->startProgram(QStringLiteral(TINDALOR_BINARY));
-    QTRY_VERIFY_WITH_TIMEOUT(windowOf(*program) != 0, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(session_->reminderWindow(program->processId()) != 0, Timeout);
     QByteArray errors;
     QTRY_VERIFY_WITH_TIMEOUT(
         (errors += program->readAllStandardError()).contains("no notification area"), Timeout);

@@ -6,23 +6,17 @@
 #include "InOutError.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 void CardFolder::write(const QByteArray& bytes) const
 {
-    if (bytes.isNull())
+    if (bytes == NoCardFile)
         return;
-    if (!QDir(dir_.path()).mkpath(QStringLiteral("olm/tindalor")))
+    if (!QDir().mkpath(programFolder()))
         qFatal("cannot make the program folder");
     WriteFileBytes(cardPath(), bytes);
-}
-
-QByteArray CardFolder::bytes() const
-{
-    return QFile::exists(cardPath()) ? FileBytes(cardPath()) : QByteArray();
 }
 
 QStringList CardFolder::entries() const
@@ -72,13 +66,10 @@ void Perform(CardStore& store, const Call& call, QList<QByteArray>& out)
     case Call::Routine::Open:
         store.OpenCardFile([&](const std::string& header) { out << toBytes(header); });
         return;
-    case Call::Routine::Add: {
-        std::vector<std::string> note;
-        for (const QByteArray& line : call.note)
-            note.push_back(line.toStdString());
-        out << toBytes(store.AddCard(call.target.toStdString(), call.date.toStdString(), note));
+    case Call::Routine::Add:
+        out << toBytes(
+            store.AddCard(call.target.toStdString(), call.date.toStdString(), StdLines(call.note)));
         return;
-    }
     case Call::Routine::Read: {
         bool started = false;
         store.ReadCardBody(
@@ -107,7 +98,20 @@ void Perform(CardStore& store, const Call& call, QList<QByteArray>& out)
             throw InOutError(restored.unsyncedError);
         return;
     }
+    case Call::Routine::Save:
+        if (store.SaveCard(static_cast<std::size_t>(call.place), call.target.toStdString(),
+                           StdLines(call.note)))
+            out << "saved";
+        return;
     }
+}
+
+std::vector<std::string> StdLines(const QList<QByteArray>& lines)
+{
+    std::vector<std::string> converted;
+    for (const QByteArray& line : lines)
+        converted.push_back(line.toStdString());
+    return converted;
 }
 
 QByteArray Lines(std::initializer_list<const char*> lines)

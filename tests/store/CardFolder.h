@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CardFilePath.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMetaType>
@@ -7,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <string>
+#include <vector>
 
 class CardStore;
 
@@ -15,15 +18,15 @@ class CardFolder final
 {
 public:
     std::string data() const { return dir_.path().toStdString(); }
-    QString programFolder() const { return dir_.filePath(QStringLiteral("olm/tindalor")); }
-    QString cardPath() const { return dir_.filePath(QStringLiteral("olm/tindalor/cards.txt")); }
+    QString programFolder() const { return ProgramFolder(dir_.path()); }
+    QString cardPath() const { return CardFilePath(dir_.path()); }
     QString path(const QString& name) const { return dir_.filePath(name); }
 
-    // Makes the folders and a card file of these bytes; null bytes make
+    // Makes the folders and a card file of these bytes; NoCardFile makes
     // nothing at all.
     void write(const QByteArray& bytes) const;
-    // The card file's bytes; null when there is none.
-    QByteArray bytes() const;
+    // The card file's bytes, or NoCardFile.
+    QByteArray bytes() const { return ReadCardFile(dir_.path()); }
     // The names in the program folder.
     QStringList entries() const;
     // What a fresh store on this folder lists.
@@ -41,12 +44,13 @@ struct Removed {
 
 // One card routine with its arguments.
 struct Call {
-    enum class Routine { Open, Add, Read, Delete, Restore };
+    enum class Routine { Open, Add, Read, Delete, Restore, Save };
     Routine routine = Routine::Open;
-    QByteArray target; // the header to read or delete, or the ID to add
+    QByteArray target; // the header to read, delete or save, or the ID to add
     QByteArray date;
     QList<QByteArray> note;
     QList<Removed> restored;
+    qsizetype place = 0; // the saved card's place in the card list
 
     static Call Open() { return {}; }
     static Call Add(const QByteArray& id, const QByteArray& date, const QList<QByteArray>& note)
@@ -59,6 +63,10 @@ struct Call {
     {
         return {Routine::Restore, {}, {}, {}, cards};
     }
+    static Call Save(qsizetype place, const QByteArray& header, const QList<QByteArray>& note)
+    {
+        return {Routine::Save, header, {}, note, {}, place};
+    }
 };
 Q_DECLARE_METATYPE(Call)
 
@@ -68,7 +76,8 @@ void OpenFirst(CardStore& store, const Call& call);
 
 // Runs call on store, appending what it hands out to out as it comes: the
 // listed headers, the added header, the body lines, the removed positions in
-// decimal, or the places of the restored cards in decimal. A body line handed
+// decimal, the places of the restored cards in decimal, or "saved" when a
+// save wrote the file. A body line handed
 // out before the start notice shows as "(before start)".
 void Perform(CardStore& store, const Call& call, QList<QByteArray>& out);
 
@@ -77,6 +86,9 @@ void Perform(CardStore& store, const Call& call, QList<QByteArray>& out);
 // (FaultSeam::ExitStatus when it was ended, 0 when the call got through),
 // or -1 when it ended some other way.
 int StatusOfCallEndedAt(const std::string& dataFolder, const Call& call, long n);
+
+// Lines as the store takes them.
+std::vector<std::string> StdLines(const QList<QByteArray>& lines);
 
 // File bytes as lines, each ending with CR LF.
 QByteArray Lines(std::initializer_list<const char*> lines);

@@ -6,6 +6,7 @@
 //   card_store_process [--as-nobody] <data folder> read <header>
 //   card_store_process [--as-nobody] <data folder> delete <header>
 //   card_store_process [--as-nobody] <data folder> add <id> <date> <note line>...
+//   card_store_process [--as-nobody] <data folder> save <place> <header> <note line>...
 //   card_store_process [--as-nobody] <data folder> hold
 //
 // Every command first opens the card file, like the program at its start,
@@ -81,6 +82,9 @@ int Run(const std::string& dataFolder, const std::string& command, char** args, 
         store.DeleteCard(args[0]);
     } else if (command == "add" && argCount >= 2) {
         store.AddCard(args[0], args[1], std::vector<std::string>(args + 2, args + argCount));
+    } else if (command == "save" && argCount >= 2) {
+        store.SaveCard(std::stoul(args[0]), args[1],
+                       std::vector<std::string>(args + 2, args + argCount));
     } else if (command != "open") {
         std::fprintf(stderr, "unknown command %s\n", command.c_str());
         return 2;

@@ -62,6 +62,11 @@ QStringList StoreProcess::argumentsFor(const CardFolder& folder, const Call& cal
     case Call::Routine::Restore:
         // Its cards come from a deletion in the same run: none to pass on.
         qFatal("a store process cannot be asked to restore cards");
+    case Call::Routine::Save:
+        words << QStringLiteral("save") << QString::number(call.place) << Word(call.target);
+        for (const QByteArray& line : call.note)
+            words << Word(line);
+        break;
     }
     return words;
 }

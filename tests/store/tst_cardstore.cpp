@@ -50,6 +50,15 @@ private:
     std::unique_ptr<CardFolder> folder_;
     mode_t previousUmask_ = 0;
 
+    // A store on a card file of these bytes, opened as the program opens it.
+    std::unique_ptr<CardStore> openedOn(const QByteArray& bytes) const
+    {
+        folder_->write(bytes);
+        auto store = std::make_unique<CardStore>(folder_->data());
+        store->OpenCardFile([](const std::string&) {});
+        return store;
+    }
+
 private slots:
     // The usual umask, which would let every user read what the program
     // makes unless it asks for less.
@@ -75,7 +84,7 @@ private slots:
         const L sampleCards{"[Anna] 2001/05/14", "[Bob] 2001/05/15"};
 
         QTest::newRow("open: first start writes the filler line")
-            << QByteArray() << Call::Open() << QByteArray(" \r\n") << L{} << L{};
+            << NoCardFile << Call::Open() << QByteArray(" \r\n") << L{} << L{};
         QTest::newRow("open: lines beginning with [ are listed")
             << sample << Call::Open() << sample << sampleCards << sampleCards;
         QTest::newRow("open: x[y] is not listed")
@@ -107,7 +116,7 @@ private slots:
             << Lines({"[\xe9t\xe9] 1", "\xff\xfe"}) << L{"[\xe9t\xe9] 1"} << L{"[\xe9t\xe9] 1"};
 
         QTest::newRow("add: to a new file")
-            << QByteArray()
+            << NoCardFile
             << Call::Add("Anna", "2001/05/14", {"Call about the car", "Bring the papers"})
             << Lines({" ", "[Anna] 2001/05/14", "Call about the car", "Bring the papers"})
             << L{"[Anna] 2001/05/14"} << L{"[Anna] 2001/05/14"};
@@ -257,63 +266,107 @@ private slots:
                  QStringList({QStringLiteral("cards.txt"), QStringLiteral("cards.txt.lock")}));
     }
 
-    // A deletion gives its cards back; putting them back, undoing the latest
-    // deletion first, leaves the lines as they were. Each row deletes the
-    // headers in turn, then restores the deletions named by their index.
+    // A deletion gives its cards back. Taken back while the file is as the
+    // deletion left it, the file gets every byte back, the lines the
+    // deletion dropped elsewhere too; once something else changed it, each
+    // card goes back to its place and the dropped lines stay dropped. Each
+    // row deletes the headers in turn, lets another program write the file
+    // anew (unless meanwhile is NoCardFile), then restores the deletions
+    // named by their index.
     void restoringPutsDeletedCardsBack_data()
     {
         QTest::addColumn<QByteArray>("initial");
         QTest::addColumn<L>("deletes");
+        QTest::addColumn<QByteArray>("meanwhile");
         QTest::addColumn<QList<int>>("restores");
         QTest::addColumn<QByteArray>("expected");
         QTest::addColumn<L>("places");
 
+        const QByteArray untouched = NoCardFile;
         const QByteArray threeCards = Lines({"[A] 1", "a1", "a2", "[B] 2", "b", "[C] 3", "c"});
         QTest::newRow("the first card")
-            << threeCards << L{"[A] 1"} << QList<int>{0} << threeCards << L{"0"};
+            << threeCards << L{"[A] 1"} << untouched << QList<int>{0} << threeCards << L{"0"};
         QTest::newRow("a middle card")
-            << threeCards << L{"[B] 2"} << QList<int>{0} << threeCards << L{"1"};
+            << threeCards << L{"[B] 2"} << untouched << QList<int>{0} << threeCards << L{"1"};
         QTest::newRow("the last card")
-            << threeCards << L{"[C] 3"} << QList<int>{0} << threeCards << L{"2"};
+            << threeCards << L{"[C] 3"} << untouched << QList<int>{0} << threeCards << L{"2"};
         QTest::newRow("two deletions, latest first")
-            << threeCards << L{"[B] 2", "[A] 1"} << QList<int>{1, 0} << threeCards << L{"0", "1"};
+            << threeCards << L{"[B] 2", "[A] 1"} << untouched << QList<int>{1, 0} << threeCards
+            << L{"0", "1"};
         QTest::newRow("identical headers apart go back to both places")
-            << Lines({"[A] 1", "x", "[B] 2", "b", "[A] 1", "y"}) << L{"[A] 1"} << QList<int>{0}
-            << Lines({"[A] 1", "x", "[B] 2", "b", "[A] 1", "y"}) << L{"0", "2"};
+            << Lines({"[A] 1", "x", "[B] 2", "b", "[A] 1", "y"}) << L{"[A] 1"} << untouched
+            << QList<int>{0} << Lines({"[A] 1", "x", "[B] 2", "b", "[A] 1", "y"}) << L{"0", "2"};
         QTest::newRow("the card's own empty and single-space lines come back")
-            << Lines({"[A] 1", "a", "[B] 2", "", " ", "b"}) << L{"[B] 2"} << QList<int>{0}
-            << Lines({"[A] 1", "a", "[B] 2", "", " ", "b"}) << L{"1"};
+            << Lines({"[A] 1", "a", "[B] 2", "", " ", "b"}) << L{"[B] 2"} << untouched
+            << QList<int>{0} << Lines({"[A] 1", "a", "[B] 2", "", " ", "b"}) << L{"1"};
         QTest::newRow("a header that was the last line comes back alone")
-            << Lines({"[A] 1", "a", "[B] 2"}) << L{"[B] 2"} << QList<int>{0}
+            << Lines({"[A] 1", "a", "[B] 2"}) << L{"[B] 2"} << untouched << QList<int>{0}
             << Lines({"[A] 1", "a", "[B] 2"}) << L{"1"};
-        QTest::newRow("a last line without its end comes back with one")
-            << QByteArray("[A] 1\r\na\r\n[B] 2\r\nb") << L{"[B] 2"} << QList<int>{0}
-            << Lines({"[A] 1", "a", "[B] 2", "b"}) << L{"1"};
+        QTest::newRow("a last line without its end comes back as it was")
+            << QByteArray("[A] 1\r\na\r\n[B] 2\r\nb") << L{"[B] 2"} << untouched << QList<int>{0}
+            << QByteArray("[A] 1\r\na\r\n[B] 2\r\nb") << L{"1"};
         QTest::newRow("bytes of any encoding")
-            << Lines({"[\xe9] 1", "\xff\x01", "[B] 2"}) << L{"[\xe9] 1"} << QList<int>{0}
-            << Lines({"[\xe9] 1", "\xff\x01", "[B] 2"}) << L{"0"};
+            << Lines({"[\xe9] 1", "\xff\x01", "[B] 2"}) << L{"[\xe9] 1"} << untouched
+            << QList<int>{0} << Lines({"[\xe9] 1", "\xff\x01", "[B] 2"}) << L{"0"};
+        QTest::newRow("into an emptied file") << Lines({"[A] 1", "a"}) << L{"[A] 1"} << untouched
+                                              << QList<int>{0} << Lines({"[A] 1", "a"}) << L{"0"};
+        QTest::newRow("a card before a body line with [ comes back before it")
+            << Lines({"[A] 1", "a", "x[y]", "z", "[B] 2"}) << L{"[A] 1"} << untouched
+            << QList<int>{0} << Lines({"[A] 1", "a", "x[y]", "z", "[B] 2"}) << L{"0"};
+        QTest::newRow("a new file's filler line comes back")
+            << Lines({" ", "[A] 1", "a", "[B] 2", "b"}) << L{"[A] 1"} << untouched << QList<int>{0}
+            << Lines({" ", "[A] 1", "a", "[B] 2", "b"}) << L{"0"};
+        QTest::newRow("empty lines in other cards' bodies come back")
+            << Lines({" ", "[A] 1", "", " ", "a", "[B] 2", "b", "[C] 3", "c", ""}) << L{"[B] 2"}
+            << untouched << QList<int>{0}
+            << Lines({" ", "[A] 1", "", " ", "a", "[B] 2", "b", "[C] 3", "c", ""}) << L{"1"};
+        QTest::newRow("LF-only lines come back as they were")
+            << QByteArray("[A] 1\r\nx\ny\n\r\n[B] 2\nb\n") << L{"[A] 1"} << untouched
+            << QList<int>{0} << QByteArray("[A] 1\r\nx\ny\n\r\n[B] 2\nb\n") << L{"0"};
+        QTest::newRow("lone CR line ends and what Ctrl-Z hid come back")
+            << QByteArray("[A] 1\ra\r[B] 2\rb\x1a[C] 3\r\n") << L{"[B] 2"} << untouched
+            << QList<int>{0} << QByteArray("[A] 1\ra\r[B] 2\rb\x1a[C] 3\r\n") << L{"1"};
+        QTest::newRow("twins, two deletions, latest first")
+            << Lines({" ", "[A] 1", "a", "", "[A] 1", "b", "[B] 2"}) << L{"[A] 1", "[B] 2"}
+            << untouched << QList<int>{1, 0}
+            << Lines({" ", "[A] 1", "a", "", "[A] 1", "b", "[B] 2"}) << L{"1", "0"};
+
+        // The file changed by this run since: its own later deletion.
         QTest::newRow("the file shrank meanwhile: the card goes at the end")
-            << threeCards << L{"[C] 3", "[B] 2"} << QList<int>{0}
+            << threeCards << L{"[C] 3", "[B] 2"} << untouched << QList<int>{0}
             << Lines({"[A] 1", "a1", "a2", "[C] 3", "c"}) << L{"1"};
         QTest::newRow("taken back in the other order")
-            << threeCards << L{"[A] 1", "[B] 2"} << QList<int>{0, 1}
+            << threeCards << L{"[A] 1", "[B] 2"} << untouched << QList<int>{0, 1}
             << Lines({"[B] 2", "b", "[A] 1", "a1", "a2", "[C] 3", "c"}) << L{"0", "0"};
-        QTest::newRow("into an emptied file") << Lines({"[A] 1", "a"}) << L{"[A] 1"}
-                                              << QList<int>{0} << Lines({"[A] 1", "a"}) << L{"0"};
-        QTest::newRow("a card goes before the header at its place")
-            << Lines({"[A] 1", "a", "x[y]", "z", "[B] 2"}) << L{"[A] 1"} << QList<int>{0}
-            << Lines({"x[y]", "z", "[A] 1", "a", "[B] 2"}) << L{"0"};
-        QTest::newRow("lines dropped by the deletion stay dropped")
-            << Lines({" ", "[A] 1", "a", "", "[B] 2", "b"}) << L{"[B] 2"} << QList<int>{0}
-            << Lines({"[A] 1", "a", "[B] 2", "b"}) << L{"1"};
         QTest::newRow("nothing deleted, nothing to put back")
-            << Lines({"[A] 1", "a"}) << L{"[Z] 9"} << QList<int>{0} << Lines({"[A] 1", "a"}) << L{};
+            << Lines({"[A] 1", "a"}) << L{"[Z] 9"} << untouched << QList<int>{0}
+            << Lines({"[A] 1", "a"}) << L{};
+
+        // Another program wrote the file between the deletion and the undo.
+        QTest::newRow("changed meanwhile: the card goes before the header at its place")
+            << Lines({"[A] 1", "a", "x[y]", "z", "[B] 2"}) << L{"[A] 1"}
+            << Lines({"x[y]", "z", "[B] 2", "[Z] 9"}) << QList<int>{0}
+            << Lines({"x[y]", "z", "[A] 1", "a", "[B] 2", "[Z] 9"}) << L{"0"};
+        QTest::newRow("changed meanwhile: lines dropped elsewhere stay dropped")
+            << Lines({" ", "[A] 1", "a", "", "[B] 2", "b"}) << L{"[B] 2"}
+            << Lines({"[A] 1", "a", "[Z] 9", "z"}) << QList<int>{0}
+            << Lines({"[A] 1", "a", "[B] 2", "b", "[Z] 9", "z"}) << L{"1"};
+        QTest::newRow("changed meanwhile: a last line without its end comes back with one")
+            << QByteArray("[A] 1\r\na\r\n[B] 2\r\nb") << L{"[B] 2"} << Lines({"[A] 1", "x"})
+            << QList<int>{0} << Lines({"[A] 1", "x", "[B] 2", "b"}) << L{"1"};
+        QTest::newRow("changed meanwhile, to the same length")
+            << Lines({" ", "[A] 1", "a", "[B] 2", "b"}) << L{"[A] 1"} << Lines({"[B] 2", "x"})
+            << QList<int>{0} << Lines({"[A] 1", "a", "[B] 2", "x"}) << L{"0"};
+        QTest::newRow("changed meanwhile, to the same bytes: taken back byte for byte")
+            << Lines({" ", "[A] 1", "a", "[B] 2", "b"}) << L{"[A] 1"} << Lines({"[B] 2", "b"})
+            << QList<int>{0} << Lines({" ", "[A] 1", "a", "[B] 2", "b"}) << L{"0"};
     }
 
     void restoringPutsDeletedCardsBack()
     {
         QFETCH(QByteArray, initial);
         QFETCH(L, deletes);
+        QFETCH(QByteArray, meanwhile);
         QFETCH(QList<int>, restores);
         QFETCH(QByteArray, expected);
         QFETCH(L, places);
@@ -329,6 +382,7 @@ private slots:
                     store.DeleteCard(deletes[i].toStdString(), &removed[std::size_t(i)]);
                 QCOMPARE(positions, removed[std::size_t(i)].positions());
             }
+            folder_->write(meanwhile);
             out.clear();
             for (const int i : restores)
                 for (const std::size_t place : store.RestoreCards(removed[std::size_t(i)]).places)
@@ -338,6 +392,213 @@ private slots:
         QCOMPARE(folder_->bytes(), expected);
         QCOMPARE(folder_->entries(),
                  QStringList({QStringLiteral("cards.txt"), QStringLiteral("cards.txt.lock")}));
+    }
+
+    // A save writes the card's new body and keeps every other byte, the list
+    // and the header line included; taking it back gives the file back byte
+    // for byte.
+    void savingChangesOneBodyInPlace_data()
+    {
+        QTest::addColumn<QByteArray>("initial");
+        QTest::addColumn<int>("place");
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<L>("note");
+        QTest::addColumn<QByteArray>("expected");
+
+        const QByteArray newFile = Lines({" ", "[A] 1", "a1", "a2", "[B] 2", "b", "[C] 3", "c"});
+        QTest::newRow("a middle card of a new file, its filler stays")
+            << newFile << 1 << QByteArray("[B] 2") << L{"x", "y"}
+            << Lines({" ", "[A] 1", "a1", "a2", "[B] 2", "x", "y", "[C] 3", "c"});
+        QTest::newRow("the first card, a shorter body")
+            << newFile << 0 << QByteArray("[A] 1") << L{"x"}
+            << Lines({" ", "[A] 1", "x", "[B] 2", "b", "[C] 3", "c"});
+        QTest::newRow("the last card")
+            << newFile << 2 << QByteArray("[C] 3") << L{"x", "y", "z"}
+            << Lines({" ", "[A] 1", "a1", "a2", "[B] 2", "b", "[C] 3", "x", "y", "z"});
+        QTest::newRow("empty lines in other cards' bodies stay")
+            << Lines({"[A] 1", "", " ", "a", "[B] 2", "b", "[C] 3", "", "c"}) << 1
+            << QByteArray("[B] 2") << L{"x"}
+            << Lines({"[A] 1", "", " ", "a", "[B] 2", "x", "[C] 3", "", "c"});
+        QTest::newRow("twins: the second one chosen")
+            << Lines({"[A] 1", "first", "[B] 2", "b", "[A] 1", "second"}) << 2
+            << QByteArray("[A] 1") << L{"x"}
+            << Lines({"[A] 1", "first", "[B] 2", "b", "[A] 1", "x"});
+        QTest::newRow("twins: the first one chosen, the other right after it")
+            << Lines({"[A] 1", "first", "[A] 1", "second"}) << 0 << QByteArray("[A] 1") << L{"x"}
+            << Lines({"[A] 1", "x", "[A] 1", "second"});
+        QTest::newRow("the note stops at its first empty line")
+            << newFile << 1 << QByteArray("[B] 2") << L{"x", "", "y"}
+            << Lines({" ", "[A] 1", "a1", "a2", "[B] 2", "x", "[C] 3", "c"});
+        QTest::newRow("an empty note leaves the header alone")
+            << newFile << 0 << QByteArray("[A] 1") << L{""}
+            << Lines({" ", "[A] 1", "[B] 2", "b", "[C] 3", "c"});
+        QTest::newRow("the card's own empty lines go with its body")
+            << Lines({"[A] 1", "a", "", " ", "b", "[B] 2"}) << 0 << QByteArray("[A] 1")
+            << L{"a", " ", "b"} << Lines({"[A] 1", "a", " ", "b", "[B] 2"});
+        QTest::newRow("a body line with [ ends the body and stays")
+            << Lines({"[A] 1", "a", "x[y]", "z", "[B] 2"}) << 0 << QByteArray("[A] 1") << L{"b"}
+            << Lines({"[A] 1", "b", "x[y]", "z", "[B] 2"});
+        QTest::newRow("a header that is the last line, without its end")
+            << QByteArray("[A] 1\r\na\r\n[B] 2") << 1 << QByteArray("[B] 2") << L{"b"}
+            << Lines({"[A] 1", "a", "[B] 2", "b"});
+        QTest::newRow("a last body line without its end")
+            << QByteArray("[A] 1\r\na") << 0 << QByteArray("[A] 1") << L{"b"}
+            << Lines({"[A] 1", "b"});
+        QTest::newRow("LF-only lines elsewhere stay as they are")
+            << QByteArray("[A] 1\r\na\r\n[B] 2\nb\n") << 0 << QByteArray("[A] 1") << L{"x"}
+            << QByteArray("[A] 1\r\nx\r\n[B] 2\nb\n");
+        QTest::newRow("LF inside a note line stays")
+            << newFile << 2 << QByteArray("[C] 3") << L{"x\ny"}
+            << Lines({" ", "[A] 1", "a1", "a2", "[B] 2", "b", "[C] 3", "x\ny"});
+        QTest::newRow("lone CR line ends stay; the header's gets its LF")
+            << QByteArray("[A] 1\ra\r[B] 2\rb") << 0 << QByteArray("[A] 1") << L{"x"}
+            << QByteArray("[A] 1\r\nx\r\n[B] 2\rb");
+        QTest::newRow("what Ctrl-Z hides stays")
+            << QByteArray("[A] 1\r\na\x1a[B] 2\r\n") << 0 << QByteArray("[A] 1") << L{"b"}
+            << QByteArray("[A] 1\r\nb\r\n\x1a[B] 2\r\n");
+        QTest::newRow("a header right before Ctrl-Z")
+            << QByteArray("[A] 1\x1ahidden") << 0 << QByteArray("[A] 1") << L{"b"}
+            << QByteArray("[A] 1\r\nb\r\n\x1ahidden");
+        QTest::newRow("bytes of any encoding")
+            << Lines({"[\xe9] 1", "\xff", "[B] 2"}) << 0 << QByteArray("[\xe9] 1") << L{"\x01\xfe"}
+            << Lines({"[\xe9] 1", "\x01\xfe", "[B] 2"});
+        QTest::newRow("the list behind the file: the card nearest its place")
+            << Lines({"[Z] 9", "[A] 1", "a", "[B] 2", "b", "[A] 1", "c"}) << 4
+            << QByteArray("[A] 1") << L{"x"}
+            << Lines({"[Z] 9", "[A] 1", "a", "[B] 2", "b", "[A] 1", "x"});
+
+        // Nothing written.
+        QTest::newRow("an unchanged body")
+            << newFile << 1 << QByteArray("[B] 2") << L{"b"} << newFile;
+        QTest::newRow("unchanged once the note stops at its empty line")
+            << newFile << 1 << QByteArray("[B] 2") << L{"b", "", "more"} << newFile;
+        QTest::newRow("a header that is the last line, and no note")
+            << Lines({"[A] 1", "a", "[B] 2"}) << 1 << QByteArray("[B] 2") << L{}
+            << Lines({"[A] 1", "a", "[B] 2"});
+        QTest::newRow("no card has the header")
+            << newFile << 1 << QByteArray("[D] 4") << L{"x"} << newFile;
+        QTest::newRow("a header the list does not show")
+            << Lines({"[A] 1", "x[y] 2", "b"}) << 0 << QByteArray("x[y] 2") << L{"x"}
+            << Lines({"[A] 1", "x[y] 2", "b"});
+    }
+
+    void savingChangesOneBodyInPlace()
+    {
+        QFETCH(QByteArray, initial);
+        QFETCH(int, place);
+        QFETCH(QByteArray, header);
+        QFETCH(L, note);
+        QFETCH(QByteArray, expected);
+
+        folder_->write(initial);
+        CardStore store(folder_->data());
+        L cards;
+        Perform(store, Call::Open(), cards);
+        ReplacedBody replaced;
+        const bool saved =
+            store.SaveCard(std::size_t(place), header.toStdString(), StdLines(note), &replaced);
+        QCOMPARE(saved, expected != initial);
+        QCOMPARE(folder_->bytes(), expected);
+        L listed;
+        Perform(store, Call::Open(), listed);
+        QCOMPARE(listed, cards);
+        QCOMPARE(folder_->entries(),
+                 QStringList({QStringLiteral("cards.txt"), QStringLiteral("cards.txt.lock")}));
+        if (!saved)
+            return;
+
+        store.RestoreBody(replaced);
+        QCOMPARE(folder_->bytes(), initial);
+    }
+
+    // Once another program changed the file after a save, taking the save
+    // back writes the old body to that card, wherever it now is, if it is
+    // still there.
+    void takingASaveBackAfterAnotherProgram_data()
+    {
+        QTest::addColumn<QByteArray>("meanwhile");
+        QTest::addColumn<QByteArray>("expected");
+
+        QTest::newRow("a card added above")
+            << Lines({"[Z] 9", "z", " ", "[A] 1", "", "a", "[B] 2", "x"})
+            << Lines({"[Z] 9", "z", " ", "[A] 1", "", "a", "[B] 2", "b1", "", "b2"});
+        QTest::newRow("the body changed again")
+            << Lines({" ", "[A] 1", "", "a", "[B] 2", "y"})
+            << Lines({" ", "[A] 1", "", "a", "[B] 2", "b1", "", "b2"});
+        QTest::newRow("the card gone") << Lines({"[A] 1", "a"}) << Lines({"[A] 1", "a"});
+    }
+
+    void takingASaveBackAfterAnotherProgram()
+    {
+        QFETCH(QByteArray, meanwhile);
+        QFETCH(QByteArray, expected);
+
+        const auto store = openedOn(Lines({" ", "[A] 1", "", "a", "[B] 2", "b1", "", "b2"}));
+        ReplacedBody replaced;
+        QVERIFY(store->SaveCard(1, "[B] 2", {"x"}, &replaced));
+        QCOMPARE(folder_->bytes(), Lines({" ", "[A] 1", "", "a", "[B] 2", "x"}));
+        folder_->write(meanwhile);
+        store->RestoreBody(replaced);
+        QCOMPARE(folder_->bytes(), expected);
+    }
+
+    // Saves and deletions taken back newest first give the file back as it
+    // was, whichever came first.
+    void savesAndDeletionsTakenBackInTurn_data()
+    {
+        QTest::addColumn<bool>("saveFirst");
+        QTest::newRow("save, delete, undo twice") << true;
+        QTest::newRow("delete, save, undo twice") << false;
+    }
+
+    void savesAndDeletionsTakenBackInTurn()
+    {
+        QFETCH(bool, saveFirst);
+        const QByteArray initial = Lines({" ", "[A] 1", "a", "", "[B] 2", "b", "[C] 3", " ", "c"});
+        const auto store = openedOn(initial);
+        ReplacedBody replaced;
+        RemovedCards removed;
+        const auto save = [&] { return store->SaveCard(0, "[A] 1", {"x"}, &replaced); };
+        const auto remove = [&] { return store->DeleteCard("[B] 2", &removed); };
+        QCOMPARE(saveFirst ? save() : remove().size() == 1, true);
+        QCOMPARE(saveFirst ? remove().size() == 1 : save(), true);
+        QCOMPARE(folder_->bytes(), Lines({"[A] 1", "x", "[C] 3", "c"}));
+        if (saveFirst) {
+            QCOMPARE(store->RestoreCards(removed).places, std::vector<std::size_t>{1});
+            store->RestoreBody(replaced);
+        } else {
+            store->RestoreBody(replaced);
+            QCOMPARE(store->RestoreCards(removed).places, std::vector<std::size_t>{1});
+        }
+        QCOMPARE(folder_->bytes(), initial);
+    }
+
+    // A Ctrl-Z that a rewrite kept stays the end of the file for adding:
+    // a card added after it would never be listed.
+    void addingCutsAtACtrlZARewriteKept_data()
+    {
+        QTest::addColumn<bool>("bySave");
+        QTest::newRow("kept by a save") << true;
+        QTest::newRow("given back by an undo") << false;
+    }
+
+    void addingCutsAtACtrlZARewriteKept()
+    {
+        QFETCH(bool, bySave);
+        const QByteArray hidden = "\x1a" + Lines({"[H] 0"}) + QByteArray(200, 'h');
+        const auto store = openedOn(Lines({"[A] 1", "a", "[B] 2", "b"}) + hidden);
+        if (bySave) {
+            QVERIFY(store->SaveCard(1, "[B] 2", {"x"}));
+        } else {
+            RemovedCards removed;
+            store->DeleteCard("[A] 1", &removed);
+            store->RestoreCards(removed);
+        }
+        L listed;
+        Perform(*store, Call::Add("C", "3", {"c"}), listed);
+        listed.clear();
+        Perform(*store, Call::Open(), listed);
+        QCOMPARE(listed, L({"[A] 1", "[B] 2", "[C] 3"}));
     }
 
     // What a deletion gives back is exactly what it took out of the file.
@@ -407,7 +668,7 @@ private slots:
         L cards;
         Perform(store, Call::Open(), cards);
         QCOMPARE(cards, L{});
-        QCOMPARE(FileBytes(data + QStringLiteral("/olm/tindalor/cards.txt")), QByteArray(" \r\n"));
+        QCOMPARE(ReadCardFile(data), QByteArray(" \r\n"));
     }
 
     void placesThatCannotHoldTheFileAreReported_data()
@@ -487,6 +748,7 @@ private slots:
         QCOMPARE(CodeOfPerforming(store, Call::Add("C", "3", {"c"}), out), 5);
         QCOMPARE(CodeOfPerforming(store, Call::Delete("[A] 1"), out), 5);
         QCOMPARE(CodeOfPerforming(store, Call::Restore({{0, {"[Z] 9", "z"}}}), out), 5);
+        QCOMPARE(CodeOfPerforming(store, Call::Save(1, "[B] 2", {"x"}), out), 5);
         QCOMPARE(folder_->bytes(), initial);
 
         FaultSeam::reset();
@@ -611,6 +873,7 @@ private slots:
         QTest::newRow("add") << Call::Add("B", "2", {"b"}) << ".cards.txt.add";
         QTest::newRow("delete") << Call::Delete("[A] 1") << ".cards.txt.new";
         QTest::newRow("restore") << Call::Restore({{0, {"[Z] 9", "z"}}}) << ".cards.txt.new";
+        QTest::newRow("save") << Call::Save(0, "[A] 1", {"x"}) << ".cards.txt.new";
     }
 
     void filesLeftByAKilledRoutineArePrivate()
@@ -642,7 +905,7 @@ private slots:
         QFETCH(bool, viaLink);
         const QByteArray initial = Lines({"[A] 1", "a"});
         folder_->write(initial);
-        QString leftover = folder_->path(QStringLiteral("olm/tindalor/.cards.txt.new"));
+        QString leftover = folder_->programFolder() + QStringLiteral("/.cards.txt.new");
         if (viaLink) {
             QVERIFY(QFile::rename(folder_->cardPath(), folder_->path(QStringLiteral("real.txt"))));
             QVERIFY(QFile::link(folder_->path(QStringLiteral("real.txt")), folder_->cardPath()));
@@ -729,6 +992,7 @@ private slots:
         QTest::newRow("add") << Call::Add("C", "3", {"c"}) << false;
         QTest::newRow("delete") << Call::Delete("[A] 1") << true;
         QTest::newRow("restore") << Call::Restore({{1, {"[Z] 9", "z"}}}) << true;
+        QTest::newRow("save") << Call::Save(1, "[B] 2", {"x"}) << true;
     }
 
     void changesReachTheDiskBeforeTheyAreReported()
@@ -769,6 +1033,10 @@ private slots:
         QTest::newRow("Ctrl-Z after the note's end is never written")
             << Call::Add("A", "1", {"a", "", "\x1a"}) << 0;
         QTest::newRow("LF stays in the text") << Call::Add("A", "1", {"a\nb"}) << 0;
+        QTest::newRow("CR in a saved line")
+            << Call::Save(0, "[A] 1", {"a", "b\rc"}) << InOutError::RefusedText;
+        QTest::newRow("Ctrl-Z in a saved line")
+            << Call::Save(0, "[A] 1", {"\x1a"}) << InOutError::RefusedText;
     }
 
     void textThatWouldBreakTheFileIsRefused()

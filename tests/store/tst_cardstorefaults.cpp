@@ -41,11 +41,7 @@ L CleanOutput(const QByteArray& initial, const Call& call)
 void CheckBeforeOrAfter(const QByteArray& bytes, const QByteArray& initial, const QByteArray& final,
                         long n)
 {
-    // A missing file (null) and an empty one are told apart.
-    const auto same = [](const QByteArray& a, const QByteArray& b) {
-        return a == b && a.isNull() == b.isNull();
-    };
-    if (!same(bytes, initial) && !same(bytes, final))
+    if (bytes != initial && bytes != final)
         QFAIL(qPrintable(QStringLiteral("call %1 left %2")
                              .arg(n)
                              .arg(QString::fromLatin1(bytes.toPercentEncoding()))));
@@ -90,7 +86,7 @@ private slots:
 
         const QByteArray sample = Sample();
         QTest::newRow("open: first start")
-            << QByteArray() << Call::Open() << EIO << QByteArray(" \r\n");
+            << NoCardFile << Call::Open() << EIO << QByteArray(" \r\n");
         QTest::newRow("open: existing file") << sample << Call::Open() << EIO << sample;
         QTest::newRow("add") << sample << Call::Add("D", "4", {"d1", "d2"}) << EIO
                              << sample + Lines({"[D] 4", "d1", "d2"});
@@ -110,6 +106,11 @@ private slots:
         QTest::newRow("restore: disk full, identical headers")
             << Lines({"[B] 2", "b"}) << Call::Restore({{0, {"[A] 1", "x"}}, {2, {"[A] 1", "y"}}})
             << ENOSPC << Lines({"[A] 1", "x", "[B] 2", "b", "[A] 1", "y"});
+        QTest::newRow("save") << sample << Call::Save(1, "[B] 2", {"x", "y"}) << EIO
+                              << Lines({" ", "[A] 1", "a1", "a2", "[B] 2", "x", "y", "[C] 3", "c"});
+        QTest::newRow("save: disk full")
+            << sample << Call::Save(2, "[C] 3", {"x"}) << ENOSPC
+            << Lines({" ", "[A] 1", "a1", "a2", "[B] 2", "b", "[C] 3", "x"});
     }
 
     void everySingleFailureLeavesTheFileWhole()
@@ -172,7 +173,7 @@ private slots:
         QTest::addColumn<QByteArray>("final");
 
         const QByteArray sample = Sample();
-        QTest::newRow("open: first start") << QByteArray() << Call::Open() << QByteArray(" \r\n");
+        QTest::newRow("open: first start") << NoCardFile << Call::Open() << QByteArray(" \r\n");
         QTest::newRow("add") << sample << Call::Add("D", "4", {"d1", "d2"})
                              << sample + Lines({"[D] 4", "d1", "d2"});
         QTest::newRow("add: after a line without its end")
@@ -183,6 +184,8 @@ private slots:
         QTest::newRow("restore") << Lines({"[A] 1", "a1", "a2", "[C] 3", "c"})
                                  << Call::Restore({{1, {"[B] 2", "b"}}})
                                  << Lines({"[A] 1", "a1", "a2", "[B] 2", "b", "[C] 3", "c"});
+        QTest::newRow("save") << sample << Call::Save(1, "[B] 2", {"x", "y"})
+                              << Lines({" ", "[A] 1", "a1", "a2", "[B] 2", "x", "y", "[C] 3", "c"});
     }
 
     void everyCrashLeavesTheFileWhole()

@@ -21,7 +21,7 @@ constexpr int Cards = 20000;
 // Kill points per routine, spread evenly when it makes more file calls.
 constexpr long MostKillPoints = 150;
 constexpr int RandomKills = 20;
-// The card a deletion removes, and the ID an addition uses.
+// The card a deletion removes or a save changes.
 constexpr int TargetCard = Cards / 2;
 constexpr int LongNoteLines = 3000;
 
@@ -103,6 +103,12 @@ private:
         QTest::newRow("delete a card in the middle")
             << Call::Delete(cards[TargetCard].header) << before << BytesOf(remaining, false)
             << listed << HeadersOf(remaining);
+
+        QList<Card> saved = cards;
+        saved[TargetCard].body = {"Changed", "in place"};
+        QTest::newRow("save a card in the middle")
+            << Call::Save(TargetCard, cards[TargetCard].header, saved[TargetCard].body) << before
+            << BytesOf(saved, true) << listed << listed;
 
         struct Added {
             const char* name;
@@ -209,7 +215,7 @@ private slots:
         QFETCH(QByteArray, kept);
         CardFolder folder;
         folder.write(file);
-        WriteFileBytes(folder.path(QStringLiteral("olm/tindalor/.cards.txt.add")), note);
+        WriteFileBytes(folder.programFolder() + QStringLiteral("/.cards.txt.add"), note);
 
         folder.listedCards();
         QCOMPARE(folder.bytes(), kept);

@@ -1,6 +1,7 @@
 #include "WindowCards.h"
 
 #include "CardBook.h"
+#include "CardFilePath.h"
 #include "fVisible.h"
 
 #include <QAbstractItemView>
@@ -18,7 +19,7 @@ const QByteArray TwoCards = " \r\n"
 
 QString WindowCards::cardFilePath() const
 {
-    return folder_.filePath(QStringLiteral("olm/tindalor/cards.txt"));
+    return CardFilePath(folder_.path());
 }
 
 bool WindowCards::write(const QByteArray& bytes) const
@@ -31,8 +32,7 @@ bool WindowCards::write(const QByteArray& bytes) const
 
 QByteArray WindowCards::bytes() const
 {
-    QFile file(cardFilePath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArrayLiteral("(no card file)");
+    return ReadCardFile(folder_.path());
 }
 
 std::unique_ptr<TViewableForm> MakeWindow(const std::string& dataFolder)

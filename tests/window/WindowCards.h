@@ -23,7 +23,7 @@ public:
     QString cardFilePath() const;
     // Writes bytes as the card file, making its folders; false on failure.
     bool write(const QByteArray& bytes) const;
-    // The card file's bytes, or "(no card file)".
+    // The card file's bytes, or NoCardFile.
     QByteArray bytes() const;
 
 private:

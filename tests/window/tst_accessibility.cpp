@@ -1,3 +1,4 @@
+#include "CardFilePath.h"
 #include "WindowCards.h"
 #include "fVisible.h"
 
@@ -53,7 +54,7 @@ void TestAccessibility::initTestCase()
 {
     folder_ = std::make_unique<QTemporaryDir>();
     QVERIFY(folder_->isValid());
-    const QString cardFile = folder_->filePath("olm/tindalor/cards.txt");
+    const QString cardFile = CardFilePath(folder_->path());
     QVERIFY(QDir().mkpath(QFileInfo(cardFile).path()));
     QFile file(cardFile);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -193,7 +194,8 @@ void TestAccessibility::everyControlOfferedHasAName()
 void TestAccessibility::windowReadsWithItsTitle()
 {
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form_.get());
-    QCOMPARE(window->role(), QAccessible::Client);
+    // A window, which a reader announces as it comes up.
+    QCOMPARE(window->role(), QAccessible::Window);
     QCOMPARE(window->text(QAccessible::Name), QString("OLM' Desktop Tindalor"));
 }
 

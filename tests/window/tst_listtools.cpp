@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -18,9 +19,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <sys/stat.h>
 
-// Finding cards, taking back a delete and following the card file, in the
-// reminder window as a person uses it.
+// Finding cards, saving a card, taking back a delete or a save and following
+// the card file, in the reminder window as a person uses it.
 namespace
 {
 const QByteArray ThreeCards = "[Anna] 2001/05/14\r\n"
@@ -47,13 +49,22 @@ private slots:
     void deleteWorksOnTheCardsShown();
     void findFollowsADeleteWhileOpen();
     void createClosesFindFirst();
-    void listMenuOffersFindAndUndo_data();
-    void listMenuOffersFindAndUndo();
+    void listMenuOffersFindSaveAndUndo_data();
+    void listMenuOffersFindSaveAndUndo();
     void undoPutsTheCardsBackByteForByte_data();
     void undoPutsTheCardsBackByteForByte();
     void undoTakesBackEachDeleteInTurn();
     void undoThatFailsStaysUndoable();
     void undoWhoseFolderSyncFailsIsNotRepeated();
+
+    void saveWritesTheEditorsLinesInPlace_data();
+    void saveWritesTheEditorsLinesInPlace();
+    void saveWritesNothing_data();
+    void saveWritesNothing();
+    void refusedSaveKeepsTheEditor_data();
+    void refusedSaveKeepsTheEditor();
+    void undoOfASaveGivesTheBytesAndTheBodyBack();
+    void savesAndDeletesAreTakenBackNewestFirst();
 
     void listFollowsAnotherProgramsRewrite();
     void ownChangesAreNotReadAgain();
@@ -66,6 +77,14 @@ private:
     void find(const QString& text) const;
     // Types an ID and a one-line note and presses "Create Mib".
     void createCard(const QString& id, const QString& note) const;
+    // Types lines over everything the editor holds.
+    void retypeNote(const QStringList& lines) const;
+    // Presses Ctrl+S in the editor, or in the list.
+    void pressSave(bool inList) const;
+    // Presses Ctrl+Z in the list.
+    void pressUndo() const;
+    // The list's menu entries, each marked when it is off.
+    QStringList listMenu();
 };
 
 void TestListTools::find(const QString& text) const
@@ -83,6 +102,50 @@ void TestListTools::createCard(const QString& id, const QString& note) const
     QTest::mouseClick(editor()->viewport(), Qt::LeftButton);
     QTest::keyClicks(editor(), note);
     click("ktBevelButton2");
+}
+
+void TestListTools::retypeNote(const QStringList& lines) const
+{
+    QTest::mouseClick(editor()->viewport(), Qt::LeftButton);
+    QTest::keyClick(editor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor(), Qt::Key_Delete);
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(editor(), Qt::Key_Return);
+        QTest::keyClicks(editor(), lines[i]);
+    }
+}
+
+void TestListTools::pressSave(bool inList) const
+{
+    // From the editor to the list as a person goes, not by a click that
+    // would read the chosen card again.
+    if (inList)
+        QTest::keyClick(editor(), Qt::Key_Backtab);
+    QWidget* target = inList ? static_cast<QWidget*>(list()) : editor();
+    QCOMPARE(QApplication::focusWidget(), target);
+    QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier);
+}
+
+void TestListTools::pressUndo() const
+{
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
+}
+
+QStringList TestListTools::listMenu()
+{
+    QStringList shown;
+    QTimer::singleShot(0, this, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions())
+            shown << action->text() + (action->isEnabled() ? "" : " (off)");
+        menu->close();
+    });
+    emit list()->customContextMenuRequested({5, 5});
+    return shown;
 }
 
 void TestListTools::findShowsTheCardsThatHoldTheText_data()
@@ -181,34 +244,47 @@ void TestListTools::createClosesFindFirst()
     QVERIFY(entries().last().startsWith("[Dora] "));
 }
 
-void TestListTools::listMenuOffersFindAndUndo_data()
+// What the menu offers follows what was done, the newest change first.
+void TestListTools::listMenuOffersFindSaveAndUndo_data()
 {
-    QTest::addColumn<bool>("afterDelete");
+    QTest::addColumn<QStringList>("done");
     QTest::addColumn<QStringList>("offered");
-    QTest::newRow("nothing deleted") << false << QStringList{"Find...", "Undo Delete (off)"};
-    QTest::newRow("after a delete") << true << QStringList{"Find...", "Undo Delete"};
+    QTest::newRow("nothing done") << QStringList{}
+                                  << QStringList{"Find...", "Save Changes (off)",
+                                                 "Undo Delete (off)"};
+    QTest::newRow("a card chosen")
+        << QStringList{"choose"} << QStringList{"Find...", "Save Changes", "Undo Delete (off)"};
+    QTest::newRow("after a delete") << QStringList{"choose", "delete"}
+                                    << QStringList{"Find...", "Save Changes (off)", "Undo Delete"};
+    QTest::newRow("after a save") << QStringList{"choose", "save"}
+                                  << QStringList{"Find...", "Save Changes", "Undo Save"};
+    QTest::newRow("after a save and a delete")
+        << QStringList{"choose", "save", "delete"}
+        << QStringList{"Find...", "Save Changes (off)", "Undo Delete"};
+    QTest::newRow("after a save and a delete, one undone")
+        << QStringList{"choose", "save", "delete", "undo"}
+        << QStringList{"Find...", "Save Changes (off)", "Undo Save"};
 }
 
-void TestListTools::listMenuOffersFindAndUndo()
+void TestListTools::listMenuOffersFindSaveAndUndo()
 {
-    QFETCH(bool, afterDelete);
+    QFETCH(QStringList, done);
     QFETCH(QStringList, offered);
     openForm();
-    if (afterDelete) {
-        choose(0);
-        click("ktBevelButton3");
+    for (const QString& step : done) {
+        if (step == "choose") {
+            choose(1);
+        } else if (step == "save") {
+            retypeNote({"changed"});
+            pressSave(false);
+        } else if (step == "delete") {
+            click("ktBevelButton3");
+        } else {
+            pressUndo();
+        }
     }
-    QStringList shown;
-    QTimer::singleShot(0, this, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        for (QAction* action : menu->actions())
-            shown << action->text() + (action->isEnabled() ? "" : " (off)");
-        menu->close();
-    });
-    emit list()->customContextMenuRequested({5, 5});
-    QCOMPARE(shown, offered);
+    QCOMPARE(listMenu(), offered);
+    QVERIFY(messages().isEmpty());
 }
 
 void TestListTools::undoPutsTheCardsBackByteForByte_data()
@@ -221,6 +297,9 @@ void TestListTools::undoPutsTheCardsBackByteForByte_data()
     // Both cards of a header held twice go, and both come back in their places.
     QTest::newRow("header held twice")
         << QByteArray("[A] d\r\nx\r\n[B] d\r\ny\r\n[A] d\r\nz\r\nw\r\n[C] d\r\n") << 2;
+    // The delete drops these lines from the other cards; the undo gives them back.
+    QTest::newRow("a new file's filler, empty lines in other cards")
+        << QByteArray(" \r\n[A] d\r\nx\r\n\r\n \r\ny\r\n[B] d\r\nb\r\n[C] d\r\n\r\nc\r\n") << 1;
 }
 
 void TestListTools::undoPutsTheCardsBackByteForByte()
@@ -237,7 +316,7 @@ void TestListTools::undoPutsTheCardsBackByteForByte()
     QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(cardFile(), file);
     QCOMPARE(entries(), before);
-    QVERIFY(boxes_->boxes().isEmpty());
+    QVERIFY(messages().isEmpty());
 }
 
 void TestListTools::undoTakesBackEachDeleteInTurn()
@@ -324,6 +403,155 @@ void TestListTools::undoWhoseFolderSyncFailsIsNotRepeated()
     QCOMPARE(messages().size(), 1);
 }
 
+// Ctrl+S writes the editor's lines as the chosen card's body and leaves the
+// list, the choice, the ID field and every other byte as they were.
+void TestListTools::saveWritesTheEditorsLinesInPlace_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("inList");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray newFile = " \r\n[A] d\r\na\r\n[B] d\r\nb\r\n";
+    QTest::newRow("a new file, from the editor")
+        << newFile << 1 << false << QByteArray(" \r\n[A] d\r\na\r\n[B] d\r\nnew\r\nlines\r\n");
+    QTest::newRow("a new file, from the list")
+        << newFile << 0 << true << QByteArray(" \r\n[A] d\r\nnew\r\nlines\r\n[B] d\r\nb\r\n");
+    QTest::newRow("empty lines in other cards stay")
+        << QByteArray("[A] d\r\n\r\na\r\n[B] d\r\nb\r\n[C] d\r\n \r\n") << 1 << false
+        << QByteArray("[A] d\r\n\r\na\r\n[B] d\r\nnew\r\nlines\r\n[C] d\r\n \r\n");
+    QTest::newRow("a header held twice: the one chosen")
+        << QByteArray("[A] d\r\nx\r\n[B] d\r\ny\r\n[A] d\r\nz\r\n") << 2 << false
+        << QByteArray("[A] d\r\nx\r\n[B] d\r\ny\r\n[A] d\r\nnew\r\nlines\r\n");
+}
+
+void TestListTools::saveWritesTheEditorsLinesInPlace()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, row);
+    QFETCH(bool, inList);
+    QFETCH(QByteArray, expected);
+    openForm(file);
+    QTest::keyClicks(idField(), "typed");
+    const QStringList before = entries();
+    choose(row);
+    const QStringList chosenBefore = chosen();
+    retypeNote({"new", "lines"});
+    pressSave(inList);
+
+    QCOMPARE(cardFile(), expected);
+    QCOMPARE(entries(), before);
+    QCOMPARE(chosen(), chosenBefore);
+    QCOMPARE(idField()->text(), QString("typed"));
+    QCOMPARE(editor()->toPlainText(), QString("new\nlines"));
+    QVERIFY(messages().isEmpty());
+}
+
+// With no card chosen, or the body as the file holds it, the file is not
+// even rewritten, and there is no save to take back.
+void TestListTools::saveWritesNothing_data()
+{
+    QTest::addColumn<bool>("chooseCard");
+    QTest::newRow("no card chosen") << false;
+    QTest::newRow("the body unchanged") << true;
+}
+
+void TestListTools::saveWritesNothing()
+{
+    QFETCH(bool, chooseCard);
+    openForm();
+    // A rewrite would put a new file in its place.
+    const auto fileNumber = [this] {
+        struct stat status = {};
+        return ::stat(QFile::encodeName(cardFilePath()).constData(), &status) == 0 ? status.st_ino
+                                                                                   : ino_t(0);
+    };
+    const ino_t before = fileNumber();
+    if (chooseCard)
+        choose(1);
+    QTest::mouseClick(editor()->viewport(), Qt::LeftButton);
+    if (!chooseCard)
+        QTest::keyClicks(editor(), "a note");
+    pressSave(false);
+
+    QCOMPARE(cardFile(), ThreeCards);
+    QCOMPARE(fileNumber(), before);
+    QVERIFY(messages().isEmpty());
+    QCOMPARE(listMenu().last(), QString("Undo Delete (off)"));
+}
+
+// A save that cannot be written tells why and leaves the editor as typed.
+void TestListTools::refusedSaveKeepsTheEditor_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QStringList>("note");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("read-only file") << true << QStringList{"new"} << "File access denied.";
+    QTest::newRow("first line empty, as Create refuses it")
+        << false << QStringList{"", "new"} << "No data entered!!!";
+}
+
+void TestListTools::refusedSaveKeepsTheEditor()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(QStringList, note);
+    QFETCH(QString, message);
+    openForm();
+    if (readOnly) {
+        // The permission bits stop everyone but root; the seam stops root too.
+        QVERIFY(QFile::setPermissions(cardFilePath(), QFileDevice::ReadOwner));
+        FaultSeam::refuseWrites(cardFilePath().toStdString(), EACCES);
+    }
+    choose(1);
+    retypeNote(note);
+    pressSave(false);
+
+    QCOMPARE(messages(), QStringList{message});
+    QCOMPARE(cardFile(), ThreeCards);
+    QCOMPARE(editor()->toPlainText(), note.join('\n'));
+    QCOMPARE(chosen(), QStringList{"[Bob] 2001/05/15"});
+}
+
+void TestListTools::undoOfASaveGivesTheBytesAndTheBodyBack()
+{
+    const QByteArray file = " \r\n[A] d\r\na\r\n\r\n[B] d\r\nb1\r\n \r\nb2\r\n[C] d\r\n";
+    openForm(file);
+    const QStringList before = entries();
+    choose(1);
+    retypeNote({"changed"});
+    pressSave(false);
+    QVERIFY(cardFile() != file);
+
+    pressUndo();
+    QCOMPARE(cardFile(), file);
+    QCOMPARE(entries(), before);
+    QCOMPARE(chosen(), QStringList{"[B] d"});
+    QCOMPARE(editor()->toPlainText(), QString("b1\n \nb2"));
+    QVERIFY(messages().isEmpty());
+}
+
+void TestListTools::savesAndDeletesAreTakenBackNewestFirst()
+{
+    const QByteArray file = " \r\n[A] d\r\na\r\n\r\n[B] d\r\nb\r\n[C] d\r\n \r\nc\r\n";
+    openForm(file);
+    choose(0);
+    retypeNote({"changed"});
+    pressSave(false);
+    const QByteArray saved = cardFile();
+    QCOMPARE(saved, " \r\n[A] d\r\nchanged\r\n[B] d\r\nb\r\n[C] d\r\n \r\nc\r\n");
+    choose(1);
+    click("ktBevelButton3");
+    QCOMPARE(cardFile(), "[A] d\r\nchanged\r\n[C] d\r\nc\r\n");
+
+    pressUndo();
+    QCOMPARE(cardFile(), saved);
+    QCOMPARE(entries(), (QStringList{"[A] d", "[B] d", "[C] d"}));
+    pressUndo();
+    QCOMPARE(cardFile(), file);
+    QCOMPARE(entries(), (QStringList{"[A] d", "[B] d", "[C] d"}));
+    QVERIFY(messages().isEmpty());
+}
+
 void TestListTools::listFollowsAnotherProgramsRewrite()
 {
     openForm();
@@ -348,7 +576,7 @@ void TestListTools::listFollowsAnotherProgramsRewrite()
     QVERIFY(writer.waitForFinished());
     QTRY_COMPARE_WITH_TIMEOUT(entries(), QStringList{"[Solo] 2"}, FollowTimeout);
     QVERIFY(chosen().isEmpty());
-    QVERIFY(boxes_->boxes().isEmpty());
+    QVERIFY(messages().isEmpty());
 }
 
 void TestListTools::ownChangesAreNotReadAgain()
@@ -369,7 +597,7 @@ void TestListTools::vanishedFileLeavesTheList()
     QVERIFY(QFile::remove(cardFilePath()));
     QTest::qWait(FollowTimeout / 2);
     QCOMPARE(entries().size(), 3);
-    QVERIFY(boxes_->boxes().isEmpty());
+    QVERIFY(messages().isEmpty());
 
     writeCardFile("[Back] 3\r\n");
     QTRY_COMPARE_WITH_TIMEOUT(entries(), QStringList{"[Back] 3"}, FollowTimeout);
@@ -381,7 +609,7 @@ void TestListTools::nextRoutineRemakesAVanishedFile()
     QVERIFY(QFile::remove(cardFilePath()));
     createCard("Dora", "new");
 
-    QVERIFY(boxes_->boxes().isEmpty());
+    QVERIFY(messages().isEmpty());
     QVERIFY(cardFile().startsWith(" \r\n[Dora] "));
     QVERIFY(cardFile().endsWith("\r\nnew\r\n"));
     QCOMPARE(entries().size(), 1);

@@ -1,3 +1,4 @@
+#include "CardFilePath.h"
 #include "ModalBoxCatcher.h"
 #include "PaperPalette.h"
 #include "WindowCards.h"
@@ -131,7 +132,7 @@ void TestPaperPalette::setDesktop(Desktop desktop) const
 
 void TestPaperPalette::openForm()
 {
-    const QString cards = folder_->filePath("olm/tindalor/cards.txt");
+    const QString cards = CardFilePath(folder_->path());
     QVERIFY(QDir().mkpath(QFileInfo(cards).path()));
     QFile file(cards);
     QVERIFY(file.open(QIODevice::WriteOnly));

@@ -134,6 +134,36 @@ private slots:
         QCOMPARE(LinesInRuns(path("lines.txt")), lines);
     }
 
+    // Where each line starts tells its end bytes apart from its text, and
+    // what a Ctrl-Z hides comes back whole: together they are the file.
+    void positionsAndTheHiddenTailGiveEveryByte_data() { linesAreReadUntilTheEnd_data(); }
+
+    void positionsAndTheHiddenTailGiveEveryByte()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<QByteArray>, lines);
+        WriteFileBytes(dir_.filePath(QStringLiteral("raw.txt")), bytes);
+
+        TextFile file;
+        file.openForReading(path("raw.txt"));
+        for (const QByteArray& expected : lines) {
+            const auto start = static_cast<qsizetype>(file.position());
+            const std::string_view line = file.readLine();
+            const auto next = static_cast<qsizetype>(file.position());
+            QCOMPARE(QByteArray(line.data(), qsizetype(line.size())), expected);
+            QCOMPARE(bytes.mid(start, qsizetype(line.size())), expected);
+            const QByteArray end =
+                bytes.mid(start + expected.size(), next - start - expected.size());
+            QVERIFY2(end == "\r\n" || end == "\r" || (end.isEmpty() && file.atEnd()),
+                     end.toPercentEncoding().constData());
+        }
+        QVERIFY(file.atEnd());
+        const std::string tail = file.hiddenTail();
+        QCOMPARE(QByteArray(tail.data(), qsizetype(tail.size())),
+                 bytes.mid(static_cast<qsizetype>(file.position())));
+        QCOMPARE(tail.empty(), !bytes.contains('\x1a'));
+    }
+
     void theEndMarkOffsetIsWhereReadingStopped_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -253,17 +283,32 @@ private slots:
                  " \r\n[Anna] 2001/05/14\r\n\r\na\nb\r\n" + Filled(2 * Buffer, 'w') + "\r\n");
     }
 
-    // A run of whole lines goes out as it is, in order with the lines
-    // around it, and a long one in a single write.
-    void runsOfWholeLinesAreWrittenAsTheyAre()
+    // Bytes go out as they are, a Ctrl-Z or a lone CR too, in order with
+    // the lines around them, whatever their length.
+    void bytesAreWrittenAsTheyAre()
+    {
+        TextFile file;
+        file.createNew(path("bytes.txt"));
+        file.writeLine("a");
+        file.writeBytes("b\rc\x1a");
+        file.writeBytes(std::string(2 * Buffer, 'w'));
+        file.writeBytes("");
+        file.writeLine("d");
+        file.close();
+        QCOMPARE(FileBytes(dir_.filePath(QStringLiteral("bytes.txt"))),
+                 "a\r\nb\rc\x1a" + Filled(2 * Buffer, 'w') + "d\r\n");
+    }
+
+    // A long run of lines, as a rewrite copies it, takes a single write.
+    void aLongRunGoesOutInOneWrite()
     {
         const QByteArray longRun = Filled(3 * Buffer, 'r') + "\r\n";
         TextFile file;
         file.createNew(path("written-runs.txt"));
         file.writeLine("a");
-        file.writeWholeLines("b\r\nc\r\n");
+        file.writeBytes("b\r\nc\r\n");
         FaultSeam::recordCalls();
-        file.writeWholeLines(longRun.toStdString());
+        file.writeBytes(longRun.toStdString());
         const std::vector<std::string> calls = FaultSeam::recordedCalls();
         FaultSeam::reset();
         file.writeLine("d");

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A file's length and a hash of its bytes: enough to tell whether anything
+// changed the file since this run wrote it.
+struct FileFingerprint {
+    std::uint64_t length = 0;
+    std::uint64_t hash = 0;
+
+    bool operator==(const FileFingerprint& other) const
+    {
+        return length == other.length && hash == other.hash;
+    }
+    bool operator!=(const FileFingerprint& other) const { return !(*this == other); }
+};
+
+// Builds a fingerprint from bytes handed in pieces; where the pieces are cut
+// makes no difference.
+class FingerprintBuilder final
+{
+public:
+    void add(std::string_view bytes);
+    FileFingerprint result() const { return print_; }
+
+private:
+    FileFingerprint print_{0, 0xcbf29ce484222325u};
+};
+
+// What one rewrite of the card file changed, kept in memory only, so that the
+// rewrite can be taken back byte for byte while the file is still as the
+// rewrite left it. Outside its stretches, the new file holds the old
+// file's lines as they were.
+struct FileChanges {
+    // One stretch of lines that differs: where it starts among the new
+    // file's lines, how many lines the new file holds there, and the old
+    // bytes those lines took the place of, line ends and all.
+    struct Run {
+        std::size_t line = 0;
+        std::size_t newLines = 0;
+        std::string oldBytes;
+    };
+    // In file order, never two at one line.
+    std::vector<Run> runs;
+    // The file as the rewrite left it.
+    FileFingerprint left;
+};

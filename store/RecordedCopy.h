@@ -1,0 +1,52 @@
+#pragma once
+
+#include "FileChanges.h"
+#include "RawLine.h"
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+class RewriteOutput;
+class TextFile;
+
+// How a line kept by a rewrite ends in the new file.
+enum class KeptEnd { AsRead, CrLf };
+// What becomes of the bytes a Ctrl-Z hides from every reader.
+enum class HiddenTail { Kept, LeftOut };
+
+// Copies the card file's lines for a rewrite, line by line from in to out.
+// When out records, every stretch where the new file differs from the old
+// one is noted with the old bytes, so the rewrite can be taken back.
+class RecordedCopy final
+{
+public:
+    RecordedCopy(TextFile& in, RewriteOutput& out) : in_(in), out_(out) {}
+
+    bool atEnd() { return in_.atEnd(); }
+    // The next line; reading at the end yields an empty line the file does
+    // not hold. A line read and not kept before the next read is left out.
+    std::string_view readLine();
+    // Writes the line read last into the new file. A line kept AsRead
+    // without an end must be the last thing written before finish().
+    void keep(KeptEnd end);
+    // Writes a line the old file did not hold here, with CR LF.
+    void put(std::string_view line);
+    // After the last line: writes or leaves out what a Ctrl-Z hid, and
+    // returns what the copy changed; none when out does not record.
+    std::optional<FileChanges> finish(HiddenTail tail);
+
+private:
+    bool recording() const;
+    // The stretch that lines differing from the old file go into now.
+    FileChanges::Run& changed();
+    void settle();
+
+    TextFile& in_;
+    RewriteOutput& out_;
+    RawLine line_;
+    bool lineWaits_ = false;
+    std::size_t written_ = 0;
+    bool runOpen_ = false;
+    FileChanges changes_;
+};
