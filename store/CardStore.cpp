@@ -372,13 +372,13 @@ RestoredCards CardStore::RestoreCards(const RemovedCards& removed)
     return restored;
 }
 
-std::vector<std::string> CardStore::ReadEveryCardBody()
+HeaderLines CardStore::ReadEveryCardBody()
 {
     State& s = *state_;
     s.takeLock(Purpose::Reading);
     TextFile file;
     file.openForReading(s.fileName);
-    std::vector<std::string> bodies = EveryCardBody(file);
+    HeaderLines bodies = EveryCardBody(file);
     file.close();
     return bodies;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HeaderLines.h"
 #include "RemovedCards.h"
 #include "ReplacedBody.h"
 
@@ -8,8 +9,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class HeaderLines;
 
 // The card store: the one card file and the routines that work on it.
 // Everything is bytes; nothing is converted or trimmed. Every routine throws
@@ -65,7 +64,7 @@ public:
 
     // The body of every listed card, in list order, each its lines joined by
     // LF, read in one pass for finding cards by what they say.
-    std::vector<std::string> ReadEveryCardBody();
+    HeaderLines ReadEveryCardBody();
 
     // Whether nothing holds the card file's name any more, as when another
     // program took the file away. A link to nothing still holds it.

@@ -130,7 +130,7 @@ int CardBook::takeBack(const ReplacedBody& saved)
     return row;
 }
 
-std::vector<std::string> CardBook::everyCardBody()
+HeaderLines CardBook::everyCardBody()
 {
     return store_->ReadEveryCardBody();
 }

@@ -22,7 +22,8 @@ QVariant CardListModel::data(const QModelIndex& index, int role) const
 
 Qt::ItemFlags CardListModel::flags(const QModelIndex& index) const
 {
-    return QAbstractListModel::flags(index) | Qt::ItemNeverHasChildren;
+    const Qt::ItemFlags flags = QAbstractListModel::flags(index);
+    return index.isValid() ? flags | Qt::ItemNeverHasChildren : flags;
 }
 
 void CardListModel::append(std::string_view header)
