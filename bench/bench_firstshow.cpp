@@ -1,11 +1,12 @@
-// Times the reminder window on card files of 10, 10,000 and 100,000 cards:
-// making it (which lists the cards), its first showing until the card list is
-// painted, choosing the middle card with a click, and deleting it with the
-// Delete button. Prints medians and the ratios of 100,000 cards to 10.
+// Times the reminder window on card files of 10 to 1,000,000 cards: making it
+// (which lists the cards), its first showing until the card list is painted,
+// choosing the middle card with a click, and deleting it with the Delete
+// button. Prints medians and the ratios of the largest count to the first.
 //
-//   bench_firstshow            every size in turn, after a warm-up window,
-//                              so the figures leave out what any first
-//                              window of a process pays (fonts, styles)
+//   bench_firstshow [N...]     every count in turn (default 10 10000 100000
+//                              1000000), after a warm-up window, so the
+//                              figures leave out what any first window of a
+//                              process pays (fonts, styles)
 //   bench_firstshow --cold N   one window on N cards in a fresh process:
 //                              "make ms, show ms" as a user's first click
 //                              meets them (for bench_startup.sh)
@@ -36,7 +37,6 @@ namespace
 {
 
 constexpr int Repeats = 5;
-constexpr std::size_t Sizes[] = {10, 10000, 100000};
 
 using Clock = std::chrono::steady_clock;
 
@@ -148,10 +148,10 @@ int Cold(const QTemporaryDir& root, std::size_t cards)
     return 0;
 }
 
-int Warm(const QTemporaryDir& root)
+int Warm(const QTemporaryDir& root, const std::vector<std::size_t>& sizes)
 {
     std::vector<std::string> folders;
-    for (const std::size_t cards : Sizes) {
+    for (const std::size_t cards : sizes) {
         folders.push_back(root.filePath(QString::number(cards)).toStdString());
         WriteBenchCardFile(folders.back(), cards);
     }
@@ -161,9 +161,9 @@ int Warm(const QTemporaryDir& root)
     }
 
     // Sizes in turn, so a busy moment of the machine falls on all alike.
-    std::vector<std::vector<Times>> runs(std::size(Sizes));
+    std::vector<std::vector<Times>> runs(sizes.size());
     for (int repeat = 0; repeat < Repeats; ++repeat) {
-        for (std::size_t size = 0; size < std::size(Sizes); ++size) {
+        for (std::size_t size = 0; size < sizes.size(); ++size) {
             Times times;
             const auto form = MakeAndShow(folders[size], times);
             SelectAndDelete(*form, times);
@@ -187,14 +187,14 @@ int Warm(const QTemporaryDir& root)
                 qPrintable(QGuiApplication::platformName()), Repeats);
     std::printf("%8s %10s %16s %12s %12s\n", "cards", "make ms", "show+paint ms", "select ms",
                 "delete ms");
-    for (std::size_t size = 0; size < std::size(Sizes); ++size)
-        std::printf("%8zu %10.3f %16.3f %12.3f %12.3f\n", Sizes[size], medians[size].make,
+    for (std::size_t size = 0; size < sizes.size(); ++size)
+        std::printf("%8zu %10.3f %16.3f %12.3f %12.3f\n", sizes[size], medians[size].make,
                     medians[size].show, medians[size].select, medians[size].remove);
     const Times& few = medians.front();
     const Times& many = medians.back();
     std::printf("%zu cards against %zu: make %.2fx, first showing %.2fx (target within 2x), "
                 "select %.2fx, delete %.2fx\n",
-                Sizes[std::size(Sizes) - 1], Sizes[0], many.make / few.make, many.show / few.show,
+                sizes[sizes.size() - 1], sizes[0], many.make / few.make, many.show / few.show,
                 many.select / few.select, many.remove / few.remove);
     return 0;
 }
@@ -213,9 +213,16 @@ int main(int argc, char** argv)
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() == 3 && arguments[1] == QStringLiteral("--cold"))
         return Cold(root, arguments[2].toULong());
-    if (arguments.size() != 1) {
-        std::fprintf(stderr, "usage: bench_firstshow [--cold cards]\n");
-        return 2;
+    std::vector<std::size_t> sizes;
+    for (qsizetype arg = 1; arg < arguments.size(); ++arg) {
+        bool number = false;
+        sizes.push_back(arguments[arg].toULong(&number));
+        if (!number || sizes.back() == 0) {
+            std::fprintf(stderr, "usage: bench_firstshow [--cold N | N...]\n");
+            return 2;
+        }
     }
-    return Warm(root);
+    if (sizes.empty())
+        sizes = {10, 10000, 100000, 1000000};
+    return Warm(root, sizes);
 }

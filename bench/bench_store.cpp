@@ -2,10 +2,14 @@
 // file work they cannot beat, measured in the same run, and the heap a
 // deletion needs. Prints figures and the ratios aimed at; judges nothing.
 //
-//   bench_store [folder]   (default: a fresh folder under $TMPDIR or /tmp)
+//   bench_store [folder [card count...]]
+//
+// The folder defaults to a fresh one under $TMPDIR or /tmp, the counts to
+// 1000 10000 100000 1000000.
 
 #include "BenchCards.h"
 #include "CardStore.h"
+#include "HeaderLines.h"
 
 #include <algorithm>
 #include <chrono>
@@ -145,8 +149,9 @@ void MeasureRoutines(Subject& s)
     const auto reading = InTurn({
         [&] { lineEnds = CountLineEnds(store.fileName()); },
         [&] {
-            listed = 0;
-            store.OpenCardFile([&](const std::string&) { ++listed; });
+            HeaderLines headers;
+            store.OpenCardFile(headers);
+            listed = headers.size();
         },
         [&] {
             bodyLines = 0;
@@ -223,10 +228,16 @@ int main(int argc, char** argv)
     }
     std::printf("Card store on %s; median of %d runs each\n", root.c_str(), Repeats);
 
+    std::vector<std::size_t> counts;
+    for (int arg = 2; arg < argc; ++arg)
+        counts.push_back(std::strtoul(argv[arg], nullptr, 10));
+    if (counts.empty())
+        counts = {1000, 10000, 100000, 1000000};
     std::vector<std::unique_ptr<Subject>> subjects;
-    for (const std::size_t cards : {1000, 10000, 100000}) {
+    for (const std::size_t cards : counts) {
         subjects.push_back(std::make_unique<Subject>(root, cards));
-        subjects.back()->store->OpenCardFile([](const std::string&) {});
+        HeaderLines headers;
+        subjects.back()->store->OpenCardFile(headers);
         MeasureRoutines(*subjects.back());
     }
 
@@ -235,8 +246,8 @@ int main(int argc, char** argv)
         [&] { subjects.front()->store->AddCard("added", "2024/05/15", note); },
         [&] { subjects.back()->store->AddCard("added", "2024/05/15", note); },
     });
-    std::printf("AddCard %9.3f ms on 1000 cards, %9.3f ms on 100000 cards: ratio %.2f\n", adding[0],
-                adding[1], adding[1] / adding[0]);
+    std::printf("AddCard %9.3f ms on %zu cards, %9.3f ms on %zu cards: ratio %.2f\n", adding[0],
+                subjects.front()->cards, adding[1], subjects.back()->cards, adding[1] / adding[0]);
 
     if (argc <= 1)
         std::filesystem::remove_all(root);

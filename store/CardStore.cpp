@@ -4,11 +4,14 @@
 #include "CardLines.h"
 #include "CardPlace.h"
 #include "CardRewrite.h"
+#include "CardScan.h"
 #include "CardTexts.h"
 #include "FileLock.h"
 #include "FileReplacement.h"
 #include "Folders.h"
+#include "HeaderLines.h"
 #include "InOutError.h"
+#include "LineCursor.h"
 #include "PosixCalls.h"
 #include "RecordedCopy.h"
 #include "RewriteOutput.h"
@@ -50,34 +53,6 @@ void CreateCardFile(const std::string& fileName)
     posix::RemoveIfPresent(newName);
     made.keep();
     SyncFolder(FolderOf(fileName));
-}
-
-// Reads up to and past the first line equal to header. The search stops at
-// the end of the file without comparing the last line read, so a header
-// that is the file's last line is not found either.
-void SkipPastHeader(TextFile& file, std::string_view header)
-{
-    std::string_view line = file.readLine();
-    while (line != header) {
-        line = file.readLine();
-        if (file.atEnd())
-            return;
-    }
-}
-
-// Hands out the lines that follow, up to one holding "[". A line is taken
-// before the end is tested, and reading at the end yields an empty line: a
-// header not found, or found last, so has one empty body line.
-void ReadBodyLines(TextFile& file, const CardStore::LineSink& onBodyLine)
-{
-    for (;;) {
-        const std::string_view line = file.readLine();
-        if (EndsBody(line))
-            return;
-        onBodyLine(std::string(line));
-        if (file.atEnd())
-            return;
-    }
 }
 
 // The new file already took the old one's place: a failure to put the
@@ -157,7 +132,7 @@ void CardStore::State::removeLeftoverNewFile()
         posix::RemoveIfPresent(leftover);
 }
 
-void CardStore::OpenCardFile(const LineSink& onHeader)
+void CardStore::OpenCardFile(HeaderLines& headers)
 {
     State& s = *state_;
     // The data folder, then the maker folder, then the program folder, each
@@ -175,15 +150,29 @@ void CardStore::OpenCardFile(const LineSink& onHeader)
     TextFile file;
     s.endMark = -1;
     file.openForReading(s.fileName);
-    std::string header;
     // The end test comes before each read, so an empty file lists nothing.
-    while (!file.atEnd()) {
-        const std::string_view line = file.readLine();
-        if (IsListedHeader(line))
-            onHeader(header.assign(line));
-    }
+    while (!file.atEnd())
+        ListHeaders(file.readWholeLines(), headers);
     s.endMark = file.endMarkOffset();
     file.close();
+    headers.shrinkToFit();
+}
+
+void CardStore::OpenCardFile(const LineSink& onHeader)
+{
+    HeaderLines headers;
+    const auto handOut = [&] {
+        std::string header;
+        for (std::size_t line = 0; line < headers.size(); ++line)
+            onHeader(header.assign(headers[line]));
+    };
+    try {
+        OpenCardFile(headers);
+    } catch (...) {
+        handOut();
+        throw;
+    }
+    handOut();
 }
 
 std::string CardStore::AddCard(const std::string& id, const std::string& dateStamp,
@@ -212,8 +201,35 @@ void CardStore::ReadCardBody(const std::string& header, const std::function<void
     TextFile file;
     file.openForReading(s.fileName);
     onStart();
-    SkipPastHeader(file, header);
-    ReadBodyLines(file, onBodyLine);
+    bool found = false;
+    while (!file.atEnd()) {
+        std::string_view lines = file.readWholeLines();
+        const bool last = file.atEnd();
+        if (!found) {
+            const char* body = PastLine(lines, header);
+            if (body == nullptr)
+                continue;
+            // The search never compares the file's last line, so a header
+            // found there has no body, as one not found.
+            if (body == lines.data() + lines.size() && last)
+                break;
+            found = true;
+            lines.remove_prefix(static_cast<std::size_t>(body - lines.data()));
+        }
+        // The body runs up to a line holding "[", or to the end.
+        for (LineCursor cursor(lines); !cursor.atEnd();) {
+            const std::string_view line = cursor.next();
+            if (EndsBody(line)) {
+                file.close();
+                return;
+            }
+            onBodyLine(std::string(line));
+        }
+    }
+    // Reading on at the end yields one empty line, the body of a header
+    // that is not there.
+    if (!found)
+        onBodyLine(std::string());
     file.close();
 }
 
@@ -325,13 +341,13 @@ RestoredCards CardStore::RestoreCards(const RemovedCards& removed)
     return restored;
 }
 
-std::vector<std::string> CardStore::ReadEveryCardBody()
+HeaderLines CardStore::ReadEveryCardBody()
 {
     State& s = *state_;
     s.takeLock(Purpose::Reading);
     TextFile file;
     file.openForReading(s.fileName);
-    std::vector<std::string> bodies = EveryCardBody(file);
+    HeaderLines bodies = EveryCardBody(file);
     file.close();
     return bodies;
 }

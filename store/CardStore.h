@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HeaderLines.h"
 #include "RemovedCards.h"
 #include "ReplacedBody.h"
 
@@ -23,8 +24,10 @@ public:
     CardStore(const CardStore&) = delete;
     CardStore& operator=(const CardStore&) = delete;
 
-    // Makes the folders and the file when missing, then hands every header
-    // line to onHeader in file order (what was listed stays listed on failure).
+    // Makes the folders and the file when missing, then appends every header
+    // line to headers in file order (what was listed stays listed on failure).
+    void OpenCardFile(HeaderLines& headers);
+    // The same, handing the header lines to onHeader one by one.
     void OpenCardFile(const LineSink& onHeader);
 
     // Writes "[" + id + "]" + " " + dateStamp and the note lines up to the
@@ -61,7 +64,7 @@ public:
 
     // The body of every listed card, in list order, each its lines joined by
     // LF, read in one pass for finding cards by what they say.
-    std::vector<std::string> ReadEveryCardBody();
+    HeaderLines ReadEveryCardBody();
 
     // Whether nothing holds the card file's name any more, as when another
     // program took the file away. A link to nothing still holds it.

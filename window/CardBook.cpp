@@ -40,16 +40,12 @@ void CardBook::remakeIfGone()
 
 void CardBook::open()
 {
-    cards_->appendAll([this](const CardListModel::HeaderSink& append) {
-        store_->OpenCardFile([&](const std::string& header) { append(header); });
-    });
+    cards_->appendAll([this](HeaderLines& headers) { store_->OpenCardFile(headers); });
 }
 
 void CardBook::readAgain()
 {
-    cards_->replaceAll([this](const CardListModel::HeaderSink& add) {
-        store_->OpenCardFile([&](const std::string& header) { add(header); });
-    });
+    cards_->replaceAll([this](HeaderLines& headers) { store_->OpenCardFile(headers); });
     watcher_->ownChange();
     emit readAnew();
 }
@@ -144,7 +140,7 @@ int CardBook::takeBack(const ReplacedBody& saved)
     return row;
 }
 
-std::vector<std::string> CardBook::everyCardBody()
+HeaderLines CardBook::everyCardBody()
 {
     return store_->ReadEveryCardBody();
 }

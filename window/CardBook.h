@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HeaderLines.h"
 #include "RemovedCards.h"
 #include "ReplacedBody.h"
 
@@ -62,7 +63,7 @@ public:
     // was nothing to undo.
     int undo();
     // The body of every card in list order, for finding cards by their text.
-    std::vector<std::string> everyCardBody();
+    HeaderLines everyCardBody();
     // Lists anew what the file holds, as after another program changed it.
     void readAgain();
 

@@ -41,9 +41,9 @@ bool CardFind::needsBodies() const
     return finder_->needsBodies();
 }
 
-void CardFind::setBodies(const std::vector<std::string>& bodies)
+void CardFind::setBodies(HeaderLines bodies)
 {
-    finder_->setBodies(bodies);
+    finder_->setBodies(std::move(bodies));
 }
 
 void CardFind::open()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HeaderLines.h"
+
 #include <QLineEdit>
 
 #include <string>
@@ -24,7 +26,7 @@ public:
     // Whether the bodies must be read (again) before the next narrowTo().
     bool needsBodies() const;
     // The body of each card in list order, as the card store reads them.
-    void setBodies(const std::vector<std::string>& bodies);
+    void setBodies(HeaderLines bodies);
     void open();
     void close();
     // Narrows the list to text, the chosen card kept in view.

@@ -1,59 +1,76 @@
 #include "CardFinder.h"
 
 #include "CardListModel.h"
-#include "ShownText.h"
 
 #include <algorithm>
 
 CardFinder::CardFinder(CardListModel* cards, QObject* parent)
-    : QSortFilterProxyModel(parent), cards_(cards)
+    : QAbstractProxyModel(parent), cards_(cards), search_(*cards)
 {
-    setSourceModel(cards);
-    // A card that comes back is found by its header until the bodies are
-    // read again; one that goes takes its text with it.
+    QAbstractProxyModel::setSourceModel(cards);
+    connect(cards, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this](const QModelIndex&, int first, int last) { cardsAboutToCome(first, last); });
     connect(cards, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex&, int first, int last) {
-                if (texts_.empty())
-                    return;
-                for (int row = first; row <= last; ++row)
-                    texts_.insert(texts_.begin() + row,
-                                  ShownText(cards_->header(row)).toCaseFolded());
-            });
+            [this](const QModelIndex&, int first, int last) { cardsCame(first, last); });
+    connect(cards, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex&, int first, int last) { cardsAboutToGo(first, last); });
     connect(cards, &QAbstractItemModel::rowsRemoved, this,
-            [this](const QModelIndex&, int first, int last) {
-                if (!texts_.empty())
-                    texts_.erase(texts_.begin() + first, texts_.begin() + last + 1);
-            });
-    connect(cards, &QAbstractItemModel::modelReset, this, [this] { texts_.clear(); });
+            [this](const QModelIndex&, int first, int last) { cardsWent(first, last); });
+    connect(cards, &QAbstractItemModel::modelAboutToBeReset, this, &CardFinder::beginResetModel);
+    connect(cards, &QAbstractItemModel::modelReset, this, &CardFinder::cardsRead);
 }
 
-void CardFinder::setBodies(const std::vector<std::string>& bodies)
+bool CardFinder::needsBodies() const
 {
-    const int rows = cards_->rowCount();
-    texts_.clear();
-    texts_.reserve(static_cast<std::size_t>(rows));
-    for (int row = 0; row < rows; ++row) {
-        const std::string_view header = cards_->header(row);
-        const auto card = static_cast<std::size_t>(row);
-        const std::string_view body = card < bodies.size() ? bodies[card] : std::string_view();
-        QString text;
-        text.reserve(static_cast<qsizetype>(header.size() + 1 + body.size()));
-        text += ShownText(header);
-        // Line by line, as the editor shows them.
-        for (std::size_t start = 0; start < body.size();) {
-            const std::size_t end = std::min(body.find('\n', start), body.size());
-            text += QLatin1Char('\n');
-            text += ShownText(body.substr(start, end - start));
-            start = end + 1;
-        }
-        texts_.push_back(std::move(text).toCaseFolded());
-    }
+    return !search_.hasBodies() && cards_->rowCount() > 0;
 }
 
-void CardFinder::find(const QString& text)
+void CardFinder::setBodies(HeaderLines bodies)
 {
-    sought_ = text.toCaseFolded();
-    invalidateRowsFilter();
+    search_.setBodies(std::move(bodies));
+}
+
+QModelIndex CardFinder::index(int row, int column, const QModelIndex& parent) const
+{
+    if (parent.isValid() || row < 0 || row >= rowCount() || column != 0)
+        return {};
+    return createIndex(row, column);
+}
+
+QModelIndex CardFinder::parent(const QModelIndex&) const
+{
+    return {};
+}
+
+int CardFinder::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return finding_ ? static_cast<int>(shown_.size()) : cards_->rowCount();
+}
+
+int CardFinder::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : 1;
+}
+
+QModelIndex CardFinder::mapToSource(const QModelIndex& shown) const
+{
+    if (!shown.isValid() || shown.model() != this)
+        return {};
+    return cards_->index(finding_ ? shown_[static_cast<std::size_t>(shown.row())] : shown.row());
+}
+
+QModelIndex CardFinder::mapFromSource(const QModelIndex& card) const
+{
+    if (!card.isValid())
+        return {};
+    if (!finding_)
+        return index(card.row(), 0);
+    const std::size_t at = shownFrom(card.row());
+    if (at == shown_.size() || shown_[at] != card.row())
+        return {};
+    return index(static_cast<int>(at), 0);
 }
 
 int CardFinder::cardRow(const QModelIndex& shown) const
@@ -61,12 +78,108 @@ int CardFinder::cardRow(const QModelIndex& shown) const
     return shown.isValid() ? mapToSource(shown).row() : -1;
 }
 
-bool CardFinder::filterAcceptsRow(int sourceRow, const QModelIndex&) const
+std::size_t CardFinder::shownFrom(int card) const
 {
-    if (sought_.isEmpty())
-        return true;
-    const auto row = static_cast<std::size_t>(sourceRow);
-    if (row < texts_.size())
-        return texts_[row].contains(sought_);
-    return ShownText(cards_->header(sourceRow)).toCaseFolded().contains(sought_);
+    return static_cast<std::size_t>(std::lower_bound(shown_.begin(), shown_.end(), card) -
+                                    shown_.begin());
+}
+
+void CardFinder::find(const QString& text)
+{
+    search_.seek(text);
+    // One change of layout, however many rows come or go, so the view and
+    // its selection follow what stays without a signal per row.
+    emit layoutAboutToBeChanged();
+    const QModelIndexList before = persistentIndexList();
+    std::vector<int> cardsBefore;
+    for (const QModelIndex& shown : before)
+        cardsBefore.push_back(cardRow(shown));
+    finding_ = !text.isEmpty();
+    findAgain();
+    QModelIndexList after;
+    for (const int card : cardsBefore)
+        after << mapFromSource(cards_->index(card));
+    changePersistentIndexList(before, after);
+    emit layoutChanged();
+}
+
+void CardFinder::findAgain()
+{
+    shown_.clear();
+    if (finding_) {
+        const int cards = cards_->rowCount();
+        for (int card = 0; card < cards; ++card) {
+            if (search_.holds(card))
+                shown_.push_back(card);
+        }
+    }
+}
+
+void CardFinder::cardsAboutToCome(int first, int last)
+{
+    if (!finding_)
+        beginInsertRows({}, first, last);
+}
+
+// A card that comes is found by its header until the bodies are read again.
+void CardFinder::cardsCame(int first, int last)
+{
+    const int count = last - first + 1;
+    search_.insertCards(first, count);
+    if (!finding_) {
+        endInsertRows();
+        return;
+    }
+    const std::size_t at = shownFrom(first);
+    for (auto later = shown_.begin() + static_cast<std::ptrdiff_t>(at); later != shown_.end();
+         ++later)
+        *later += count;
+    std::vector<int> found;
+    for (int card = first; card <= last; ++card) {
+        if (search_.holds(card))
+            found.push_back(card);
+    }
+    if (found.empty())
+        return;
+    const int row = static_cast<int>(at);
+    beginInsertRows({}, row, row + static_cast<int>(found.size()) - 1);
+    shown_.insert(shown_.begin() + row, found.begin(), found.end());
+    endInsertRows();
+}
+
+void CardFinder::cardsAboutToGo(int first, int last)
+{
+    if (!finding_) {
+        beginRemoveRows({}, first, last);
+        return;
+    }
+    goingFrom_ = shownFrom(first);
+    goingTo_ = shownFrom(last + 1);
+    if (goingFrom_ < goingTo_)
+        beginRemoveRows({}, static_cast<int>(goingFrom_), static_cast<int>(goingTo_) - 1);
+}
+
+void CardFinder::cardsWent(int first, int last)
+{
+    const int count = last - first + 1;
+    search_.removeCards(first, count);
+    if (!finding_) {
+        endRemoveRows();
+        return;
+    }
+    const auto from = shown_.begin() + static_cast<std::ptrdiff_t>(goingFrom_);
+    const auto later = shown_.erase(from, shown_.begin() + static_cast<std::ptrdiff_t>(goingTo_));
+    for (auto card = later; card != shown_.end(); ++card)
+        *card -= count;
+    if (goingFrom_ < goingTo_)
+        endRemoveRows();
+}
+
+// Read anew, the list keeps the text sought; the bodies are read again at
+// the next find, and until then cards are found by their headers.
+void CardFinder::cardsRead()
+{
+    search_.forgetBodies();
+    findAgain();
+    endResetModel();
 }

@@ -1,41 +1,61 @@
 #pragma once
 
-#include <QSortFilterProxyModel>
+#include "CardSearch.h"
+
+#include <QAbstractProxyModel>
 #include <QString>
 
-#include <string>
 #include <vector>
 
 class CardListModel;
 
 // The card list as the find field narrows it: only the cards whose header or
 // body holds the text sought, as the window shows them, ignoring case.
-// Without a text every card passes, in file order.
-class CardFinder final : public QSortFilterProxyModel
+// Without a text every card passes, in file order, row for row: nothing is
+// kept per card, so a view of a million cards costs no more than one of ten.
+class CardFinder final : public QAbstractProxyModel
 {
     Q_OBJECT
 public:
     explicit CardFinder(CardListModel* cards, QObject* parent = nullptr);
 
     // Whether the bodies must be read (again) before the next find().
-    bool needsBodies() const { return texts_.empty() && sourceModel()->rowCount() > 0; }
-    // The body of each card in list order, as the card store reads them.
-    void setBodies(const std::vector<std::string>& bodies);
-    // Narrows the list to text; an empty text shows every card.
+    bool needsBodies() const;
+    // The body of each card in list order, its lines joined by LF, as the
+    // card store reads them.
+    void setBodies(HeaderLines bodies);
+    // Narrows the list to text; an empty text shows every card. What stays
+    // shown stays chosen.
     void find(const QString& text);
-    bool finding() const { return !sought_.isEmpty(); }
+    bool finding() const { return finding_; }
 
     // The row of the card list behind a row shown, or -1.
     int cardRow(const QModelIndex& shown) const;
 
-protected:
-    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QModelIndex mapToSource(const QModelIndex& shown) const override;
+    QModelIndex mapFromSource(const QModelIndex& card) const override;
 
 private:
+    void cardsAboutToCome(int first, int last);
+    void cardsCame(int first, int last);
+    void cardsAboutToGo(int first, int last);
+    void cardsWent(int first, int last);
+    void cardsRead();
+    // Takes every card that holds the text sought into shown_.
+    void findAgain();
+    // The place in shown_ of the first card at or after card.
+    std::size_t shownFrom(int card) const;
+
     CardListModel* cards_;
-    // Per card: its header and body as shown, folded for a comparison that
-    // ignores case; empty until the bodies are read, and again when the
-    // whole list is read anew. A card beyond it is compared by its header.
-    std::vector<QString> texts_;
-    QString sought_;
+    CardSearch search_;
+    bool finding_ = false;
+    // While finding: the rows of the cards shown, ascending.
+    std::vector<int> shown_;
+    // The rows of shown_ that cards about to go take with them.
+    std::size_t goingFrom_ = 0;
+    std::size_t goingTo_ = 0;
 };

@@ -1,17 +1,18 @@
 #pragma once
 
+#include "HeaderLines.h"
+
 #include <QAbstractListModel>
 
 #include <cstddef>
 #include <functional>
-#include <string>
 #include <string_view>
 #include <vector>
 
 // The card list: every header line in file order, kept as the bytes the card
 // file holds, one after another in a single buffer. Text is made only for a
-// row that is drawn or read out, so a list of a hundred thousand cards costs
-// little more than its bytes.
+// row that is drawn or read out, so a list of a million cards costs little
+// more than its bytes.
 class CardListModel final : public QAbstractListModel
 {
     Q_OBJECT
@@ -23,19 +24,19 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // The header's bytes, exactly as the card file holds them.
-    std::string_view header(int row) const;
+    std::string_view header(int row) const { return headers_[static_cast<std::size_t>(row)]; }
 
     void append(std::string_view header);
-    using HeaderSink = std::function<void(std::string_view header)>;
-    // Appends every header fill hands to its sink as one insertion: told to
+    using Fill = std::function<void(HeaderLines& headers)>;
+    // Appends every header fill adds to its list as one insertion: told to
     // views a row at a time, a hundred thousand cards cost more than reading
-    // them. What was handed over is kept when fill throws.
-    void appendAll(const std::function<void(const HeaderSink&)>& fill);
+    // them. What was added is kept when fill throws.
+    void appendAll(const Fill& fill);
     // Puts header in at row, or at the end when the list is shorter.
     int insertAt(std::size_t row, std::string_view header);
-    // Takes every header fill hands over anew, as after the card file
-    // changed elsewhere; when fill throws, the list stays as it was.
-    void replaceAll(const std::function<void(const HeaderSink&)>& fill);
+    // Takes every header fill adds anew, as after the card file changed
+    // elsewhere; when fill throws, the list stays as it was.
+    void replaceAll(const Fill& fill);
     // The first row whose header is these bytes, or -1.
     int rowOf(std::string_view header) const;
     // Removes the rows at positions (ascending), each counted in the list as
@@ -43,8 +44,5 @@ public:
     void removeRowsAt(const std::vector<std::size_t>& positions);
 
 private:
-    std::string bytes_;
-    // Where each row's header starts in bytes_; the next start (or the end)
-    // is where it stops.
-    std::vector<std::size_t> starts_;
+    HeaderLines headers_;
 };

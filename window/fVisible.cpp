@@ -18,6 +18,7 @@
 #include "TTileImage.h"
 #include "TTransparentButton.h"
 #include "TktBevelButton.h"
+#include "UniformListView.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -112,11 +113,10 @@ void TViewableForm::createControls()
     TransparentButton4 = GlyphButton(this, "TransparentButton4", Glyph::Question, {588, 4, 25, 21});
     TransparentButton4->setCursor(Qt::ArrowCursor);
 
-    ListBox1 = Place(new QListView(this), "ListBox1", {400, 40, 205, 233},
+    ListBox1 = Place(new UniformListView(this), "ListBox1", {400, 40, 205, 233},
                      QStringLiteral("This area is where previously entered mibs are displayed"));
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListBox1->setUniformItemSizes(true);
     ListBox1->setItemDelegate(new FixedRowHeight(ListRowHeight, ListBox1));
 
     Edit1 = Place(new QLineEdit(this), "Edit1", {44, 0, 233, 21},

@@ -36,6 +36,7 @@ void TextFile::open(const std::string& path, int flags, Mode mode)
     endMarkOffset_ = -1;
     endsMidLine_ = false;
     lengthAtOpen_ = 0;
+    cutAtOpen_ = false;
     buffer_.resize(BufferSize);
     struct stat status = {};
     // A file made here holds the user's notes, or their lengths: only the
@@ -80,6 +81,7 @@ bool TextFile::cutAtKnownMark(off_t mark)
         return false;
     posix::Truncate(fd_, mark);
     posix::SeekTo(fd_, mark);
+    cutAtOpen_ = true;
     noteEnd(mark, around, wanted - 1);
     return true;
 }
@@ -101,6 +103,7 @@ void TextFile::cutAtMarkNearTheEnd()
         length = start + static_cast<off_t>(kept);
         posix::Truncate(fd_, length);
         posix::SeekTo(fd_, length);
+        cutAtOpen_ = true;
     }
     noteEnd(length, tail, kept);
 }
@@ -123,61 +126,93 @@ void TextFile::throwWrongMode(Mode mode) const
                                            : InOutError::NotOpenForOutput);
 }
 
-bool TextFile::fill()
+bool TextFile::fillMore()
 {
     if (seenEnd_)
         return false;
-    pos_ = 0;
-    end_ = posix::Read(fd_, buffer_.data(), buffer_.size());
-    bufferOffset_ = readOffset_;
-    readOffset_ += static_cast<off_t>(end_);
-    if (const void* mark = std::memchr(buffer_.data(), EndOfFile, end_)) {
-        end_ = static_cast<std::size_t>(static_cast<const char*>(mark) - buffer_.data());
-        endMarkOffset_ = bufferOffset_ + static_cast<off_t>(end_);
+    char* data = buffer_.data();
+    if (pos_ > 0) {
+        std::memmove(data, data + pos_, end_ - pos_);
+        bufferOffset_ += static_cast<off_t>(pos_);
+        end_ -= pos_;
+        pos_ = 0;
+    }
+    if (end_ == buffer_.size()) {
+        buffer_.resize(2 * buffer_.size());
+        data = buffer_.data();
+    }
+    char* fresh = data + end_;
+    const std::size_t got = posix::Read(fd_, fresh, buffer_.size() - end_);
+    std::size_t kept = got;
+    if (const void* mark = std::memchr(fresh, EndOfFile, got)) {
+        kept = static_cast<std::size_t>(static_cast<const char*>(mark) - fresh);
+        endMarkOffset_ = readOffset_ + static_cast<off_t>(kept);
         seenEnd_ = true;
     }
-    if (end_ == 0)
+    readOffset_ += static_cast<off_t>(got);
+    if (got == 0)
         seenEnd_ = true;
-    return end_ > 0;
+    end_ += kept;
+    return kept > 0;
 }
 
-std::string_view TextFile::readLine()
+std::string_view TextFile::readLineAtBufferEnd()
+{
+    // Bytes from pos_ to scanned are known to hold no CR.
+    std::size_t scanned = pos_;
+    for (;;) {
+        const char* data = buffer_.data();
+        const auto* cr =
+            static_cast<const char*>(std::memchr(data + scanned, CarriageReturn, end_ - scanned));
+        if (cr == nullptr && seenEnd_) {
+            // The last line, without its end, or the empty line past the end.
+            const std::string_view line(data + pos_, end_ - pos_);
+            pos_ = end_;
+            return line;
+        }
+        if (cr != nullptr) {
+            const auto at = static_cast<std::size_t>(cr - data);
+            if (at + 2 < end_ || seenEnd_) {
+                std::size_t next = at + 1;
+                if (next < end_ && data[next] == LineFeed)
+                    ++next;
+                const std::string_view line(data + pos_, at - pos_);
+                pos_ = next;
+                return line;
+            }
+            scanned = at;
+        } else {
+            scanned = end_;
+        }
+        const std::size_t taken = pos_;
+        fillMore();
+        scanned -= taken - pos_;
+    }
+}
+
+std::string_view TextFile::readWholeLines()
 {
     require(Mode::Reading);
-    // Most lines end inside the buffer with bytes to spare after their end:
-    // then atEnd() needs no refill, so a view into the buffer stays good.
-    const char* data = buffer_.data();
-    const char* start = data + pos_;
-    if (const auto* cr =
-            static_cast<const char*>(std::memchr(start, CarriageReturn, end_ - pos_))) {
-        std::size_t next = static_cast<std::size_t>(cr - data) + 1;
-        if (next + 1 < end_) {
-            next += data[next] == LineFeed ? 1 : 0;
-            pos_ = next;
-            return {start, static_cast<std::size_t>(cr - start)};
-        }
-    }
-    return readLineAcrossRefill();
-}
-
-std::string_view TextFile::readLineAcrossRefill()
-{
-    spill_.clear();
     for (;;) {
-        if (pos_ == end_ && !fill())
-            return spill_;
-        const char* start = buffer_.data() + pos_;
-        const auto* cr = static_cast<const char*>(std::memchr(start, CarriageReturn, end_ - pos_));
-        if (cr == nullptr) {
-            spill_.append(start, end_ - pos_);
+        const char* data = buffer_.data();
+        if (seenEnd_) {
+            const std::string_view lines(data + pos_, end_ - pos_);
             pos_ = end_;
-            continue;
+            return lines;
         }
-        spill_.append(start, static_cast<std::size_t>(cr - start));
-        pos_ += static_cast<std::size_t>(cr - start) + 1;
-        if ((pos_ < end_ || fill()) && buffer_[pos_] == LineFeed)
-            ++pos_;
-        return spill_;
+        // The last CR with a byte to spare after its line end, so the end
+        // test that follows has something left to look at.
+        if (end_ - pos_ >= 3) {
+            if (const void* found = ::memrchr(data + pos_, CarriageReturn, end_ - 2 - pos_)) {
+                std::size_t next =
+                    static_cast<std::size_t>(static_cast<const char*>(found) - data) + 1;
+                next += data[next] == LineFeed ? 1 : 0;
+                const std::string_view lines(data + pos_, next - pos_);
+                pos_ = next;
+                return lines;
+            }
+        }
+        fillMore();
     }
 }
 
@@ -199,7 +234,7 @@ std::string TextFile::hiddenTail()
 bool TextFile::atEndAfterRefill()
 {
     require(Mode::Reading);
-    return pos_ == end_ && !fill();
+    return pos_ == end_ && !fillMore();
 }
 
 void TextFile::writeLine(std::string_view line)
@@ -212,14 +247,15 @@ void TextFile::writeLine(std::string_view line)
 void TextFile::writeBytes(std::string_view bytes)
 {
     require(Mode::Writing);
-    if (end_ + bytes.size() > buffer_.size()) {
+    // A long run, such as a rewrite copies, goes straight out after what is
+    // buffered, rather than through the buffer.
+    if (bytes.size() >= buffer_.size() / 2) {
         flush();
-        if (bytes.size() > buffer_.size()) {
-            // Too long to buffer: the bytes go out at once.
-            posix::WriteAll(fd_, bytes.data(), bytes.size());
-            return;
-        }
+        posix::WriteAll(fd_, bytes.data(), bytes.size());
+        return;
     }
+    if (end_ + bytes.size() > buffer_.size())
+        flush();
     if (!bytes.empty())
         std::memcpy(buffer_.data() + end_, bytes.data(), bytes.size());
     end_ += bytes.size();

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "CardFileBytes.h"
+
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,8 +44,30 @@ public:
     void openForAppending(const std::string& path, off_t knownEndMark = -1);
 
     // The next line without its end. The view holds until the next
-    // readLine() or close().
-    std::string_view readLine();
+    // readLine(), readWholeLines() or close().
+    std::string_view readLine()
+    {
+        require(Mode::Reading);
+        // Most lines end inside the buffer with bytes to spare after their
+        // end: then the end test that follows needs no refill, which would
+        // move the bytes the view shows.
+        const char* data = buffer_.data();
+        const char* start = data + pos_;
+        if (const auto* cr =
+                static_cast<const char*>(std::memchr(start, CarriageReturn, end_ - pos_))) {
+            const auto next = static_cast<std::size_t>(cr - data) + 1;
+            if (next + 1 < end_) {
+                pos_ = next + (data[next] == LineFeed ? 1 : 0);
+                return {start, static_cast<std::size_t>(cr - start)};
+            }
+        }
+        return readLineAtBufferEnd();
+    }
+    // As many whole lines as the buffer holds, each with its line end (only
+    // the file's last line may lack one), for a caller that scans them
+    // itself; empty only at the end. The view holds as readLine()'s does, and
+    // the end test that follows it needs no refill.
+    std::string_view readWholeLines();
     // Once reading has reached a Ctrl-Z, its offset in the file; -1 before
     // that, or when the file has none.
     off_t endMarkOffset() const { return endMarkOffset_; }
@@ -60,13 +85,16 @@ public:
     }
 
     void writeLine(std::string_view line);
-    // Writes the bytes as they are, with no line end added.
+    // Writes the bytes as they are, with no line end added; a run of lines
+    // copied from another file goes out in one write.
     void writeBytes(std::string_view bytes);
     // After openForAppending: whether the file's last line lacks its line
     // end, so a line written now would be joined onto it.
     bool endsMidLine() const { return endsMidLine_; }
     // After openForAppending: the length the file had, after any cut.
     off_t lengthAtOpen() const { return lengthAtOpen_; }
+    // After openForAppending: whether a Ctrl-Z and what followed were cut.
+    bool cutAtOpen() const { return cutAtOpen_; }
     // After opening a file that existed: its permission bits.
     mode_t permissions() const { return permissions_; }
     void setPermissions(mode_t mode);
@@ -87,8 +115,10 @@ private:
             throwWrongMode(mode);
     }
     [[noreturn]] void throwWrongMode(Mode mode) const;
-    bool fill();
-    std::string_view readLineAcrossRefill();
+    // Reads more after the bytes not yet taken, which move to the front;
+    // false when nothing more comes before the end or a Ctrl-Z.
+    bool fillMore();
+    std::string_view readLineAtBufferEnd();
     bool atEndAfterRefill();
     bool cutAtKnownMark(off_t mark);
     void cutAtMarkNearTheEnd();
@@ -97,18 +127,19 @@ private:
     int fd_ = -1;
     Mode mode_ = Mode::Closed;
     // Read ahead bytes from pos_ to end_, or bytes still to write up to end_.
+    // It grows to hold a line longer than itself.
     std::vector<char> buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
+    // Whether nothing more is read: the file's end or a Ctrl-Z is in view.
     bool seenEnd_ = false;
     // Where in the file the bytes read so far end, where the buffer's first
     // byte was, and the Ctrl-Z among them.
     off_t readOffset_ = 0;
     off_t bufferOffset_ = 0;
     off_t endMarkOffset_ = -1;
-    // A line that runs across a refill, or ends where the buffer does.
-    std::string spill_;
     bool endsMidLine_ = false;
     off_t lengthAtOpen_ = 0;
+    bool cutAtOpen_ = false;
     mode_t permissions_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "FaultSeam.h"
 #include "FileBytes.h"
 #include "InOutError.h"
+#include "TextFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,6 +107,10 @@ private slots:
             << Lines({"[A] 1", "a", "[A] 1", "b"}) << L{"[A] 1", "[A] 1"} << L{"[A] 1", "[A] 1"};
         QTest::newRow("open: empty file")
             << QByteArray("") << Call::Open() << QByteArray("") << L{} << L{};
+        QTest::newRow("open: a [ after a CR alone starts a line, after an LF it does not")
+            << QByteArray("x\r[A] 1\r\n\n[B] 2\n[C] 3\r\r\n[D] 4") << Call::Open()
+            << QByteArray("x\r[A] 1\r\n\n[B] 2\n[C] 3\r\r\n[D] 4") << L{"[A] 1", "[D] 4"}
+            << L{"[A] 1", "[D] 4"};
         QTest::newRow("open: bytes of any encoding")
             << Lines({"[\xe9t\xe9] 1", "\xff\xfe"}) << Call::Open()
             << Lines({"[\xe9t\xe9] 1", "\xff\xfe"}) << L{"[\xe9t\xe9] 1"} << L{"[\xe9t\xe9] 1"};
@@ -178,6 +183,18 @@ private slots:
             << Lines({"[A] 1", "a\nb", "\xe9\x01 ", "", " "}) << Call::Read("[A] 1")
             << Lines({"[A] 1", "a\nb", "\xe9\x01 ", "", " "}) << L{"[A] 1"}
             << L{"a\nb", "\xe9\x01 ", "", " "};
+        QTest::newRow("read: a header only within a line is not there")
+            << Lines({"x[A] 1", "a", "[A] 1 y", "b"}) << Call::Read("[A] 1")
+            << Lines({"x[A] 1", "a", "[A] 1 y", "b"}) << L{"[A] 1 y"} << L{""};
+        QTest::newRow("read: the LF after a CR is no part of the next line")
+            << QByteArray("x\r\n\n[A] 1\r\na\r\n[A] 1\r\nb\r\n") << Call::Read("\n[A] 1")
+            << QByteArray("x\r\n\n[A] 1\r\na\r\n[A] 1\r\nb\r\n") << L{"[A] 1"} << L{"a"};
+        QTest::newRow("read: a header across two lines is no line")
+            << Lines({"[A] 1", "a"}) << Call::Read("[A] 1\r\na") << Lines({"[A] 1", "a"})
+            << L{"[A] 1"} << L{""};
+        QTest::newRow("read: an empty header is the first empty line")
+            << Lines({"[A] 1", "", "x", "[B] 2"}) << Call::Read("")
+            << Lines({"[A] 1", "", "x", "[B] 2"}) << L{"[A] 1", "[B] 2"} << L{"x"};
         QTest::newRow("read: the header compared byte for byte")
             << Lines({"[a] 1", "lower", "[A] 1", "upper"}) << Call::Read("[A] 1")
             << Lines({"[a] 1", "lower", "[A] 1", "upper"}) << L{"[a] 1", "[A] 1"} << L{"upper"};
@@ -901,6 +918,41 @@ private slots:
         QCOMPARE(folder_->bytes(), initial);
     }
 
+    // Lines are found wherever the file layer's reads happen to cut the
+    // file: a header, its body and the next header each fall on every side
+    // of a cut.
+    void cardsAreFoundAcrossEveryReadCut_data()
+    {
+        QTest::addColumn<int>("lead");
+        const int buffer = static_cast<int>(TextFile::BufferSize);
+        for (int lead = buffer - 30; lead <= buffer + 2; ++lead)
+            QTest::addRow("first header at %d", lead) << lead;
+    }
+
+    void cardsAreFoundAcrossEveryReadCut()
+    {
+        QFETCH(int, lead);
+        // Two bytes of the lead are its line end.
+        const QByteArray bytes = QByteArray(lead - 2, 'x') + "\r\n" +
+                                 Lines({"[A] 1", "a", "[B] 2", "b", "see [x]", "[C] 3"});
+        folder_->write(bytes);
+        CardStore store(folder_->data());
+        L listed;
+        Perform(store, Call::Open(), listed);
+        QCOMPARE(listed, (L{"[A] 1", "[B] 2", "[C] 3"}));
+        for (const auto& [header, body] :
+             {std::pair<QByteArray, L>{"[A] 1", {"a"}}, {"[B] 2", {"b"}}, {"[C] 3", {""}}}) {
+            L read;
+            Perform(store, Call::Read(header), read);
+            QCOMPARE(read, body);
+        }
+        L removed;
+        Perform(store, Call::Delete("[B] 2"), removed);
+        QCOMPARE(removed, L{"1"});
+        QCOMPARE(folder_->bytes(),
+                 QByteArray(lead - 2, 'x') + "\r\n" + Lines({"[A] 1", "a", "see [x]", "[C] 3"}));
+    }
+
     void notesAndFilesHaveNoFixedSize()
     {
         QByteArray manyCards;
@@ -978,6 +1030,10 @@ private slots:
             << Call::Add("A", "1\x1a", {"a"}) << InOutError::RefusedText;
         QTest::newRow("CR in a note line")
             << Call::Add("A", "1", {"a", "b\rc"}) << InOutError::RefusedText;
+        QTest::newRow("Ctrl-Z in a note line") << Call::Add("A", "1",
+                                                            {"a", "b\x1a"
+                                                                  "c"})
+                                               << InOutError::RefusedText;
         QTest::newRow("Ctrl-Z after the note's end is never written")
             << Call::Add("A", "1", {"a", "", "\x1a"}) << 0;
         QTest::newRow("LF stays in the text") << Call::Add("A", "1", {"a\nb"}) << 0;

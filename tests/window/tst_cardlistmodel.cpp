@@ -100,12 +100,12 @@ void TestCardListModel::appendingAllIsOneInsertion()
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     bool thrown = false;
     try {
-        model.appendAll([&](const CardListModel::HeaderSink& append) {
-            append("[B] 2");
-            append("[C] 3");
+        model.appendAll([&](HeaderLines& headers) {
+            headers.append("[B] 2");
+            headers.append("[C] 3");
             if (fails)
                 throw std::runtime_error("read failed");
-            append("[D] 4");
+            headers.append("[D] 4");
         });
     } catch (const std::runtime_error&) {
         thrown = true;

@@ -1,6 +1,8 @@
 #include "ErrorCode.h"
+#include "FaultSeam.h"
 #include "FileBytes.h"
 #include "InOutError.h"
+#include "LineCursor.h"
 #include "TextFile.h"
 
 #include <QDir>
@@ -27,6 +29,47 @@ QByteArray Bytes(const char* text, int size)
 QByteArray Filled(int size, char c)
 {
     return QByteArray(size, c);
+}
+
+QByteArray BytesOf(std::string_view text)
+{
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QList<QByteArray> LinesOneByOne(const std::string& path)
+{
+    TextFile file;
+    file.openForReading(path);
+    QList<QByteArray> read;
+    while (!file.atEnd()) {
+        const std::string_view line = file.readLine();
+        // The line must survive the end test that follows it.
+        const bool endNow = file.atEnd();
+        read << BytesOf(line);
+        if (endNow)
+            break;
+    }
+    file.close();
+    return read;
+}
+
+// Every run but the file's last must end with a line end; an empty list
+// comes back when one does not.
+QList<QByteArray> LinesInRuns(const std::string& path)
+{
+    TextFile file;
+    file.openForReading(path);
+    QList<QByteArray> read;
+    while (!file.atEnd()) {
+        const std::string_view run = file.readWholeLines();
+        // The run must survive the end test that follows it.
+        if (!file.atEnd() && run.back() != '\r' && run.substr(run.size() - 2) != "\r\n")
+            return {};
+        for (LineCursor cursor(run); !cursor.atEnd();)
+            read << BytesOf(cursor.next());
+    }
+    file.close();
+    return read;
 }
 
 } // namespace
@@ -79,25 +122,16 @@ private slots:
         }
     }
 
+    // Line by line, or in runs of whole lines split by a cursor, the file
+    // gives the same lines.
     void linesAreReadUntilTheEnd()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QList<QByteArray>, lines);
         WriteFileBytes(dir_.filePath(QStringLiteral("lines.txt")), bytes);
 
-        TextFile file;
-        file.openForReading(path("lines.txt"));
-        QList<QByteArray> read;
-        while (!file.atEnd()) {
-            const std::string_view line = file.readLine();
-            // The line must survive the end test that follows it.
-            const bool endNow = file.atEnd();
-            read << QByteArray(line.data(), static_cast<int>(line.size()));
-            if (endNow)
-                break;
-        }
-        file.close();
-        QCOMPARE(read, lines);
+        QCOMPARE(LinesOneByOne(path("lines.txt")), lines);
+        QCOMPARE(LinesInRuns(path("lines.txt")), lines);
     }
 
     // Where each line starts tells its end bytes apart from its text, and
@@ -263,6 +297,25 @@ private slots:
         file.close();
         QCOMPARE(FileBytes(dir_.filePath(QStringLiteral("bytes.txt"))),
                  "a\r\nb\rc\x1a" + Filled(2 * Buffer, 'w') + "d\r\n");
+    }
+
+    // A long run of lines, as a rewrite copies it, takes a single write.
+    void aLongRunGoesOutInOneWrite()
+    {
+        const QByteArray longRun = Filled(3 * Buffer, 'r') + "\r\n";
+        TextFile file;
+        file.createNew(path("written-runs.txt"));
+        file.writeLine("a");
+        file.writeBytes("b\r\nc\r\n");
+        FaultSeam::recordCalls();
+        file.writeBytes(longRun.toStdString());
+        const std::vector<std::string> calls = FaultSeam::recordedCalls();
+        FaultSeam::reset();
+        file.writeLine("d");
+        file.close();
+        QCOMPARE(calls, (std::vector<std::string>{"write", "write"}));
+        QCOMPARE(FileBytes(dir_.filePath(QStringLiteral("written-runs.txt"))),
+                 "a\r\nb\r\nc\r\n" + longRun + "d\r\n");
     }
 
     // A new file holds card text or its lengths: under the usual umask it is

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "GrowingArray.h"
+#include "OffsetList.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// The card list: every listed header line in file order, as the bytes the
+// card file holds, one after another in a single buffer, with where each one
+// starts. A card costs its header's bytes and a four-byte offset while the
+// buffer stays under 4 GiB.
+class HeaderLines final
+{
+public:
+    std::size_t size() const { return starts_.size(); }
+    bool empty() const { return size() == 0; }
+    std::string_view operator[](std::size_t line) const
+    {
+        const std::size_t start = starts_[line];
+        const std::size_t end = line + 1 < size() ? starts_[line + 1] : bytes_.size();
+        return {bytes_.data() + start, end - start};
+    }
+
+    void append(std::string_view header);
+    // Takes over more's lines after these.
+    void append(HeaderLines&& more);
+    void insert(std::size_t line, std::string_view header);
+    void erase(std::size_t line);
+    // The first line that is these bytes, or size() when none is.
+    std::size_t find(std::string_view header) const;
+    // Gives back what growing left unused, once a whole file is listed.
+    void shrinkToFit();
+    void swap(HeaderLines& other) noexcept;
+
+private:
+    GrowingArray<char> bytes_;
+    OffsetList<std::uint32_t> starts_;
+};
