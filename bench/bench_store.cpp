@@ -72,25 +72,6 @@ void Check(bool ok, const char* what)
     }
 }
 
-// Floor of listing and reading: the whole file through read(2), CRs counted.
-std::size_t CountLineEnds(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    Check(fd >= 0, "open");
-    std::vector<char> buffer(64 * 1024);
-    std::size_t count = 0;
-    for (ssize_t got; (got = ::read(fd, buffer.data(), buffer.size())) > 0;) {
-        const char* at = buffer.data();
-        const char* end = at + got;
-        while ((at = static_cast<const char*>(std::memchr(at, '\r', end - at))) != nullptr) {
-            ++count;
-            ++at;
-        }
-    }
-    ::close(fd);
-    return count;
-}
-
 // Floor of deleting: the whole file read, written under another name, synced,
 // renamed over a file and the folder synced, as a deletion must do at least.
 void RewriteLikeADelete(const std::string& path, const std::string& folder)

@@ -42,6 +42,7 @@ void TextFile::open(const std::string& path, int flags, Mode mode)
     // user may read it.
     fd_ = posix::OpenPlainFile(path, flags, 0600, &status);
     permissions_ = status.st_mode & 07777;
+    sizeAtOpen_ = status.st_size;
     mode_ = mode;
 }
 

@@ -93,8 +93,10 @@ public:
     bool endsMidLine() const { return endsMidLine_; }
     // After openForAppending: the length the file had, after any cut.
     off_t lengthAtOpen() const { return lengthAtOpen_; }
-    // After opening a file that existed: its permission bits.
+    // After opening a file that existed: its permission bits, and its length
+    // then.
     mode_t permissions() const { return permissions_; }
+    off_t sizeAtOpen() const { return sizeAtOpen_; }
     void setPermissions(mode_t mode);
 
     void flush();
@@ -139,4 +141,5 @@ private:
     bool endsMidLine_ = false;
     off_t lengthAtOpen_ = 0;
     mode_t permissions_ = 0;
+    off_t sizeAtOpen_ = 0;
 };
