@@ -1,12 +1,13 @@
 #include "CardAppend.h"
 
 #include "CardLines.h"
+#include "Crc32c.h"
 #include "InOutError.h"
-#include "PosixCalls.h"
 #include "TextFile.h"
 #include "UnfinishedAdd.h"
 
 #include <algorithm>
+#include <cstdint>
 
 NoteLines NoteUpToFirstEmptyLine(const std::vector<std::string>& lines)
 {
@@ -33,20 +34,30 @@ std::vector<std::string_view> PlannedLines(bool fileEndsMidLine, const std::stri
     return lines;
 }
 
-// A note of the file's lengths before and after the card stays beside it
-// while the lines are written. A failure cuts the file back to what it held,
-// and when that fails too, the note stays for the next start to do it.
+// A note of the file's lengths before and after the card, and of the card's
+// checksum, is on disk beside it before the card's first byte is written.
+// A failure cuts the file back to what it held, and when that fails too,
+// the note stays for the next start to do it.
 void AppendUnderJournal(const std::string& fileName, TextFile& file,
                         const std::vector<std::string_view>& lines)
 {
     const off_t before = file.lengthAtOpen();
     off_t after = before;
-    for (const std::string_view line : lines)
-        after += static_cast<off_t>(line.size() + 2); // and its CR LF
+    std::uint32_t checksum = 0;
+    constexpr char lineEnd[] = {CarriageReturn, LineFeed};
+    for (const std::string_view line : lines) {
+        after += static_cast<off_t>(line.size() + sizeof lineEnd);
+        checksum = Crc32c(line, checksum);
+        checksum = Crc32c(std::string_view(lineEnd, sizeof lineEnd), checksum);
+    }
 
     UnfinishedAdd unfinished(fileName);
     try {
-        unfinished.begin(before, after);
+        // A Ctrl-Z cut away but not on disk could come back after the card
+        // and show what it hid.
+        if (file.cutAtOpen())
+            file.sync();
+        unfinished.begin(before, after, checksum);
         for (const std::string_view line : lines)
             file.writeLine(line);
         file.sync();
@@ -54,8 +65,7 @@ void AppendUnderJournal(const std::string& fileName, TextFile& file,
         unfinished.end();
     } catch (...) {
         try {
-            posix::TruncatePath(fileName, before);
-            unfinished.end();
+            unfinished.cutBack(before);
         } catch (const InOutError&) {
             // The first failure is the one to report.
         }

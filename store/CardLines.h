@@ -42,10 +42,10 @@ inline bool IsDroppedByRewrite(std::string_view line)
 }
 
 // Bytes a stored line must not hold, since every later reader would take
-// them for a line end (CR) or the end of the file (Ctrl-Z).
+// them for a line end (CR) or the end of the file (Ctrl-Z). Looked for one
+// at a time: a note line may be long, and each alone is a memchr.
 inline bool BreaksTheFile(std::string_view text)
 {
-    constexpr char breaking[] = {CarriageReturn, EndOfFile};
-    return text.find_first_of(std::string_view(breaking, sizeof breaking)) !=
-           std::string_view::npos;
+    return text.find(CarriageReturn) != std::string_view::npos ||
+           text.find(EndOfFile) != std::string_view::npos;
 }

@@ -1,23 +1,78 @@
 #include "UnfinishedAdd.h"
 
+#include "Crc32c.h"
 #include "Folders.h"
 #include "PosixCalls.h"
 #include "TextFile.h"
 
+#include <fcntl.h>
+
+#include <algorithm>
 #include <charconv>
+#include <vector>
 
 namespace
 {
 
-// Reads "<before> <after>"; false for anything else.
-bool ParseLengths(std::string_view text, off_t& before, off_t& after)
+struct Note {
+    off_t before = 0;
+    off_t after = 0;
+    std::uint32_t checksum = 0;
+    // Version 1.0.0 wrote the two lengths only.
+    bool checked = true;
+};
+
+// Reads "<before> <after> <checksum in hex>", or the two lengths alone;
+// false for anything else, such as a note whose bytes never reached the disk.
+bool ParseNote(std::string_view text, Note& note)
 {
     const char* end = text.data() + text.size();
-    const auto first = std::from_chars(text.data(), end, before);
-    if (first.ec != std::errc() || first.ptr == end || *first.ptr != ' ')
+    const auto before = std::from_chars(text.data(), end, note.before);
+    if (before.ec != std::errc() || before.ptr == end || *before.ptr != ' ')
         return false;
-    const auto second = std::from_chars(first.ptr + 1, end, after);
-    return second.ec == std::errc() && second.ptr == end;
+    const auto after = std::from_chars(before.ptr + 1, end, note.after);
+    if (after.ec != std::errc() || note.before > note.after)
+        return false;
+    if (after.ptr == end) {
+        note.checked = false;
+        return true;
+    }
+    if (*after.ptr != ' ')
+        return false;
+    const auto checksum = std::from_chars(after.ptr + 1, end, note.checksum, 16);
+    return checksum.ec == std::errc() && checksum.ptr == end;
+}
+
+std::string NoteText(const Note& note)
+{
+    char checksum[8];
+    const auto written = std::to_chars(checksum, checksum + sizeof checksum, note.checksum, 16);
+    return std::to_string(note.before) + " " + std::to_string(note.after) + " " +
+           std::string(checksum, written.ptr);
+}
+
+// The checksum of the file's bytes from before to after.
+std::uint32_t ChecksumOf(int fd, off_t before, off_t after)
+{
+    std::vector<char> buffer(TextFile::BufferSize);
+    std::uint32_t crc = 0;
+    for (off_t at = before; at < after;) {
+        const auto wanted = static_cast<std::size_t>(
+            std::min<off_t>(after - at, static_cast<off_t>(buffer.size())));
+        const std::size_t got = posix::ReadAt(fd, buffer.data(), wanted, at);
+        if (got == 0)
+            break;
+        crc = Crc32c(std::string_view(buffer.data(), got), crc);
+        at += static_cast<off_t>(got);
+    }
+    return crc;
+}
+
+// Whether the card the note speaks of is all there in the file open at fd.
+bool HoldsTheWholeCard(int fd, off_t size, const Note& note)
+{
+    return size >= note.after &&
+           (!note.checked || ChecksumOf(fd, note.before, note.after) == note.checksum);
 }
 
 } // namespace
@@ -27,20 +82,28 @@ UnfinishedAdd::UnfinishedAdd(const std::string& cardFile)
 {
 }
 
-void UnfinishedAdd::begin(off_t lengthBefore, off_t lengthAfter)
+void UnfinishedAdd::begin(off_t lengthBefore, off_t lengthAfter, std::uint32_t checksum)
 {
-    // Not synced: the note is there for a process that ends part way, and
-    // the system keeps what such a process wrote.
     posix::RemoveIfPresent(noteFile_);
     TextFile note;
     note.createNew(noteFile_);
-    note.writeLine(std::to_string(lengthBefore) + " " + std::to_string(lengthAfter));
+    note.writeLine(NoteText({lengthBefore, lengthAfter, checksum}));
+    note.sync();
     note.close();
+    // The note is new: its name is on disk only once its folder is.
+    SyncFolder(FolderOf(noteFile_));
 }
 
 void UnfinishedAdd::end()
 {
     posix::RemoveIfPresent(noteFile_);
+    SyncFolder(FolderOf(noteFile_));
+}
+
+void UnfinishedAdd::cutBack(off_t lengthBefore)
+{
+    syncCardFileAfter([&](int, off_t) { posix::TruncatePath(cardFile_, lengthBefore); });
+    end();
 }
 
 void UnfinishedAdd::repairLeftover()
@@ -48,16 +111,34 @@ void UnfinishedAdd::repairLeftover()
     struct stat status = {};
     if (!posix::Stat(noteFile_, status))
         return;
-    off_t before = 0;
-    off_t after = 0;
-    TextFile note;
-    note.openForReading(noteFile_);
-    const bool parsed = ParseLengths(note.readLine(), before, after);
-    note.close();
-    // Only a file the card stopped part way in is cut: one that is shorter,
-    // or holds the whole card or more, was not left by that card.
-    if (parsed && posix::Stat(cardFile_, status) && status.st_size >= before &&
-        status.st_size < after)
-        posix::TruncatePath(cardFile_, before);
-    posix::RemoveIfPresent(noteFile_);
+    Note note;
+    TextFile noteFile;
+    noteFile.openForReading(noteFile_);
+    const bool parsed = ParseNote(noteFile.readLine(), note);
+    noteFile.close();
+    // A note that cannot be read was never synced, so its append never
+    // started: there is nothing to cut.
+    if (parsed)
+        syncCardFileAfter([&](int fd, off_t size) {
+            // A file shorter than before was not left by this card: cutting
+            // it "back" would make it longer.
+            if (size >= note.before && !HoldsTheWholeCard(fd, size, note))
+                posix::TruncatePath(cardFile_, note.before);
+        });
+    // Only once the card file is on disk as it should be.
+    end();
+}
+
+void UnfinishedAdd::syncCardFileAfter(const std::function<void(int fd, off_t size)>& change)
+{
+    struct stat status = {};
+    const int fd = posix::OpenPlainFile(cardFile_, O_RDONLY, 0, &status);
+    try {
+        change(fd, status.st_size);
+        posix::Sync(fd);
+    } catch (...) {
+        posix::CloseQuietly(fd);
+        throw;
+    }
+    posix::Close(fd);
 }

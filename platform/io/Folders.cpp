@@ -35,6 +35,9 @@ void MakeFolderPath(const std::string& path)
     if (parent != path && parent != ".")
         MakeFolderPath(parent);
     posix::MakeFolder(path);
+    // Until its parent is on disk, a power cut may take the new folder away
+    // with everything put into it since.
+    SyncFolder(parent);
 }
 
 void SyncFolder(const std::string& path)

@@ -11,7 +11,8 @@ std::string FolderOf(const std::string& path);
 // The last part of path.
 std::string NameOf(const std::string& path);
 // Makes every missing folder along path, outermost first, each with mode
-// 0700; what exists is left alone, its mode too.
+// 0700, and puts each on disk in its parent; what exists is left alone, its
+// mode too.
 void MakeFolderPath(const std::string& path);
 // Puts the folder's entries on disk, such as a file just renamed into it.
 void SyncFolder(const std::string& path);

@@ -1,14 +1,11 @@
 #include "PosixCalls.h"
 
+#include "FileSystem.h"
 #include "InOutError.h"
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <fcntl.h>
-#include <memory>
 #include <sys/file.h>
-#include <unistd.h>
 
 namespace posix
 {
@@ -16,6 +13,11 @@ namespace
 {
 
 CallHook callHook = nullptr;
+
+FileSystem& Calls()
+{
+    return CurrentFileSystem();
+}
 
 int BeforeCall(const char* name, const char* path = nullptr, Access access = Access::Reads)
 {
@@ -50,12 +52,12 @@ bool Changes(int flags)
     return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0;
 }
 
-using StatCall = int (*)(const char*, struct stat*);
+using StatCall = int (FileSystem::*)(const char*, struct stat*);
 
 bool StatBy(StatCall call, const char* name, const std::string& path, struct stat& status)
 {
     Check(name, path.c_str(), Access::Reads);
-    if (call(path.c_str(), &status) == 0)
+    if ((Calls().*call)(path.c_str(), &status) == 0)
         return true;
     if (errno == ENOENT)
         return false;
@@ -72,13 +74,13 @@ void SetCallHook(CallHook hook)
 int Open(const std::string& path, int flags, mode_t mode)
 {
     Check("open", path.c_str(), Changes(flags) ? Access::Changes : Access::Reads);
-    return Retrying([&] { return ::open(path.c_str(), flags | O_CLOEXEC, mode); });
+    return Retrying([&] { return Calls().open(path.c_str(), flags | O_CLOEXEC, mode); });
 }
 
 int OpenAt(int folder, const std::string& name, int flags, mode_t mode)
 {
     Check("openat", name.c_str(), Changes(flags) ? Access::Changes : Access::Reads);
-    return Retrying([&] { return ::openat(folder, name.c_str(), flags | O_CLOEXEC, mode); });
+    return Retrying([&] { return Calls().openat(folder, name.c_str(), flags | O_CLOEXEC, mode); });
 }
 
 int OpenPlainFile(const std::string& path, int flags, mode_t mode, struct stat* status)
@@ -93,7 +95,7 @@ int OpenPlainFile(const std::string& path, int flags, mode_t mode, struct stat* 
     if (status == nullptr)
         status = &own;
     int err = BeforeCall("fstat");
-    if (err == 0 && ::fstat(fd, status) == -1)
+    if (err == 0 && Calls().fstat(fd, status) == -1)
         err = errno;
     if (err == 0 && S_ISREG(status->st_mode))
         return fd;
@@ -107,25 +109,26 @@ void Close(int fd)
 {
     Check("close");
     // Not repeated on EINTR: Linux releases the descriptor either way.
-    if (::close(fd) == -1 && errno != EINTR)
+    if (Calls().close(fd) == -1 && errno != EINTR)
         Fail(errno);
 }
 
 void CloseQuietly(int fd) noexcept
 {
-    ::close(fd);
+    Calls().close(fd);
 }
 
 std::size_t Read(int fd, char* buffer, std::size_t size)
 {
     Check("read");
-    return static_cast<std::size_t>(Retrying([&] { return ::read(fd, buffer, size); }));
+    return static_cast<std::size_t>(Retrying([&] { return Calls().read(fd, buffer, size); }));
 }
 
 std::size_t ReadAt(int fd, char* buffer, std::size_t size, off_t offset)
 {
     Check("pread");
-    return static_cast<std::size_t>(Retrying([&] { return ::pread(fd, buffer, size, offset); }));
+    return static_cast<std::size_t>(
+        Retrying([&] { return Calls().pread(fd, buffer, size, offset); }));
 }
 
 void WriteAll(int fd, const char* data, std::size_t size)
@@ -133,7 +136,7 @@ void WriteAll(int fd, const char* data, std::size_t size)
     while (size > 0) {
         Check("write");
         const auto written =
-            static_cast<std::size_t>(Retrying([&] { return ::write(fd, data, size); }));
+            static_cast<std::size_t>(Retrying([&] { return Calls().write(fd, data, size); }));
         data += written;
         size -= written;
     }
@@ -142,47 +145,47 @@ void WriteAll(int fd, const char* data, std::size_t size)
 off_t SeekToEnd(int fd)
 {
     Check("lseek");
-    return Retrying([&] { return ::lseek(fd, 0, SEEK_END); });
+    return Retrying([&] { return Calls().lseek(fd, 0, SEEK_END); });
 }
 
 void SeekTo(int fd, off_t offset)
 {
     Check("lseek");
-    Retrying([&] { return ::lseek(fd, offset, SEEK_SET); });
+    Retrying([&] { return Calls().lseek(fd, offset, SEEK_SET); });
 }
 
 void Truncate(int fd, off_t length)
 {
     Check("ftruncate");
-    Retrying([&] { return ::ftruncate(fd, length); });
+    Retrying([&] { return Calls().ftruncate(fd, length); });
 }
 
 void TruncatePath(const std::string& path, off_t length)
 {
     Check("truncate", path.c_str(), Access::Changes);
-    Retrying([&] { return ::truncate(path.c_str(), length); });
+    Retrying([&] { return Calls().truncate(path.c_str(), length); });
 }
 
 void Sync(int fd)
 {
     Check("fsync");
-    Retrying([&] { return ::fsync(fd); });
+    Retrying([&] { return Calls().fsync(fd); });
 }
 
 void SetPermissions(int fd, mode_t mode)
 {
     Check("fchmod");
-    Retrying([&] { return ::fchmod(fd, mode); });
+    Retrying([&] { return Calls().fchmod(fd, mode); });
 }
 
 bool Stat(const std::string& path, struct stat& status)
 {
-    return StatBy(::stat, "stat", path, status);
+    return StatBy(&FileSystem::stat, "stat", path, status);
 }
 
 bool LinkStat(const std::string& path, struct stat& status)
 {
-    return StatBy(::lstat, "lstat", path, status);
+    return StatBy(&FileSystem::lstat, "lstat", path, status);
 }
 
 void MakeFolder(const std::string& path)
@@ -190,49 +193,48 @@ void MakeFolder(const std::string& path)
     Check("mkdir", path.c_str(), Access::Changes);
     // Only the user may look inside what the program makes: the cards are
     // private notes.
-    Retrying([&] { return ::mkdir(path.c_str(), 0700); });
+    Retrying([&] { return Calls().mkdir(path.c_str(), 0700); });
 }
 
 void Rename(const std::string& from, const std::string& to)
 {
     // The seam refuses a rename by the place it lands on.
     Check("rename", to.c_str(), Access::Changes);
-    Retrying([&] { return ::rename(from.c_str(), to.c_str()); });
+    Retrying([&] { return Calls().rename(from.c_str(), to.c_str()); });
 }
 
 void Link(const std::string& from, const std::string& to)
 {
     Check("link", to.c_str(), Access::Changes);
-    Retrying([&] { return ::link(from.c_str(), to.c_str()); });
+    Retrying([&] { return Calls().link(from.c_str(), to.c_str()); });
 }
 
 void RemoveIfPresent(const std::string& path)
 {
     Check("unlink", path.c_str(), Access::Changes);
-    if (::unlink(path.c_str()) == -1 && errno != ENOENT)
+    if (Calls().unlink(path.c_str()) == -1 && errno != ENOENT)
         Fail(errno);
 }
 
 void RemoveQuietly(const std::string& path) noexcept
 {
-    ::unlink(path.c_str());
+    Calls().unlink(path.c_str());
 }
 
 std::string Resolve(const std::string& path)
 {
     Check("realpath", path.c_str(), Access::Reads);
-    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
-                                                               &std::free);
-    if (!resolved)
+    std::string resolved;
+    if (Calls().realpath(path.c_str(), resolved) == -1)
         Fail(errno);
-    return resolved.get();
+    return resolved;
 }
 
 bool TryLockExclusive(int fd)
 {
     Check("flock");
     for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        if (Calls().flock(fd, LOCK_EX | LOCK_NB) == 0)
             return true;
         if (errno == EWOULDBLOCK)
             return false;

@@ -7,8 +7,9 @@
 #include <string>
 
 // The POSIX calls the card file needs. Each one is shown to the call hook
-// first, is repeated when a signal interrupts it, and throws InOutError with
-// the code for its errno when it fails.
+// first, then made on the current file system (FileSystem.h), is repeated
+// when a signal interrupts it, and throws InOutError with the code for its
+// errno when it fails.
 namespace posix
 {
 

@@ -36,6 +36,7 @@ void TextFile::open(const std::string& path, int flags, Mode mode)
     endMarkOffset_ = -1;
     endsMidLine_ = false;
     lengthAtOpen_ = 0;
+    cutAtOpen_ = false;
     buffer_.resize(BufferSize);
     struct stat status = {};
     // A file made here holds the user's notes, or their lengths: only the
@@ -81,6 +82,7 @@ bool TextFile::cutAtKnownMark(off_t mark)
         return false;
     posix::Truncate(fd_, mark);
     posix::SeekTo(fd_, mark);
+    cutAtOpen_ = true;
     noteEnd(mark, around, wanted - 1);
     return true;
 }
@@ -102,6 +104,7 @@ void TextFile::cutAtMarkNearTheEnd()
         length = start + static_cast<off_t>(kept);
         posix::Truncate(fd_, length);
         posix::SeekTo(fd_, length);
+        cutAtOpen_ = true;
     }
     noteEnd(length, tail, kept);
 }

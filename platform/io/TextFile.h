@@ -93,6 +93,8 @@ public:
     bool endsMidLine() const { return endsMidLine_; }
     // After openForAppending: the length the file had, after any cut.
     off_t lengthAtOpen() const { return lengthAtOpen_; }
+    // After openForAppending: whether a Ctrl-Z and what followed were cut.
+    bool cutAtOpen() const { return cutAtOpen_; }
     // After opening a file that existed: its permission bits, and its length
     // then.
     mode_t permissions() const { return permissions_; }
@@ -140,6 +142,7 @@ private:
     off_t endMarkOffset_ = -1;
     bool endsMidLine_ = false;
     off_t lengthAtOpen_ = 0;
+    bool cutAtOpen_ = false;
     mode_t permissions_ = 0;
     off_t sizeAtOpen_ = 0;
 };

@@ -4,28 +4,30 @@
 // removed card (bar empty and single-space lines) and nothing else,
 // restoring what a deletion removed gives back the very bytes, a save
 // changes one body alone and taking it back gives back the very bytes, an
-// addition appends exactly the card, and a failure injected at any file
-// call leaves the old file or the new one.
+// addition appends exactly the card, a failure injected at any file call
+// leaves the old file or the new one, and a power cut part way through an
+// addition leaves the old cards or the card added. The files live in a file
+// system held in memory, so no run waits on the disk.
 //
 // Input: four control bytes, then the card file's bytes.
 //   0: bits 0-2 the card to add (Additions), bits 3-4 where a failure is
-//      injected (none, the deletion and the save, the addition, all)
+//      injected (none, the deletion and the save, the addition, all), bit 5
+//      a power cut during an addition, bit 6 under the weak model rather
+//      than the ordered one
 //   1: the card to delete: an index into the list, or past it a header the
 //      file does not hold; the card to save, an index modulo the list's
 //      length, with the note of the card to add
-//   2: the file call that fails, counted from the routine's first
+//   2: the file call that fails, counted from the routine's first; or the
+//      point of the addition's call list where the power is cut
 //   3: when not 0, a line put before the file's bytes so that they start
 //      this many bytes before the end of the file layer's first buffer
 
 #include "CardStore.h"
 #include "FaultSeam.h"
 #include "InOutError.h"
+#include "MemoryFileSystem.h"
+#include "PowerCut.h"
 #include "TextFile.h"
-
-#include <fcntl.h>
-#include <ftw.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -52,7 +54,7 @@ const Addition Additions[] = {
     {"x]y[", "2024/01/01", {" ", "b", "", "not stored"}},
     {"", "", {"\n", "lf\nin", "\x1b\x7f"}},
     {"bad\r", "1", {"x"}},
-    {"Z", "1\x1a", {"x"}},
+    {"Z", "1", {"x", "y\x1az"}},
     {"L", "7", {std::string(70000, 'q'), "tail"}},
     {"M", "8", Lines(300, "m")},
 };
@@ -198,7 +200,7 @@ Deletion DeletionOf(const Lines& lines, const std::string& header)
 
 bool Breaks(const std::string& text)
 {
-    return text.find_first_of(std::string("\r\x1a", 2)) != std::string::npos;
+    return text.find('\r') != std::string::npos || text.find('\x1a') != std::string::npos;
 }
 
 Lines StoredNote(const Addition& addition)
@@ -241,7 +243,9 @@ std::string AdditionOf(const std::string& bytes, const Addition& addition)
     return result;
 }
 
-// ---- the card folder
+// ---- the card folder, in memory
+
+constexpr std::size_t MostPowerCutStates = 16;
 
 struct Folder {
     std::string data;
@@ -249,51 +253,39 @@ struct Folder {
     std::string card;
 };
 
-int RemoveEntry(const char* path, const struct stat*, int, FTW*)
+const Folder TheFolder = {"/data", "/data/olm/tindalor", "/data/olm/tindalor/cards.txt"};
+
+// Serves every file call of the process from the first input on.
+MemoryFileSystem& Disk()
 {
-    return ::remove(path);
+    static MemoryFileSystem disk;
+    return disk;
 }
 
-const Folder& TheFolder()
+// The card folders, holding a card file of these bytes.
+FileTree TreeWith(const std::string& bytes)
 {
-    static const Folder folder = [] {
-        const char* base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        std::string data = std::string(base) + "/cardfuzz-XXXXXX";
-        Require(::mkdtemp(data.data()) != nullptr, "a working folder");
-        std::atexit(
-            [] { ::nftw(TheFolder().data.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS); });
-        const std::string program = data + "/olm/tindalor";
-        Require(::mkdir((data + "/olm").c_str(), 0755) == 0 && ::mkdir(program.c_str(), 0755) == 0,
-                "the card folders");
-        return Folder{data, program, program + "/cards.txt"};
-    }();
-    return folder;
+    FileTree tree;
+    tree.putFile(TheFolder.card, bytes);
+    return tree;
 }
 
 std::string ReadAll(const std::string& path)
 {
     std::string bytes;
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    Require(fd >= 0, "the card file is there");
-    char buffer[65536];
-    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    ::close(fd);
+    Require(Disk().tree().fileBytes(path, bytes), "the card file is there");
     return bytes;
 }
 
 void WriteAll(const std::string& path, const std::string& bytes)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    Require(fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()),
-            "the card file is written");
-    ::close(fd);
+    Disk().tree().putFile(path, bytes);
 }
 
 void CheckNothingLeftBeside(const Folder& folder)
 {
-    for (const char* name : {"/.cards.txt.new", "/.cards.txt.add"})
-        Require(::access((folder.program + name).c_str(), F_OK) != 0, "nothing is left beside");
+    for (const std::string& name : Disk().tree().names(folder.program))
+        Require(name.rfind(".cards.txt.", 0) != 0, "nothing is left beside");
 }
 
 // ---- the routines
@@ -330,6 +322,8 @@ struct Plan {
     long failingCall; // 0 for none
     bool failDeletion;
     bool failAddition;
+    bool powerCut;
+    bool weakModel;
 };
 
 void CheckDeletion(const Folder& folder, const std::string& original, const Lines& listed,
@@ -380,6 +374,12 @@ void CheckDeletion(const Folder& folder, const std::string& original, const Line
     CheckNothingLeftBeside(folder);
 }
 
+bool IsRefused(const Addition& addition)
+{
+    const Lines note = StoredNote(addition);
+    return Breaks(HeaderOf(addition)) || std::any_of(note.begin(), note.end(), Breaks);
+}
+
 void CheckAddition(const Folder& folder, const std::string& original, const Lines& listed,
                    const Plan& plan)
 {
@@ -389,10 +389,7 @@ void CheckAddition(const Folder& folder, const std::string& original, const Line
     const auto add = [&] { return store.AddCard(addition.id, addition.date, addition.note); };
 
     const Lines note = StoredNote(addition);
-    bool refused = Breaks(HeaderOf(addition));
-    for (const std::string& line : note)
-        refused = refused || Breaks(line);
-    if (refused) {
+    if (IsRefused(addition)) {
         CheckRefused(add, folder, original);
         return;
     }
@@ -505,15 +502,64 @@ void CheckSave(const Folder& folder, const std::string& original, const Lines& l
     Require(ReadAll(folder.card) == original, "taking a save back gives the file back");
 }
 
+// Every state a power cut at the chosen point of an addition's call list
+// may leave opens with the old cards or with the card added, and with the
+// card once the addition returned.
+void CheckPowerCutDuringAddition(const Folder& folder, const std::string& original,
+                                 const Plan& plan)
+{
+    const Addition& addition = *plan.addition;
+    if (IsRefused(addition))
+        return;
+    MemoryFileSystem& disk = Disk();
+    disk.reset(TreeWith(original));
+    FileTree start;
+    {
+        CardStore store(folder.data);
+        store.OpenCardFile([](const std::string&) {});
+        start = disk.tree();
+        disk.setRecording(true);
+        store.AddCard(addition.id, addition.date, addition.note);
+        disk.setRecording(false);
+    }
+    const std::vector<FileOp> changes = disk.changes();
+    const std::size_t calls = disk.calls().size();
+    const std::size_t point = static_cast<std::size_t>(plan.failingCall) % (calls + 1);
+    std::size_t issued = 0;
+    while (issued < changes.size() && changes[issued].call < point)
+        ++issued;
+
+    const std::string added = AdditionOf(original, addition);
+    const PowerCut cut(start, changes,
+                       plan.weakModel ? PowerCutModel::Weak : PowerCutModel::Ordered);
+    std::set<std::string> seen;
+    std::mt19937 random(static_cast<std::mt19937::result_type>(point));
+    for (const FileTree& state : cut.statesAfter(issued, MostPowerCutStates, seen, random)) {
+        disk.reset(state);
+        CardStore store(folder.data);
+        store.OpenCardFile([](const std::string&) {});
+        const std::string left = ReadAll(folder.card);
+        Require(left == original || left == CutForAppending(original) || left == added,
+                "a power cut leaves the old cards or the card added");
+        Require(point < calls || left == added, "an addition that returned outlives a power cut");
+        CheckNothingLeftBeside(folder);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 4)
         return 0;
-    const Folder& folder = TheFolder();
-    const Plan plan{&Additions[data[0] & 7], data[1], data[2] == 0 ? 0 : long(data[2]),
-                    (data[0] & 0x08) != 0, (data[0] & 0x10) != 0};
+    const Folder& folder = TheFolder;
+    const Plan plan{&Additions[data[0] & 7],
+                    data[1],
+                    data[2] == 0 ? 0 : long(data[2]),
+                    (data[0] & 0x08) != 0,
+                    (data[0] & 0x10) != 0,
+                    (data[0] & 0x20) != 0,
+                    (data[0] & 0x40) != 0};
     std::string original;
     if (data[3] != 0) {
         const std::size_t lineLength = TextFile::BufferSize - data[3] - 2;
@@ -521,9 +567,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     original.append(reinterpret_cast<const char*>(data) + 4, size - 4);
 
-    for (const char* name : {"/.cards.txt.new", "/.cards.txt.add"})
-        ::unlink((folder.program + name).c_str());
-    WriteAll(folder.card, original);
+    Disk().setRecording(false);
+    Disk().reset(TreeWith(original));
 
     const Lines lines = SplitLines(original);
     const Lines listed = ListOf(lines);
@@ -546,9 +591,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     CheckDeletion(folder, original, listed, plan);
-    WriteAll(folder.card, original);
+    Disk().reset(TreeWith(original));
     CheckSave(folder, original, listed, plan);
-    WriteAll(folder.card, original);
+    Disk().reset(TreeWith(original));
     CheckAddition(folder, original, listed, plan);
+    if (plan.powerCut)
+        CheckPowerCutDuringAddition(folder, original, plan);
     return 0;
 }

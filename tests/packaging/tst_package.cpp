@@ -16,6 +16,8 @@ namespace
 {
 
 constexpr int ToolTimeout = 300000;
+// Whether the build's compiler optimizes, which fortifying needs.
+constexpr bool Optimized = TINDALOR_OPTIMIZED;
 
 // Runs a tool to its end; false, with what it said, when it fails.
 bool RunTool(const QString& program, const QStringList& arguments, QByteArray* output = nullptr)
@@ -46,7 +48,8 @@ private slots:
     void installsTheFiles();
     void carriesTheVersion_data();
     void carriesTheVersion();
-    void passesLintian();
+    void passesLintianWithEveryHardeningFlag();
+    void programIsHardened();
     void installedProgramDocksAndEndsOnSigterm();
 
 private:
@@ -136,11 +139,32 @@ void TestPackage::carriesTheVersion()
 
 // Debian's own checker, with no user's configuration or environment in the
 // way; --allow-root only drops its note on running as root, so the result
-// is the same for root and for a user.
-void TestPackage::passesLintian()
+// is the same for root and for a user. Among its notes, none may say a
+// hardening flag is missing; an unoptimized build cannot fortify its calls,
+// so there that one is let pass, and the release build is checked in full.
+void TestPackage::passesLintianWithEveryHardeningFlag()
 {
-    QVERIFY(RunTool("lintian", {"--no-cfg", "--ignore-lintian-env", "--profile", "debian",
-                                "--allow-root", "--fail-on", "error,warning", package_}));
+    QByteArray tags;
+    QVERIFY(RunTool("lintian",
+                    {"--no-cfg", "--ignore-lintian-env", "--profile", "debian", "--allow-root",
+                     "--fail-on", "error,warning", "--display-info", package_},
+                    &tags));
+    for (const QByteArray& tag : tags.split('\n')) {
+        if (!Optimized && tag.contains(" hardening-no-fortify-functions "))
+            continue;
+        QVERIFY2(!tag.contains(" hardening-"), tag.constData());
+    }
+}
+
+// Debian's hardening check on the packaged program, fortifying left out as
+// above.
+void TestPackage::programIsHardened()
+{
+    QStringList arguments;
+    if (!Optimized)
+        arguments << "--nofortify";
+    arguments << QDir(root_).filePath("usr/bin/tindalor");
+    QVERIFY(RunTool("hardening-check", arguments));
 }
 
 void TestPackage::installedProgramDocksAndEndsOnSigterm()

@@ -1070,6 +1070,10 @@ private slots:
             << Call::Add("A", "1\x1a", {"a"}) << InOutError::RefusedText;
         QTest::newRow("CR in a note line")
             << Call::Add("A", "1", {"a", "b\rc"}) << InOutError::RefusedText;
+        QTest::newRow("Ctrl-Z in a note line") << Call::Add("A", "1",
+                                                            {"a", "b\x1a"
+                                                                  "c"})
+                                               << InOutError::RefusedText;
         QTest::newRow("Ctrl-Z after the note's end is never written")
             << Call::Add("A", "1", {"a", "", "\x1a"}) << 0;
         QTest::newRow("LF stays in the text") << Call::Add("A", "1", {"a\nb"}) << 0;

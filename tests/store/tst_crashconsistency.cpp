@@ -1,5 +1,6 @@
 #include "CardFolder.h"
 #include "CardStore.h"
+#include "Crc32c.h"
 #include "FileBytes.h"
 #include "StoreProcess.h"
 
@@ -184,8 +185,9 @@ private slots:
     }
 
     // What a killed addition leaves beside the card file: the lengths before
-    // and with the card. Only a file that stopped between them is cut back;
-    // the note goes in every case.
+    // and with the card, and the card's checksum. Only a file that stops
+    // short of the card's end, or whose card bytes differ, is cut back; the
+    // note goes in every case.
     void aNoteLeftByAKilledAddCutsOnlyAHalfCard_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -194,18 +196,29 @@ private slots:
 
         const QByteArray old = Lines({" ", "[A] 1", "a"});
         const QByteArray card = Lines({"[B] 2", "b1", "b2"});
-        const QByteArray lengths = QByteArray::number(old.size()) + " " +
-                                   QByteArray::number(old.size() + card.size()) + "\r\n";
-        QTest::newRow("half a card") << old + card.left(9) << lengths << old;
-        QTest::newRow("the header only") << old + card.left(7) << lengths << old;
-        QTest::newRow("nothing of the card") << old << lengths << old;
-        QTest::newRow("the whole card") << old + card << lengths << old + card;
-        QTest::newRow("more than the card") << old + card + card << lengths << old + card + card;
-        QTest::newRow("shorter than before") << old.left(5) << lengths << old.left(5);
+        const QByteArray lengths =
+            QByteArray::number(old.size()) + " " + QByteArray::number(old.size() + card.size());
+        const QByteArray note =
+            lengths + " " + QByteArray::number(Crc32c(card.toStdString()), 16) + "\r\n";
+        QByteArray otherCard = card;
+        otherCard[1] = 'C';
+        QTest::newRow("half a card") << old + card.left(9) << note << old;
+        QTest::newRow("the header only") << old + card.left(7) << note << old;
+        QTest::newRow("nothing of the card") << old << note << old;
+        QTest::newRow("the card's length in NUL bytes")
+            << old + QByteArray(card.size(), '\0') << note << old;
+        QTest::newRow("other bytes of the card's length") << old + otherCard << note << old;
+        QTest::newRow("the whole card") << old + card << note << old + card;
+        QTest::newRow("more than the card") << old + card + card << note << old + card + card;
+        QTest::newRow("shorter than before") << old.left(5) << note << old.left(5);
         QTest::newRow("a note that is no note")
             << old + card.left(9) << QByteArray("x y\r\n") << old + card.left(9);
         QTest::newRow("an empty note")
             << old + card.left(9) << QByteArray("") << old + card.left(9);
+        QTest::newRow("lengths alone, half a card") << old + card.left(9) << lengths + "\r\n"
+                                                    << old;
+        QTest::newRow("lengths alone, the card's length") << old + otherCard << lengths + "\r\n"
+                                                          << old + otherCard;
     }
 
     void aNoteLeftByAKilledAddCutsOnlyAHalfCard()

@@ -1,0 +1,77 @@
+#include "FileSystem.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace posix
+{
+namespace
+{
+
+class SystemFileSystem final : public FileSystem
+{
+public:
+    int open(const char* path, int flags, mode_t mode) override
+    {
+        return ::open(path, flags, mode);
+    }
+    int openat(int folder, const char* name, int flags, mode_t mode) override
+    {
+        return ::openat(folder, name, flags, mode);
+    }
+    int close(int fd) override { return ::close(fd); }
+    ssize_t read(int fd, void* buffer, std::size_t size) override
+    {
+        return ::read(fd, buffer, size);
+    }
+    ssize_t pread(int fd, void* buffer, std::size_t size, off_t offset) override
+    {
+        return ::pread(fd, buffer, size, offset);
+    }
+    ssize_t write(int fd, const void* data, std::size_t size) override
+    {
+        return ::write(fd, data, size);
+    }
+    off_t lseek(int fd, off_t offset, int whence) override { return ::lseek(fd, offset, whence); }
+    int ftruncate(int fd, off_t length) override { return ::ftruncate(fd, length); }
+    int truncate(const char* path, off_t length) override { return ::truncate(path, length); }
+    int fsync(int fd) override { return ::fsync(fd); }
+    int fchmod(int fd, mode_t mode) override { return ::fchmod(fd, mode); }
+    int fstat(int fd, struct stat* status) override { return ::fstat(fd, status); }
+    int stat(const char* path, struct stat* status) override { return ::stat(path, status); }
+    int lstat(const char* path, struct stat* status) override { return ::lstat(path, status); }
+    int mkdir(const char* path, mode_t mode) override { return ::mkdir(path, mode); }
+    int rename(const char* from, const char* to) override { return ::rename(from, to); }
+    int link(const char* from, const char* to) override { return ::link(from, to); }
+    int unlink(const char* path) override { return ::unlink(path); }
+    int realpath(const char* path, std::string& resolved) override
+    {
+        const std::unique_ptr<char, decltype(&std::free)> full(::realpath(path, nullptr),
+                                                               &std::free);
+        if (!full)
+            return -1;
+        resolved = full.get();
+        return 0;
+    }
+    int flock(int fd, int operation) override { return ::flock(fd, operation); }
+};
+
+SystemFileSystem systemFileSystem;
+FileSystem* current = &systemFileSystem;
+
+} // namespace
+
+void SetFileSystem(FileSystem* fileSystem)
+{
+    current = fileSystem != nullptr ? fileSystem : &systemFileSystem;
+}
+
+FileSystem& CurrentFileSystem()
+{
+    return *current;
+}
+
+} // namespace posix

@@ -1,0 +1,338 @@
+// Power cuts part way through every card routine. The routine runs on a file
+// system held in memory that keeps every change it makes; for each point of
+// its call list, the states a power cut may leave there are built under two
+// models of what reaches the disk, and each is opened with the real store.
+
+#include "CardOutcome.h"
+#include "CardStore.h"
+#include "FileTree.h"
+#include "InOutError.h"
+#include "MemoryFileSystem.h"
+#include "PowerCut.h"
+
+#include <QTest>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+Q_DECLARE_METATYPE(PowerCutModel)
+
+namespace
+{
+
+// Distinct states opened per routine and model, at most, so the whole test
+// takes seconds.
+constexpr std::size_t MostStates = 1500;
+// Per point of the call list, at least, however long the list.
+constexpr std::size_t FewestStatesPerPoint = 24;
+
+const std::string Home = "/home/user";
+const std::string DataFolder = Home + "/.local/share";
+const std::string ProgramFolder = DataFolder + "/olm/tindalor";
+const std::string CardPath = ProgramFolder + "/cards.txt";
+
+const std::string SeveralCards = " \r\n"
+                                 "[Anna] 2001/05/14\r\nCall about the car\r\nBring the papers\r\n"
+                                 "[Bob] 2001/05/15\r\nBirthday on Friday\r\n"
+                                 "[Cleo] 2001/05/16\r\nWater the plants\r\n";
+const std::string HeaderHeldTwice = "[Anna] 1\r\na\r\n[Dup] 2\r\nfirst\r\n"
+                                    "[Bob] 3\r\nb\r\n[Dup] 2\r\nsecond\r\n";
+
+using Lines = std::vector<std::string>;
+
+// More than two blocks of the disk.
+Lines LongNote()
+{
+    Lines note;
+    for (int i = 0; i < 150; ++i)
+        note.push_back("line " + std::to_string(i) + " of a note that runs past a block");
+    return note;
+}
+
+void AddShortCard(CardStore& store)
+{
+    store.AddCard("Fresh", "2024/06/01", {"Call back", "about it"});
+}
+
+void AddLongCard(CardStore& store)
+{
+    store.AddCard("Long", "2024/06/01", LongNote());
+}
+
+// A routine and the files it starts from; the card file is opened first,
+// out of the record, unless the routine is, or starts with, the opening.
+struct Routine {
+    const char* name = "";
+    FileTree start;
+    std::function<void(CardStore&)> run;
+    bool opens = false;
+    // Done after the opening, out of the record.
+    std::function<void(CardStore&)> prepare;
+    // The card file the user had, when the start holds a half card.
+    std::optional<std::string> userFile;
+};
+
+FileTree HomeWith(const std::optional<std::string>& cardFile)
+{
+    FileTree tree;
+    tree.makeFolders(Home);
+    if (cardFile)
+        tree.putFile(CardPath, *cardFile);
+    return tree;
+}
+
+std::string CardFileIn(const FileTree& tree)
+{
+    std::string bytes;
+    tree.fileBytes(CardPath, bytes);
+    return bytes;
+}
+
+// What a long add left when the process ended after the first block of
+// the card reached the file: the add's own note and half a card.
+FileTree HalfAdd()
+{
+    MemoryFileSystem fs;
+    fs.reset(HomeWith(SeveralCards));
+    const FileTree start = fs.tree();
+    {
+        CardStore store(DataFolder);
+        store.OpenCardFile([](const std::string&) {});
+        AddLongCard(store);
+    }
+    std::size_t card = 0;
+    fs.tree().lookup(CardPath, card);
+    std::size_t lastWrite = 0;
+    for (const FileOp& op : fs.changes())
+        if (op.kind == FileOp::Kind::Write && op.node == card)
+            lastWrite = op.call;
+    FileTree half = fs.treeAfterCalls(start, lastWrite + 1);
+    half.node(card).bytes.resize(SeveralCards.size() + PowerCut::BlockSize);
+    return half;
+}
+
+Routine Plain(const char* name, FileTree start, std::function<void(CardStore&)> run)
+{
+    Routine routine;
+    routine.name = name;
+    routine.start = std::move(start);
+    routine.run = std::move(run);
+    return routine;
+}
+
+std::function<void(CardStore&)> Deleting(const std::string& header)
+{
+    return [header](CardStore& store) { store.DeleteCard(header); };
+}
+
+std::vector<Routine> MakeRoutines()
+{
+    const std::string hiddenTail(100, 'h');
+    std::vector<Routine> routines = {
+        Plain("add to an empty file", HomeWith(std::string()), AddShortCard),
+        Plain("add to a file of several cards", HomeWith(SeveralCards), AddShortCard),
+        Plain("add a note over 4 KB", HomeWith(SeveralCards), AddLongCard),
+        Plain("add after a last line without its end", HomeWith(SeveralCards + "no line end"),
+              AddShortCard),
+        Plain("add after a Ctrl-Z", HomeWith(SeveralCards + "\x1a" + hiddenTail + "\r\n"),
+              AddShortCard),
+        Plain("add into folders not yet made", HomeWith(std::nullopt), AddShortCard),
+        Plain("delete the first card", HomeWith(SeveralCards), Deleting("[Anna] 2001/05/14")),
+        Plain("delete a middle card", HomeWith(SeveralCards), Deleting("[Bob] 2001/05/15")),
+        Plain("delete the last card", HomeWith(SeveralCards), Deleting("[Cleo] 2001/05/16")),
+        Plain("delete a header held twice", HomeWith(HeaderHeldTwice), Deleting("[Dup] 2")),
+        Plain("restore a deleted card", HomeWith(SeveralCards),
+              [](CardStore& store) {
+                  RemovedCards removed;
+                  removed.cards.push_back({1, {"[Bob] 2001/05/15", "Birthday on Friday"}});
+                  store.RestoreCards(removed);
+              }),
+        Plain("repair a half add, cut again", HalfAdd(), [](CardStore&) {}),
+        Plain("add, then delete another card", HomeWith(SeveralCards),
+              [](CardStore& store) {
+                  AddLongCard(store);
+                  store.DeleteCard("[Bob] 2001/05/15");
+              }),
+    };
+    routines[5].opens = true;
+    routines[10].prepare = Deleting("[Bob] 2001/05/15");
+    routines[11].opens = true;
+    routines[11].userFile = SeveralCards;
+    return routines;
+}
+
+const std::vector<Routine>& Routines()
+{
+    static const std::vector<Routine> routines = MakeRoutines();
+    return routines;
+}
+
+// A routine's run, as the file system recorded it.
+struct Record {
+    FileTree start;
+    std::vector<FileOp> changes;
+    std::size_t calls = 0;
+    std::string before;
+    std::string after;
+};
+
+Record Recorded(MemoryFileSystem& fs, const Routine& routine)
+{
+    fs.reset(routine.start);
+    Record record;
+    CardStore store(DataFolder);
+    if (!routine.opens) {
+        store.OpenCardFile([](const std::string&) {});
+        if (routine.prepare)
+            routine.prepare(store);
+    }
+    record.start = fs.tree();
+    record.before = routine.userFile ? *routine.userFile : CardFileIn(record.start);
+    fs.clearRecord();
+    if (routine.opens)
+        store.OpenCardFile([](const std::string&) {});
+    routine.run(store);
+    record.calls = fs.calls().size();
+    record.changes = fs.changes();
+    record.after = CardFileIn(fs.tree());
+    return record;
+}
+
+bool LeftBeside(const FileTree& tree)
+{
+    for (const std::string& name : tree.names(ProgramFolder))
+        if (name.rfind(".cards.txt.", 0) == 0)
+            return true;
+    return false;
+}
+
+// Opens a state with the real store, then adds and deletes a card there;
+// the first promise broken, in words, or nothing.
+std::string Broken(MemoryFileSystem& fs, const FileTree& state, const CardOutcome& outcome,
+                   bool returned)
+{
+    fs.reset(state);
+    CardStore store(DataFolder);
+    try {
+        store.OpenCardFile([](const std::string&) {});
+    } catch (const InOutError& error) {
+        return "the opening fails with code " + std::to_string(error.code());
+    }
+    const std::string opened = CardFileIn(fs.tree());
+    if (std::string broken = outcome.brokenBy(opened, returned); !broken.empty())
+        return broken;
+    try {
+        store.AddCard("Later", "2099/12/31", {"later"});
+        store.DeleteCard("[Later] 2099/12/31");
+    } catch (const InOutError& error) {
+        return "a later add or delete fails with code " + std::to_string(error.code());
+    }
+    if (LeftBeside(fs.tree()))
+        return "a file is left beside the card file";
+    if (CardOutcome::CardsIn(CardFileIn(fs.tree())) != CardOutcome::CardsIn(opened))
+        return "a later add and delete change the other cards";
+    return {};
+}
+
+// The program folder's files, each with its length and last bytes, line
+// ends and NUL bytes shown.
+std::string Sketch(const FileTree& tree)
+{
+    constexpr std::size_t Tail = 80;
+    std::string sketch;
+    for (const std::string& name : tree.names(ProgramFolder)) {
+        std::string bytes;
+        if (!tree.fileBytes(ProgramFolder + "/" + name, bytes))
+            continue;
+        sketch += "  " + name + ", " + std::to_string(bytes.size()) + " bytes, ending \"";
+        for (const char c : bytes.substr(bytes.size() - std::min(bytes.size(), Tail))) {
+            if (c == '\r')
+                sketch += "\\r";
+            else if (c == '\n')
+                sketch += "\\n";
+            else if (c == '\0')
+                sketch += "\\0";
+            else
+                sketch += c;
+        }
+        sketch += "\"\n";
+    }
+    return sketch;
+}
+
+const char* NameOf(PowerCutModel model)
+{
+    return model == PowerCutModel::Ordered ? "ordered" : "weak";
+}
+
+} // namespace
+
+class TestPowerCut final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyStateAPowerCutLeavesOpensWithEveryCard_data()
+    {
+        QTest::addColumn<int>("routine");
+        QTest::addColumn<PowerCutModel>("model");
+        const auto& routines = Routines();
+        for (int r = 0; r < static_cast<int>(routines.size()); ++r)
+            for (const PowerCutModel model : {PowerCutModel::Ordered, PowerCutModel::Weak})
+                QTest::addRow("%s, %s", routines[r].name, NameOf(model)) << r << model;
+    }
+
+    void everyStateAPowerCutLeavesOpensWithEveryCard()
+    {
+        QFETCH(int, routine);
+        QFETCH(PowerCutModel, model);
+        MemoryFileSystem fs;
+        const Record record = Recorded(fs, Routines()[static_cast<std::size_t>(routine)]);
+        const CardOutcome outcome(record.before, record.after);
+        QVERIFY(outcome.brokenBy(record.after, true).empty());
+
+        // The points of the call list after which the changes differ, the
+        // end of the routine last.
+        std::vector<std::size_t> points;
+        for (std::size_t point = 0; point <= record.calls; ++point) {
+            std::size_t issued = 0;
+            while (issued < record.changes.size() && record.changes[issued].call < point)
+                ++issued;
+            if (points.empty() || issued != points.back() || point == record.calls)
+                points.push_back(issued);
+        }
+        const std::size_t perPoint = std::max(FewestStatesPerPoint, MostStates / points.size());
+
+        const PowerCut cut(record.start, record.changes, model);
+        std::mt19937 random(20240601);
+        std::set<std::string> seen;
+        std::size_t states = 0;
+        std::map<std::string, std::size_t> broken;
+        std::string firstExample;
+        for (std::size_t p = 0; p < points.size(); ++p) {
+            const bool returned = p + 1 == points.size();
+            // What the end may leave is judged again: by then the change
+            // must be there.
+            std::set<std::string> seenAtTheEnd;
+            for (const FileTree& state :
+                 cut.statesAfter(points[p], perPoint, returned ? seenAtTheEnd : seen, random)) {
+                ++states;
+                const std::string why = Broken(fs, state, outcome, returned);
+                if (why.empty())
+                    continue;
+                if (broken[why]++ == 0 && firstExample.empty())
+                    firstExample = Sketch(state);
+            }
+        }
+        qInfo("%zu points of %zu calls, %zu states", points.size(), record.calls, states);
+        for (const auto& [why, count] : broken)
+            qWarning("%zu states: %s", count, why.c_str());
+        if (!broken.empty())
+            qWarning("the first such state:\n%s", firstExample.c_str());
+        QVERIFY(broken.empty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPowerCut)
+#include "tst_powercut.moc"
