@@ -68,6 +68,10 @@ public:
     // itself; empty only at the end. The view holds as readLine()'s does, and
     // the end test that follows it needs no refill.
     std::string_view readWholeLines();
+    // The same lines, left to be read; take() then reads the first bytes of
+    // them, which must end where a line does.
+    std::string_view wholeLinesAhead();
+    void take(std::size_t bytes) { pos_ += bytes; }
     // Once reading has reached a Ctrl-Z, its offset in the file; -1 before
     // that, or when the file has none.
     off_t endMarkOffset() const { return endMarkOffset_; }
