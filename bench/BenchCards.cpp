@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
+#include <vector>
 
 std::string BenchHeader(std::size_t card)
 {
@@ -41,4 +43,25 @@ std::string WriteBenchCardFile(const std::string& dataFolder, std::size_t cards)
         std::exit(1);
     }
     return path;
+}
+
+std::size_t CountLineEnds(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) {
+        std::perror(path.c_str());
+        std::exit(1);
+    }
+    std::vector<char> buffer(64 * 1024);
+    std::size_t count = 0;
+    for (ssize_t got; (got = ::read(fd, buffer.data(), buffer.size())) > 0;) {
+        const char* at = buffer.data();
+        const char* end = at + got;
+        while ((at = static_cast<const char*>(std::memchr(at, '\r', end - at))) != nullptr) {
+            ++count;
+            ++at;
+        }
+    }
+    ::close(fd);
+    return count;
 }

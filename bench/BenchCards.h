@@ -19,3 +19,7 @@ std::string BenchCardFile(std::size_t cards);
 // dataFolder (olm/tindalor/cards.txt), making the folders private as the
 // program does; returns the file's path. Exits with a message on failure.
 std::string WriteBenchCardFile(const std::string& dataFolder, std::size_t cards);
+
+// The floor of reading a card file: the whole file through read(2) into a
+// 64 KiB buffer, its CRs counted with memchr. Returns the count.
+std::size_t CountLineEnds(const std::string& path);

@@ -1,9 +1,11 @@
-// Times the find field of the reminder window on 100,000 cards: opening it,
-// which reads every body once, then each character typed or erased, from the
-// key press until the narrowed list is painted, beside the floor of painting
-// the whole list once. Prints figures; judges nothing.
+// Times the find field of the reminder window: opening it, which reads every
+// body once, beside the floor of reading the card file with read and memchr,
+// each in a fresh window; then each character typed or erased, from the key
+// press until the narrowed list is painted, beside the floor of painting the
+// whole list once. Prints figures and the aims; judges nothing.
 //
-//   bench_find   (run on a display, or with QT_QPA_PLATFORM=offscreen)
+//   bench_find [cards]   (default 100000; run on a display, or with
+//                        QT_QPA_PLATFORM=offscreen)
 
 #include "BenchCards.h"
 #include "CardBook.h"
@@ -18,12 +20,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace
 {
 
-constexpr std::size_t Cards = 100000;
 // Narrows step by step to one card, then widens again as characters go.
 const char Typed[] = "card0999";
 constexpr int Repeats = 5;
@@ -48,23 +51,34 @@ double Median(std::vector<double> values)
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    const std::size_t cards = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 100000;
     QTemporaryDir root;
     const std::string data = root.path().toStdString();
-    WriteBenchCardFile(data, Cards);
-    CardBook cards(data);
-    TViewableForm form(&cards);
-    form.Show();
-    if (!QTest::qWaitForWindowExposed(&form))
-        return 1;
-    auto* list = form.findChild<QListView*>(QStringLiteral("ListBox1"));
+    const std::string cardFile = WriteBenchCardFile(data, cards);
+
+    // Each opening in a fresh window, since the bodies are read only once;
+    // the floor in turn with it.
+    std::vector<double> readFloor;
+    std::vector<double> openings;
+    std::unique_ptr<CardBook> book;
+    std::unique_ptr<TViewableForm> form;
+    for (int repeat = 0; repeat < Repeats; ++repeat) {
+        readFloor.push_back(MsOf([&] { CountLineEnds(cardFile); }));
+        form.reset();
+        book = std::make_unique<CardBook>(data);
+        form = std::make_unique<TViewableForm>(book.get());
+        form->Show();
+        if (!QTest::qWaitForWindowExposed(form.get()))
+            return 1;
+        openings.push_back(
+            MsOf([&] { QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier); }));
+    }
+    auto* list = form->findChild<QListView*>(QStringLiteral("ListBox1"));
+    auto* field = form->findChild<QLineEdit*>(QStringLiteral("FindField"));
 
     std::vector<double> floor;
     for (int repeat = 0; repeat < Repeats; ++repeat)
         floor.push_back(MsOf([&] { list->viewport()->repaint(); }));
-
-    // Opening the field reads every card's body, once.
-    const double opening = MsOf([&] { QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier); });
-    auto* field = form.findChild<QLineEdit*>(QStringLiteral("FindField"));
     const double first = MsOf([&] {
         QTest::keyClick(field, Typed[0]);
         list->viewport()->repaint();
@@ -85,9 +99,13 @@ int main(int argc, char** argv)
                 list->viewport()->repaint();
             }));
     }
-    std::printf("Find on %zu cards (%s)\n", Cards, qPrintable(QGuiApplication::platformName()));
+    std::printf("Find on %zu cards (%s), medians of %d runs\n", cards,
+                qPrintable(QGuiApplication::platformName()), Repeats);
+    std::printf("floor, reading the file:            %8.3f ms\n", Median(readFloor));
+    std::printf(
+        "opening the field, bodies read:     %8.3f ms, %.2fx the floor (target within 2x)\n",
+        Median(openings), Median(openings) / Median(readFloor));
     std::printf("floor, painting the list once:      %8.3f ms\n", Median(floor));
-    std::printf("opening the field, bodies read:     %8.3f ms\n", opening);
     std::printf("first character:                    %8.3f ms\n", first);
     std::printf(
         "each further character, median:     %8.3f ms, worst %.3f ms (target within 50 ms)\n",

@@ -72,49 +72,22 @@ void Check(bool ok, const char* what)
     }
 }
 
-// Floor of listing and reading: the whole file through read(2), CRs counted.
-std::size_t CountLineEnds(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    Check(fd >= 0, "open");
-    std::vector<char> buffer(64 * 1024);
-    std::size_t count = 0;
-    for (ssize_t got; (got = ::read(fd, buffer.data(), buffer.size())) > 0;) {
-        const char* at = buffer.data();
-        const char* end = at + got;
-        while ((at = static_cast<const char*>(std::memchr(at, '\r', end - at))) != nullptr) {
-            ++count;
-            ++at;
-        }
-    }
-    ::close(fd);
-    return count;
-}
-
 // Floor of deleting: the whole file read, written under another name, synced,
 // renamed over a file and the folder synced, as a deletion must do at least.
 void RewriteLikeADelete(const std::string& path, const std::string& folder)
 {
     const int in = ::open(path.c_str(), O_RDONLY);
     Check(in >= 0, "open");
-    struct stat status = {};
-    Check(::fstat(in, &status) == 0, "fstat");
-    std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
-    for (std::size_t at = 0; at < bytes.size();) {
-        const ssize_t got = ::read(in, bytes.data() + at, bytes.size() - at);
-        Check(got > 0, "read");
-        at += static_cast<std::size_t>(got);
-    }
-    Check(::close(in) == 0, "close");
-
     const std::string temp = folder + "/floor.new";
     const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     Check(out >= 0, "open");
-    constexpr std::size_t Chunk = 64 * 1024;
-    for (std::size_t at = 0; at < bytes.size(); at += Chunk) {
-        const std::size_t n = std::min(Chunk, bytes.size() - at);
-        Check(::write(out, bytes.data() + at, n) == static_cast<ssize_t>(n), "write");
+    // Through one 64 KiB buffer, as the store reads and writes.
+    std::vector<char> buffer(64 * 1024);
+    for (ssize_t got; (got = ::read(in, buffer.data(), buffer.size())) != 0;) {
+        Check(got > 0, "read");
+        Check(::write(out, buffer.data(), static_cast<std::size_t>(got)) == got, "write");
     }
+    Check(::close(in) == 0, "close");
     Check(::fsync(out) == 0, "fsync");
     Check(::close(out) == 0, "close");
     Check(::rename(temp.c_str(), (folder + "/floor.txt").c_str()) == 0, "rename");
@@ -168,7 +141,9 @@ void MeasureRoutines(Subject& s)
         [&] {
             const std::size_t before = heapInUse;
             heapPeak = heapInUse;
-            Check(store.DeleteCard(BenchHeader(victim++)).size() == 1, "deleting");
+            // As the window deletes: what was removed is kept for an undo.
+            RemovedCards removed;
+            Check(store.DeleteCard(BenchHeader(victim++), &removed).size() == 1, "deleting");
             deletePeak = std::max(deletePeak, heapPeak - before);
         },
     });

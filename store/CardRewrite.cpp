@@ -15,8 +15,18 @@ RemovedCards CopyWithoutCard(const std::string& header, RecordedCopy& copy)
         listed += IsListedHeader(line) ? 1 : 0;
         return line;
     };
+    // Lines kept as they are go in runs; a line that is the header, is
+    // dropped or ends otherwise than with CR LF is read on its own.
+    const auto plainlyKept = [&](std::string_view line) {
+        if (line == header || IsDroppedByRewrite(line))
+            return false;
+        listed += IsListedHeader(line) ? 1 : 0;
+        return true;
+    };
     // At least one pass, even for an empty file.
     do {
+        if (copy.keepLinesWhile(KeptEnd::CrLf, plainlyKept) && copy.atEnd())
+            break;
         std::string_view line = next();
         if (line == header) {
             // A header the list does not show cannot be asked back.
@@ -64,11 +74,25 @@ std::vector<std::size_t> CopyWithCardsBack(const RemovedCards& removed, Recorded
         places.push_back(listed++);
         ++next;
     };
+    const auto cardComesBefore = [&] {
+        return next != pending.end() && (*next)->position <= listed;
+    };
+    // Lines kept as they are go in runs, up to a header a card goes before.
+    const auto plainlyKept = [&](std::string_view line) {
+        if (IsListedHeader(line)) {
+            if (cardComesBefore())
+                return false;
+            ++listed;
+        }
+        return true;
+    };
     // The end test comes first, so an empty file gains no empty line.
     while (!copy.atEnd()) {
+        if (copy.keepLinesWhile(KeptEnd::CrLf, plainlyKept) && copy.atEnd())
+            break;
         const std::string_view line = copy.readLine();
         if (IsListedHeader(line)) {
-            while (next != pending.end() && (*next)->position <= listed)
+            while (cardComesBefore())
                 putBack();
             ++listed;
         }
@@ -85,13 +109,17 @@ BodyCopy CopyWithBody(std::size_t position, const std::string& header,
                       ReplacedBody& replaced)
 {
     std::size_t listed = 0;
+    // Lines before the card's header go as they are, in runs.
+    const auto beforeTheCard = [&](std::string_view line) {
+        return !IsListedHeader(line) || listed++ != position;
+    };
     // The end test comes first, so an empty file gains no empty line.
     while (!copy.atEnd()) {
+        // Stopped short of the end, it stopped at the card's header.
+        copy.keepLinesWhile(KeptEnd::AsRead, beforeTheCard);
+        if (copy.atEnd())
+            break;
         const std::string_view line = copy.readLine();
-        if (!IsListedHeader(line) || listed++ != position) {
-            copy.keep(KeptEnd::AsRead);
-            continue;
-        }
         if (line != header)
             return BodyCopy::CardNotThere;
         // A header left without its end would be joined with the body.
@@ -112,10 +140,7 @@ BodyCopy CopyWithBody(std::size_t position, const std::string& header,
             copy.put(bodyLine);
         if (bodyEnded)
             copy.keep(KeptEnd::AsRead);
-        while (!copy.atEnd()) {
-            copy.readLine();
-            copy.keep(KeptEnd::AsRead);
-        }
+        copy.keepLinesWhile(KeptEnd::AsRead, [](std::string_view) { return true; });
         replaced.lines = std::move(old);
         replaced.changes = copy.finish(HiddenTail::Kept);
         return BodyCopy::Replaced;

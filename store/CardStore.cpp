@@ -150,6 +150,8 @@ void CardStore::OpenCardFile(HeaderLines& headers)
     TextFile file;
     s.endMark = -1;
     file.openForReading(s.fileName);
+    // The headers are some of the file's bytes: room for them all at once.
+    headers.reserveBytes(static_cast<std::size_t>(file.sizeAtOpen()));
     // The end test comes before each read, so an empty file lists nothing.
     while (!file.atEnd())
         ListHeaders(file.readWholeLines(), headers);

@@ -62,8 +62,9 @@ public:
     // add them twice.
     RestoredCards RestoreCards(const RemovedCards& removed);
 
-    // The body of every listed card, in list order, each its lines joined by
-    // LF, read in one pass for finding cards by what they say.
+    // The body of every listed card, in list order, each its lines as the
+    // file holds them, line ends and all, read in one pass for finding cards
+    // by what they say.
     HeaderLines ReadEveryCardBody();
 
     // Whether nothing holds the card file's name any more, as when another

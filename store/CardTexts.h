@@ -4,6 +4,6 @@ class HeaderLines;
 class TextFile;
 
 // Every listed card of the open file with its body, read to the end in one
-// pass. Each entry is the body's lines joined by LF, in the order the card
-// list shows the cards.
+// pass. Each entry is the card's body lines as the file holds them, line
+// ends and all, in the order the card list shows the cards.
 HeaderLines EveryCardBody(TextFile& file);

@@ -1,13 +1,67 @@
 #include "FileChanges.h"
 
-// FNV-1a: small, and it follows every byte. It only has to notice another
-// program's change, not withstand one made to fool it.
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+
+constexpr std::uint64_t Prime = 0x9e3779b97f4a7c15u;
+
+std::uint64_t Rotate(std::uint64_t word, int by)
+{
+    return (word << by) | (word >> (64 - by));
+}
+
+std::uint64_t MixWord(std::uint64_t lane, std::uint64_t word)
+{
+    return Rotate((lane ^ word) * Prime, 31);
+}
+
+} // namespace
+
+// It only has to notice another program's change, not withstand one made to
+// fool it: every byte moves a lane through a multiplication.
+void FingerprintBuilder::mix(const unsigned char* block)
+{
+    for (int lane = 0; lane < 4; ++lane) {
+        std::uint64_t word;
+        std::memcpy(&word, block + 8 * lane, 8);
+        lanes_[lane] = MixWord(lanes_[lane], word);
+    }
+}
+
 void FingerprintBuilder::add(std::string_view bytes)
 {
-    constexpr std::uint64_t prime = 0x100000001b3u;
-    std::uint64_t hash = print_.hash;
-    for (const char byte : bytes)
-        hash = (hash ^ static_cast<unsigned char>(byte)) * prime;
-    print_.hash = hash;
-    print_.length += bytes.size();
+    if (bytes.empty())
+        return;
+    length_ += bytes.size();
+    const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t left = bytes.size();
+    if (pendingSize_ > 0) {
+        const std::size_t taken = std::min(left, Block - pendingSize_);
+        std::memcpy(pending_ + pendingSize_, at, taken);
+        pendingSize_ += taken;
+        at += taken;
+        left -= taken;
+        if (pendingSize_ < Block)
+            return;
+        mix(pending_);
+        pendingSize_ = 0;
+    }
+    for (; left >= Block; at += Block, left -= Block)
+        mix(at);
+    if (left > 0)
+        std::memcpy(pending_, at, left);
+    pendingSize_ = left;
+}
+
+FileFingerprint FingerprintBuilder::result() const
+{
+    std::uint64_t hash = length_;
+    for (const std::uint64_t lane : lanes_)
+        hash = MixWord(hash, lane);
+    for (std::size_t at = 0; at < pendingSize_; ++at)
+        hash = MixWord(hash, pending_[at]);
+    return {length_, hash};
 }

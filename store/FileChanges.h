@@ -25,10 +25,19 @@ class FingerprintBuilder final
 {
 public:
     void add(std::string_view bytes);
-    FileFingerprint result() const { return print_; }
+    FileFingerprint result() const;
 
 private:
-    FileFingerprint print_{0, 0xcbf29ce484222325u};
+    static constexpr std::size_t Block = 32;
+    void mix(const unsigned char* block);
+
+    // Four words of a block are mixed side by side, so a rewrite of a
+    // million cards spends little on them.
+    std::uint64_t lanes_[4] = {0x243f6a8885a308d3u, 0x13198a2e03707344u, 0xa4093822299f31d0u,
+                               0x082efa98ec4e6c89u};
+    unsigned char pending_[Block] = {};
+    std::size_t pendingSize_ = 0;
+    std::uint64_t length_ = 0;
 };
 
 // What one rewrite of the card file changed, kept in memory only, so that the

@@ -10,10 +10,10 @@
 #include <type_traits>
 #include <utility>
 
-// An array of plain values that grows with realloc. A large one is grown by
-// remapping its pages rather than by copying it into a new block while the
-// old one is still held, so a list of a million cards never needs twice its
-// size on the way, nor the time to copy it.
+// An array of plain values in one block from malloc. A caller that knows how
+// much may come reserves it first, so a list of a million cards is never
+// copied into a larger block on the way, nor needs twice its size: pages of
+// a reserve never written to are never touched.
 template <typename T> class GrowingArray final
 {
     static_assert(std::is_trivially_copyable_v<T>);
@@ -68,7 +68,14 @@ public:
         std::memmove(data_ + at, data_ + at + count, (size_ - at - count) * sizeof(T));
         size_ -= count;
     }
-    // Gives back what growing left unused, once no more is coming.
+    // Room for count more values without moving.
+    void reserveMore(std::size_t count)
+    {
+        if (size_ + count > capacity_)
+            reallocate(size_ + count);
+    }
+    // Gives back what growing or a reserve left unused, once no more is
+    // coming; the block shrinks where it is.
     void shrinkToFit()
     {
         if (size_ < capacity_)
@@ -82,21 +89,10 @@ public:
     }
 
 private:
-    // Past a mebibyte the block asks for 64 MiB at once: the C library maps
-    // a block that large by itself, whatever it learned from earlier frees
-    // (it never keeps one above 32 MiB in its heap), so it grows and shrinks
-    // by remapping. Only the pages written to are ever touched.
-    static constexpr std::size_t LargeBlock = 1024 * 1024;
-    static constexpr std::size_t MappedBlock = 64 * 1024 * 1024;
-
     void makeRoom(std::size_t more)
     {
-        if (size_ + more <= capacity_)
-            return;
-        std::size_t capacity = std::max({size_ + more, 2 * capacity_, std::size_t(16)});
-        if (capacity * sizeof(T) > LargeBlock)
-            capacity = std::max(capacity, MappedBlock / sizeof(T));
-        reallocate(capacity);
+        if (size_ + more > capacity_)
+            reallocate(std::max({size_ + more, 2 * capacity_, std::size_t(16)}));
     }
     void reallocate(std::size_t capacity)
     {
@@ -118,7 +114,8 @@ private:
     void preferLargePages(std::size_t bytes)
     {
         constexpr std::size_t Page = 4096;
-        if (bytes < MappedBlock)
+        constexpr std::size_t LargePages = 2 * 2 * 1024 * 1024;
+        if (bytes < LargePages)
             return;
         const auto start = (reinterpret_cast<std::uintptr_t>(data_) + Page - 1) & ~(Page - 1);
         const auto end = reinterpret_cast<std::uintptr_t>(data_) + bytes;

@@ -23,14 +23,23 @@ public:
         return {bytes_.data() + start, end - start};
     }
 
+    // Every line's bytes, one after another.
+    std::string_view bytes() const { return {bytes_.data(), bytes_.size()}; }
+
     void append(std::string_view header);
+    // Adds bytes to the end of the last line.
+    void extendLast(std::string_view more) { bytes_.append(more.data(), more.size()); }
     // Takes over more's lines after these.
     void append(HeaderLines&& more);
     void insert(std::size_t line, std::string_view header);
     void erase(std::size_t line);
     // The first line that is these bytes, or size() when none is.
     std::size_t find(std::string_view header) const;
-    // Gives back what growing left unused, once a whole file is listed.
+    // Room for lines of this many bytes in all, as many as a file of that
+    // length can hold, without moving the bytes there are.
+    void reserveBytes(std::size_t bytes) { bytes_.reserveMore(bytes); }
+    // Gives back what growing or a reserve left unused, once a whole file is
+    // listed.
     void shrinkToFit();
     void swap(HeaderLines& other) noexcept;
 

@@ -55,6 +55,14 @@ void RecordedCopy::keep(KeptEnd end)
     ++written_;
 }
 
+void RecordedCopy::keepRun(std::string_view lines, std::size_t count)
+{
+    out_.writeLines(lines);
+    // Lines as they were end any stretch that differs.
+    runOpen_ = false;
+    written_ += count;
+}
+
 void RecordedCopy::put(std::string_view line)
 {
     out_.writeLine(line, CrLf);

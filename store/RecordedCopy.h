@@ -1,7 +1,9 @@
 #pragma once
 
 #include "FileChanges.h"
+#include "LineCursor.h"
 #include "RawLine.h"
+#include "TextFile.h"
 
 #include <cstddef>
 #include <optional>
@@ -30,6 +32,11 @@ public:
     // Writes the line read last into the new file. A line kept AsRead
     // without an end must be the last thing written before finish().
     void keep(KeptEnd end);
+    // Writes the lines ahead into the new file as they are, as long as each
+    // is one keep(end) would write unchanged and takes(line) holds, a run of
+    // lines at once. Returns whether any line went. The line read last and
+    // not kept is left out first.
+    template <typename Takes> bool keepLinesWhile(KeptEnd end, const Takes& takes);
     // Writes a line the old file did not hold here, with CR LF.
     void put(std::string_view line);
     // After the last line: writes or leaves out what a Ctrl-Z hid, and
@@ -41,6 +48,8 @@ private:
     // The stretch that lines differing from the old file go into now.
     FileChanges::Run& changed();
     void settle();
+    // Lines kept as they were, count of them.
+    void keepRun(std::string_view lines, std::size_t count);
 
     TextFile& in_;
     RewriteOutput& out_;
@@ -50,3 +59,31 @@ private:
     bool runOpen_ = false;
     FileChanges changes_;
 };
+
+template <typename Takes> bool RecordedCopy::keepLinesWhile(KeptEnd end, const Takes& takes)
+{
+    settle();
+    bool kept = false;
+    while (!in_.atEnd()) {
+        const std::string_view lines = in_.wholeLinesAhead();
+        LineCursor cursor(lines);
+        std::size_t taken = 0;
+        std::size_t count = 0;
+        while (!cursor.atEnd()) {
+            const std::string_view line = cursor.next();
+            if ((end == KeptEnd::CrLf && !cursor.lastEndedWithCrLf()) || !takes(line))
+                break;
+            taken = static_cast<std::size_t>(cursor.position() - lines.data());
+            ++count;
+        }
+        if (count > 0) {
+            keepRun(lines.substr(0, taken), count);
+            kept = true;
+        }
+        in_.take(taken);
+        // Stopped at a line the caller reads.
+        if (taken < lines.size())
+            break;
+    }
+    return kept;
+}

@@ -22,6 +22,8 @@ public:
     Recording recording() const { return recording_; }
     // A line's text, which never holds a Ctrl-Z, and the end it gets.
     void writeLine(std::string_view text, std::string_view end);
+    // Whole lines of the old file as they were, line ends and all.
+    void writeLines(std::string_view lines) { add(lines); }
     // Bytes of the old file as they were, which may hold a Ctrl-Z.
     void writeBytes(std::string_view bytes);
 

@@ -1,11 +1,12 @@
 #include "TakeBack.h"
 
 #include "FileChanges.h"
-#include "RawLine.h"
+#include "LineCursor.h"
 #include "RewriteOutput.h"
 #include "TextFile.h"
 
 #include <cstddef>
+#include <cstdint>
 
 bool TakeBackChanges(const FileChanges& changes, TextFile& in, RewriteOutput& out)
 {
@@ -24,14 +25,25 @@ bool TakeBackChanges(const FileChanges& changes, TextFile& in, RewriteOutput& ou
     // The end test comes first: the file holds no line past its end.
     while (!in.atEnd()) {
         takeBackRunHere();
-        const RawLine read = ReadRawLine(in);
-        found.add(read.text);
-        found.add(read.end);
+        // The lines up to where the next stretch starts or the one taken
+        // back ends go at once.
+        const std::size_t until = skipped > 0 ? line + skipped : run != end ? run->line : SIZE_MAX;
+        const std::string_view lines = in.wholeLinesAhead();
+        std::size_t count = 0;
+        LineCursor cursor(lines);
+        while (line + count < until && !cursor.atEnd()) {
+            cursor.next();
+            ++count;
+        }
+        const std::string_view taken =
+            lines.substr(0, static_cast<std::size_t>(cursor.position() - lines.data()));
+        found.add(taken);
         if (skipped > 0)
-            --skipped;
+            skipped -= count;
         else
-            out.writeLine(read.text, read.end);
-        ++line;
+            out.writeLines(taken);
+        line += count;
+        in.take(taken.size());
     }
     takeBackRunHere();
     const std::string tail = in.hiddenTail();

@@ -21,7 +21,7 @@ public:
 
     // Whether the bodies must be read (again) before the next find().
     bool needsBodies() const;
-    // The body of each card in list order, its lines joined by LF, as the
+    // The body of each card in list order, its lines with their ends, as the
     // card store reads them.
     void setBodies(HeaderLines bodies);
     // Narrows the list to text; an empty text shows every card. What stays

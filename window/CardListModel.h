@@ -23,6 +23,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    const HeaderLines& headers() const { return headers_; }
     // The header's bytes, exactly as the card file holds them.
     std::string_view header(int row) const { return headers_[static_cast<std::size_t>(row)]; }
 

@@ -1,6 +1,7 @@
 #include "CardSearch.h"
 
 #include "CardListModel.h"
+#include "LineCursor.h"
 #include "ShownText.h"
 
 #include <algorithm>
@@ -9,12 +10,20 @@
 namespace
 {
 
+// Eight bytes at a time: a million bodies are looked at when the field opens.
 bool IsAscii(std::string_view bytes)
 {
-    unsigned char seen = 0;
-    for (const char byte : bytes)
-        seen |= static_cast<unsigned char>(byte);
-    return seen < 0x80;
+    constexpr std::uint64_t HighBits = 0x8080808080808080u;
+    std::uint64_t seen = 0;
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + at, 8);
+        seen |= word;
+    }
+    for (; at < bytes.size(); ++at)
+        seen |= static_cast<unsigned char>(bytes[at]);
+    return (seen & HighBits) == 0;
 }
 
 char LowerAscii(char c)
@@ -63,14 +72,20 @@ void CardSearch::setBodies(HeaderLines bodies)
 {
     bodies_ = std::move(bodies);
     hasBodies_ = true;
-    const int cards = cards_.rowCount();
-    while (bodies_.size() < static_cast<std::size_t>(cards))
+    // One body a card, even when the file changed since the list was read.
+    const auto cards = static_cast<std::size_t>(cards_.rowCount());
+    while (bodies_.size() < cards)
         bodies_.append(std::string_view());
+    while (bodies_.size() > cards)
+        bodies_.erase(bodies_.size() - 1);
     kinds_.clear();
     folded_.clear();
-    kinds_.reserve(static_cast<std::size_t>(cards));
-    for (int card = 0; card < cards; ++card)
-        kinds_.push_back(kindOf(card));
+    // Most files are plain ASCII throughout: then no card needs a kind.
+    if (IsAscii(cards_.headers().bytes()) && IsAscii(bodies_.bytes()))
+        return;
+    kinds_.reserve(cards);
+    for (std::size_t card = 0; card < cards; ++card)
+        kinds_.push_back(kindOf(static_cast<int>(card)));
 }
 
 void CardSearch::forgetBodies()
@@ -87,7 +102,13 @@ void CardSearch::insertCards(int first, int count)
         return;
     for (int card = first; card < first + count; ++card) {
         bodies_.insert(static_cast<std::size_t>(card), std::string_view());
-        kinds_.insert(kinds_.begin() + card, kindOf(card));
+        const std::uint32_t kind = kindOf(card);
+        if (kinds_.empty() && kind == Plain)
+            continue;
+        // The first card that is not plain gives every card its kind.
+        if (kinds_.empty())
+            kinds_.assign(bodies_.size() - 1, Plain);
+        kinds_.insert(kinds_.begin() + card, kind);
     }
 }
 
@@ -97,7 +118,8 @@ void CardSearch::removeCards(int first, int count)
         return;
     for (int card = first + count - 1; card >= first; --card)
         bodies_.erase(static_cast<std::size_t>(card));
-    kinds_.erase(kinds_.begin() + first, kinds_.begin() + first + count);
+    if (!kinds_.empty())
+        kinds_.erase(kinds_.begin() + first, kinds_.begin() + first + count);
 }
 
 std::uint32_t CardSearch::kindOf(int card)
@@ -117,11 +139,20 @@ std::string_view CardSearch::body(int card) const
 QString CardSearch::foldedText(int card) const
 {
     const std::string_view header = cards_.header(card);
-    const std::string_view lines = body(card);
+    // The body's lines joined by LF, as the find field has always searched
+    // them: empty lines before the first that is not are left out.
+    std::string joined;
+    for (LineCursor cursor(body(card)); !cursor.atEnd();) {
+        const std::string_view line = cursor.next();
+        if (!joined.empty())
+            joined += '\n';
+        joined += line;
+    }
     QString text;
-    text.reserve(static_cast<qsizetype>(header.size() + 1 + lines.size()));
+    text.reserve(static_cast<qsizetype>(header.size() + 1 + joined.size()));
     text += ShownText(header);
     // Line by line, as the editor shows them.
+    const std::string_view lines = joined;
     for (std::size_t start = 0; start < lines.size();) {
         const std::size_t end = std::min(lines.find('\n', start), lines.size());
         text += QLatin1Char('\n');
@@ -136,9 +167,13 @@ void CardSearch::seek(const QString& text)
     sought_ = text.toCaseFolded();
     const bool ascii =
         std::all_of(sought_.begin(), sought_.end(), [](QChar c) { return c.unicode() < 0x80; });
-    soughtKind_ = !ascii                                ? Sought::NotPlain
-                  : sought_.contains(QLatin1Char('\n')) ? Sought::PlainAcrossLines
-                                                        : Sought::Plain;
+    // A body is kept with its line ends: a text that holds one is matched
+    // against the folded text, whose lines are joined as the field shows them.
+    const bool acrossLines =
+        sought_.contains(QLatin1Char('\n')) || sought_.contains(QLatin1Char('\r'));
+    soughtKind_ = !ascii        ? Sought::NotPlain
+                  : acrossLines ? Sought::PlainAcrossLines
+                                : Sought::Plain;
     plainSought_ = ascii ? sought_.toLatin1().toStdString() : std::string();
 }
 
@@ -146,12 +181,11 @@ bool CardSearch::holds(int card) const
 {
     if (sought_.isEmpty())
         return true;
-    const bool plain =
-        hasBodies_ ? kinds_[static_cast<std::size_t>(card)] == Plain : IsAscii(cards_.header(card));
-    if (!plain) {
-        return hasBodies_ ? folded_[kinds_[static_cast<std::size_t>(card)]].contains(sought_)
-                          : foldedText(card).contains(sought_);
-    }
+    const std::uint32_t kind = kindAt(card);
+    if (hasBodies_ && kind != Plain)
+        return folded_[kind].contains(sought_);
+    if (!hasBodies_ && !IsAscii(cards_.header(card)))
+        return foldedText(card).contains(sought_);
     // Plain text folds to plain text.
     switch (soughtKind_) {
     case Sought::NotPlain:

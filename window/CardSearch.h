@@ -20,7 +20,8 @@ public:
     explicit CardSearch(const CardListModel& cards) : cards_(cards) {}
 
     bool hasBodies() const { return hasBodies_; }
-    // The body of each card in list order, its lines joined by LF.
+    // The body of each card in list order, its lines as the file holds
+    // them, line ends and all.
     void setBodies(HeaderLines bodies);
     // Until bodies are set again, cards are found by their headers.
     void forgetBodies();
@@ -41,12 +42,16 @@ private:
     // The header and body as the window shows them, folded.
     QString foldedText(int card) const;
     std::string_view body(int card) const;
+    std::uint32_t kindAt(int card) const
+    {
+        return kinds_.empty() ? Plain : kinds_[static_cast<std::size_t>(card)];
+    }
 
     const CardListModel& cards_;
     bool hasBodies_ = false;
     HeaderLines bodies_;
     // Per card: Plain when header and body are ASCII, else where its folded
-    // text is in folded_.
+    // text is in folded_; empty when every card is plain.
     std::vector<std::uint32_t> kinds_;
     std::vector<QString> folded_;
 

@@ -43,6 +43,7 @@ void TextFile::open(const std::string& path, int flags, Mode mode)
     // user may read it.
     fd_ = posix::OpenPlainFile(path, flags, 0600, &status);
     permissions_ = status.st_mode & 07777;
+    sizeAtOpen_ = status.st_size;
     mode_ = mode;
 }
 
@@ -190,30 +191,32 @@ std::string_view TextFile::readLineAtBufferEnd()
     }
 }
 
-std::string_view TextFile::readWholeLines()
+std::string_view TextFile::wholeLinesAhead()
 {
     require(Mode::Reading);
     for (;;) {
         const char* data = buffer_.data();
-        if (seenEnd_) {
-            const std::string_view lines(data + pos_, end_ - pos_);
-            pos_ = end_;
-            return lines;
-        }
+        if (seenEnd_)
+            return {data + pos_, end_ - pos_};
         // The last CR with a byte to spare after its line end, so the end
-        // test that follows has something left to look at.
+        // test after the lines are taken has something left to look at.
         if (end_ - pos_ >= 3) {
             if (const void* found = ::memrchr(data + pos_, CarriageReturn, end_ - 2 - pos_)) {
                 std::size_t next =
                     static_cast<std::size_t>(static_cast<const char*>(found) - data) + 1;
                 next += data[next] == LineFeed ? 1 : 0;
-                const std::string_view lines(data + pos_, next - pos_);
-                pos_ = next;
-                return lines;
+                return {data + pos_, next - pos_};
             }
         }
         fillMore();
     }
+}
+
+std::string_view TextFile::readWholeLines()
+{
+    const std::string_view lines = wholeLinesAhead();
+    pos_ += lines.size();
+    return lines;
 }
 
 std::string TextFile::hiddenTail()

@@ -68,6 +68,10 @@ public:
     // itself; empty only at the end. The view holds as readLine()'s does, and
     // the end test that follows it needs no refill.
     std::string_view readWholeLines();
+    // The same lines, left to be read; take() then reads the first bytes of
+    // them, which must end where a line does.
+    std::string_view wholeLinesAhead();
+    void take(std::size_t bytes) { pos_ += bytes; }
     // Once reading has reached a Ctrl-Z, its offset in the file; -1 before
     // that, or when the file has none.
     off_t endMarkOffset() const { return endMarkOffset_; }
@@ -95,8 +99,10 @@ public:
     off_t lengthAtOpen() const { return lengthAtOpen_; }
     // After openForAppending: whether a Ctrl-Z and what followed were cut.
     bool cutAtOpen() const { return cutAtOpen_; }
-    // After opening a file that existed: its permission bits.
+    // After opening a file that existed: its permission bits, and its length
+    // then.
     mode_t permissions() const { return permissions_; }
+    off_t sizeAtOpen() const { return sizeAtOpen_; }
     void setPermissions(mode_t mode);
 
     void flush();
@@ -142,4 +148,5 @@ private:
     off_t lengthAtOpen_ = 0;
     bool cutAtOpen_ = false;
     mode_t permissions_ = 0;
+    off_t sizeAtOpen_ = 0;
 };

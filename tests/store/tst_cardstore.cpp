@@ -918,6 +918,46 @@ private slots:
         QCOMPARE(folder_->bytes(), initial);
     }
 
+    // Each listed card's body comes back as the file holds its lines; a body
+    // ends at a line holding "[", and lines after one that is not listed
+    // belong to no card.
+    void everyBodyIsReadAsTheFileHoldsIt_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<L>("bodies");
+
+        QTest::newRow("two cards after the filler")
+            << Lines({" ", "[A] 1", "a1", "a2", "[B] 2", "b"}) << L{"a1\r\na2\r\n", "b\r\n"};
+        QTest::newRow("see [x] ends a body, what follows is no card's")
+            << Lines({"[A] 1", "a", "see [x]", "lost", "[B] 2", "b"}) << L{"a\r\n", "b\r\n"};
+        QTest::newRow("a header right after a header")
+            << Lines({"[A] 1", "[B] 2", "b"}) << L{"", "b\r\n"};
+        QTest::newRow("line ends as they are, last line without one")
+            << QByteArray("[A] 1\ra\rb\nc\r\n[B] 2\r\nlast") << L{"a\rb\nc\r\n", "last"};
+        QTest::newRow("[ after a CR LF LF starts no card")
+            << QByteArray("[A] 1\r\na\r\n\n[B] 2\r\nb\r\n") << L{"a\r\n"};
+        QTest::newRow("a header last") << Lines({"[A] 1", "a", "[B] 2"}) << L{"a\r\n", ""};
+        QTest::newRow("Ctrl-Z ends the last body")
+            << Lines({"[A] 1", "a"}) + "\x1a" + Lines({"hidden", "[B] 2"}) << L{"a\r\n"};
+        QTest::newRow("empty file") << QByteArray("") << L{};
+        const QByteArray lead = QByteArray(int(TextFile::BufferSize) - 9, 'x') + "\r\n";
+        QTest::newRow("cards across a read cut")
+            << lead + Lines({"[A] 1", "a", "x[y]", "z", "[B] 2", "b"}) << L{"a\r\n", "b\r\n"};
+    }
+
+    void everyBodyIsReadAsTheFileHoldsIt()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(L, bodies);
+        folder_->write(bytes);
+        CardStore store(folder_->data());
+        const HeaderLines read = store.ReadEveryCardBody();
+        L got;
+        for (std::size_t card = 0; card < read.size(); ++card)
+            got << QByteArray(read[card].data(), qsizetype(read[card].size()));
+        QCOMPARE(got, bodies);
+    }
+
     // Lines are found wherever the file layer's reads happen to cut the
     // file: a header, its body and the next header each fall on every side
     // of a cut.

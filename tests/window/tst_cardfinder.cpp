@@ -12,7 +12,7 @@ using L = QList<QByteArray>;
 namespace
 {
 
-// Cards given as header and body bytes, the body's lines joined by LF.
+// Cards given as header and body bytes, the body as the file holds it.
 struct Card {
     QByteArray header;
     QByteArray body;
@@ -48,7 +48,7 @@ struct Finding {
 };
 
 const Cards Sample{
-    {"[Anna] 2001/05/14", "Call about the CAR\nBring the papers"},
+    {"[Anna] 2001/05/14", "Call about the CAR\r\nBring the papers\r\n"},
     {"[Bob] 2001/05/15", "Birthday on Friday"},
     {"[Caf\xc3\xa9] 2001/05/16", "R\xc3\xa9union \xc3\xa0 9h"},
     {"[Dora] 2001/05/17", "Gr\xfc\xdf"
@@ -77,6 +77,7 @@ private slots:
         QTest::newRow("on a later body line") << "PAPERS" << L{"[Anna] 2001/05/14"};
         QTest::newRow("across two lines") << "car\nbring" << L{"[Anna] 2001/05/14"};
         QTest::newRow("not across header and body") << "14call" << L{};
+        QTest::newRow("no line holds a CR") << "car\rbring" << L{};
         QTest::newRow("UTF-8, other case")
             << QString::fromUtf8("CAF\xc3\x89") << L{"[Caf\xc3\xa9] 2001/05/16"};
         QTest::newRow("Windows-1252, other case")
