@@ -192,7 +192,7 @@ int Warm(const QTemporaryDir& root, const std::vector<std::size_t>& sizes)
                     medians[size].show, medians[size].select, medians[size].remove);
     const Times& few = medians.front();
     const Times& many = medians.back();
-    std::printf("%zu cards against %zu: make %.2fx, first showing %.2fx (target within 2x), "
+    std::printf("%zu cards against %zu: make %.2fx, first showing %.2fx (target within 1.2x), "
                 "select %.2fx, delete %.2fx\n",
                 sizes[sizes.size() - 1], sizes[0], many.make / few.make, many.show / few.show,
                 many.select / few.select, many.remove / few.remove);

@@ -12,15 +12,16 @@
 #   bench/bench_startup.sh [build folder] [runs] [card count...]
 #
 # The build folder defaults to build/release, the runs to 3 and the card
-# counts to 0 10000 100000; 10000 is measured whatever the counts. Needs the targets tindalor, tray_floor,
-# bench_cardfile and bench_firstshow built there.
+# counts to 0 10000 100000 1000000; 10000 is measured whatever the counts.
+# Needs the targets tindalor, tray_floor, bench_cardfile and bench_firstshow
+# built there.
 set -euo pipefail
 
 build=${1:-build/release}
 runs=${2:-3}
 shift $(($# < 2 ? $# : 2))
 counts=("$@")
-[ "${#counts[@]}" -gt 0 ] || counts=(0 10000 100000)
+[ "${#counts[@]}" -gt 0 ] || counts=(0 10000 100000 1000000)
 reminder_cards=10000
 [[ " ${counts[*]} " == *" $reminder_cards "* ]] || counts+=("$reminder_cards")
 idle_seconds=10
@@ -177,12 +178,20 @@ done
 echo
 echo "medians of $runs runs; card files of $(stat -c %s "$work/cards-$largest/olm/tindalor/cards.txt") bytes at $largest cards"
 
+# The card list's least memory at a count: its header bytes, plus at most 8
+# bytes a card for where each starts; in MB of 1024 KiB, as printed.
+header_mb() {
+    grep -a '^\[' "$work/cards-$1/olm/tindalor/cards.txt" | tr -d '\r\n' | wc -c |
+        awk -v n="$1" '{ printf "%.1f", ($1 + 8 * n) / 1048576 }'
+}
+
 # The targets by card count: CPU ratio to the floor and memory above it.
 for cards in "${counts[@]}"; do
     read -r cpu peak idle wakeups <"$work/tindalor-$cards.median"
     case $cards in
     0) cpu_target=1.1 mb_target=3 ;;
     100000) cpu_target=2 mb_target=12 ;;
+    1000000) cpu_target=2 mb_target=$(header_mb "$cards") ;;
     *) cpu_target='' mb_target='' ;;
     esac
     awk -v n="$cards" -v c="$cpu" -v fc="$floor_cpu" -v p="$peak" -v fp="$floor_peak" -v i="$idle" \
@@ -220,7 +229,7 @@ fi
 read -r make_few show_few < <(medians <"$work/show-$few_cards.runs")
 read -r make_many show_many < <(medians <"$work/show-$largest.runs")
 awk -v mf="$make_few" -v sf="$show_few" -v mm="$make_many" -v sm="$show_many" -v f="$few_cards" -v l="$largest" 'BEGIN {
-    printf "first showing: %.3f ms at %d cards, %.3f ms at %d cards: %.2fx (target within 2x)\n", sf, f, sm, l, sm / sf
+    printf "first showing: %.3f ms at %d cards, %.3f ms at %d cards: %.2fx (target within 1.2x)\n", sf, f, sm, l, sm / sf
     printf "making the window: %.3f ms at %d cards, %.3f ms at %d cards\n", mf, f, mm, l
 }'
 
