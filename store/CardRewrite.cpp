@@ -1,6 +1,7 @@
 #include "CardRewrite.h"
 
 #include "CardLines.h"
+#include "CardScan.h"
 #include "RecordedCopy.h"
 
 #include <algorithm>
@@ -15,17 +16,15 @@ RemovedCards CopyWithoutCard(const std::string& header, RecordedCopy& copy)
         listed += IsListedHeader(line) ? 1 : 0;
         return line;
     };
-    // Lines kept as they are go in runs; a line that is the header, is
-    // dropped or ends otherwise than with CR LF is read on its own.
-    const auto plainlyKept = [&](std::string_view line) {
-        if (line == header || IsDroppedByRewrite(line))
-            return false;
-        listed += IsListedHeader(line) ? 1 : 0;
-        return true;
+    // Lines kept as they are go in runs, up to the card's header; a line
+    // that is dropped or ends otherwise than with CR LF is read on its own.
+    const auto upToTheCard = [&](std::string_view run) {
+        const char* card = FindCountingHeaders(run, header, listed);
+        return card != nullptr ? static_cast<std::size_t>(card - run.data()) : run.size();
     };
     // At least one pass, even for an empty file.
     do {
-        if (copy.keepLinesWhile(KeptEnd::CrLf, plainlyKept) && copy.atEnd())
+        if (copy.keepPlainLines(upToTheCard) && copy.atEnd())
             break;
         std::string_view line = next();
         if (line == header) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 class HeaderLines;
@@ -10,6 +11,14 @@ class HeaderLines;
 
 // Appends every line of lines that the card list shows to headers.
 void ListHeaders(std::string_view lines, HeaderLines& headers);
+
+// Where the first line equal to target starts, or null when no line is;
+// adds to shown how many lines before it (or of all) the card list shows.
+const char* FindCountingHeaders(std::string_view lines, std::string_view target,
+                                std::size_t& shown);
+
+// Where the first line equal to target starts, or null when no line is.
+const char* FindLine(std::string_view lines, std::string_view target);
 
 // Where the lines after the first line equal to target start (the end of
 // lines when it is their last), or null when no line is.

@@ -18,17 +18,31 @@ std::uint64_t MixWord(std::uint64_t lane, std::uint64_t word)
     return Rotate((lane ^ word) * Prime, 31);
 }
 
+std::uint64_t Word(const unsigned char* at)
+{
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
 } // namespace
 
 // It only has to notice another program's change, not withstand one made to
-// fool it: every byte moves a lane through a multiplication.
-void FingerprintBuilder::mix(const unsigned char* block)
+// fool it: every byte moves a lane through a multiplication. The lanes stay
+// in registers across a run of blocks.
+void FingerprintBuilder::mix(const unsigned char* blocks, std::size_t count)
 {
-    for (int lane = 0; lane < 4; ++lane) {
-        std::uint64_t word;
-        std::memcpy(&word, block + 8 * lane, 8);
-        lanes_[lane] = MixWord(lanes_[lane], word);
+    std::uint64_t a = lanes_[0], b = lanes_[1], c = lanes_[2], d = lanes_[3];
+    for (; count > 0; --count, blocks += Block) {
+        a = MixWord(a, Word(blocks));
+        b = MixWord(b, Word(blocks + 8));
+        c = MixWord(c, Word(blocks + 16));
+        d = MixWord(d, Word(blocks + 24));
     }
+    lanes_[0] = a;
+    lanes_[1] = b;
+    lanes_[2] = c;
+    lanes_[3] = d;
 }
 
 void FingerprintBuilder::add(std::string_view bytes)
@@ -46,11 +60,12 @@ void FingerprintBuilder::add(std::string_view bytes)
         left -= taken;
         if (pendingSize_ < Block)
             return;
-        mix(pending_);
+        mix(pending_, 1);
         pendingSize_ = 0;
     }
-    for (; left >= Block; at += Block, left -= Block)
-        mix(at);
+    mix(at, left / Block);
+    at += left / Block * Block;
+    left %= Block;
     if (left > 0)
         std::memcpy(pending_, at, left);
     pendingSize_ = left;

@@ -29,7 +29,7 @@ public:
 
 private:
     static constexpr std::size_t Block = 32;
-    void mix(const unsigned char* block);
+    void mix(const unsigned char* blocks, std::size_t count);
 
     // Four words of a block are mixed side by side, so a rewrite of a
     // million cards spends little on them.

@@ -2,6 +2,7 @@
 
 #include "FileChanges.h"
 #include "LineCursor.h"
+#include "PlainLines.h"
 #include "RawLine.h"
 #include "TextFile.h"
 
@@ -37,6 +38,9 @@ public:
     // lines at once. Returns whether any line went. The line read last and
     // not kept is left out first.
     template <typename Takes> bool keepLinesWhile(KeptEnd end, const Takes& takes);
+    // The same for the lines LeadingPlainLines finds, up to the line start
+    // upTo(lines) gives within them (as a count of bytes), a run at a time.
+    template <typename UpTo> bool keepPlainLines(const UpTo& upTo);
     // Writes a line the old file did not hold here, with CR LF.
     void put(std::string_view line);
     // After the last line: writes or leaves out what a Ctrl-Z hid, and
@@ -83,6 +87,28 @@ template <typename Takes> bool RecordedCopy::keepLinesWhile(KeptEnd end, const T
         in_.take(taken);
         // Stopped at a line the caller reads.
         if (taken < lines.size())
+            break;
+    }
+    return kept;
+}
+
+template <typename UpTo> bool RecordedCopy::keepPlainLines(const UpTo& upTo)
+{
+    settle();
+    bool kept = false;
+    while (!in_.atEnd()) {
+        const std::string_view lines = in_.wholeLinesAhead();
+        PlainLines plain = LeadingPlainLines(lines);
+        const std::size_t upToBytes = upTo(lines.substr(0, plain.bytes));
+        if (upToBytes < plain.bytes)
+            plain = LeadingPlainLines(lines.substr(0, upToBytes));
+        if (plain.count > 0) {
+            keepRun(lines.substr(0, plain.bytes), plain.count);
+            kept = true;
+        }
+        in_.take(plain.bytes);
+        // Stopped at a line the caller reads.
+        if (plain.bytes < lines.size())
             break;
     }
     return kept;

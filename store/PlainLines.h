@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// The whole lines a rewrite copies as they stand, found sixteen bytes at a
+// time rather than line by line.
+struct PlainLines {
+    std::size_t bytes = 0;
+    std::size_t count = 0;
+};
+
+// The leading lines of lines (which start with a line) that each end with
+// CR LF and are neither empty nor start with a space, as the filler does: a
+// rewrite that drops those keeps these as they stand. Stops at the first
+// line that is otherwise.
+PlainLines LeadingPlainLines(std::string_view lines);

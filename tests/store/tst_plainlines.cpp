@@ -1,0 +1,116 @@
+#include "LineCursor.h"
+#include "PlainLines.h"
+
+#include <QTest>
+
+#include <random>
+#include <string>
+
+// The lines a rewrite copies in runs without a look, found in blocks of
+// bytes, against the same question asked line by line.
+namespace
+{
+
+PlainLines LineAfterLine(std::string_view lines)
+{
+    PlainLines plain;
+    for (LineCursor cursor(lines); !cursor.atEnd();) {
+        const char first = *cursor.position();
+        if (first == '\r' || first == ' ')
+            break;
+        cursor.next();
+        if (!cursor.lastEndedWithCrLf())
+            break;
+        plain.bytes = static_cast<std::size_t>(cursor.position() - lines.data());
+        ++plain.count;
+    }
+    return plain;
+}
+
+// Bytes that make lines and stop runs, with enough plain text between them
+// that runs cross the blocks' edges.
+std::string RandomLines(std::mt19937& random, std::size_t length)
+{
+    static const std::string bytes = "\r\n ab\r\nxyz[";
+    std::uniform_int_distribution<std::size_t> pick(0, bytes.size() - 1);
+    std::string lines;
+    while (lines.size() < length)
+        lines += bytes[pick(random)];
+    return lines;
+}
+
+} // namespace
+
+class TestPlainLines final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sameAsLineAfterLine_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<int>("plainBytes");
+        const QByteArray body = "Note line 1\r\n"; // 13 bytes
+        QTest::newRow("nothing") << QByteArray() << 0;
+        QTest::newRow("one line") << body << 13;
+        QTest::newRow("no line end") << QByteArray("Note") << 0;
+        QTest::newRow("last line without its end") << body + body + "Note" << 26;
+        QTest::newRow("a header is a plain line") << "[Anna] 2001/05/14\r\n" + body << 32;
+        QTest::newRow("a space after two blocks") << body + body + body + " Anna\r\n" << 39;
+        QTest::newRow("an empty line") << body + body + "\r\n" + body << 26;
+        QTest::newRow("the filler") << body + " \r\n" + body << 13;
+        QTest::newRow("a lone CR at a block's end") << QByteArray(15, 'a') + "\rb\r\n" + body << 0;
+        QTest::newRow("CR LF across a block's end") << QByteArray(15, 'a') + "\r\n" + body << 30;
+        QTest::newRow("empty line after CR LF across a block's end")
+            << QByteArray(15, 'a') + "\r\n\r\n"
+            << 17;
+        QTest::newRow("an LF alone is text") << "a\nb\r\n" + body + "\n[x\r\n" << 23;
+        QTest::newRow("CR CR LF") << body + "a\r\r\n" + body << 13;
+        QTest::newRow("long plain run") << body.repeated(100) << 1300;
+    }
+
+    void sameAsLineAfterLine()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(int, plainBytes);
+        const std::string_view view(lines.constData(), std::size_t(lines.size()));
+        const PlainLines found = LeadingPlainLines(view);
+        const PlainLines expected = LineAfterLine(view);
+        QCOMPARE(found.bytes, std::size_t(plainBytes));
+        QCOMPARE(found.bytes, expected.bytes);
+        QCOMPARE(found.count, expected.count);
+    }
+
+    // Every length around the blocks' edges, with stops anywhere.
+    void randomLines_data()
+    {
+        QTest::addColumn<unsigned>("seed");
+        for (const unsigned seed : {1u, 2u, 3u, 4u})
+            QTest::addRow("seed %u", seed) << seed;
+    }
+
+    void randomLines()
+    {
+        QFETCH(unsigned, seed);
+        std::mt19937 random(seed);
+        for (std::size_t length = 0; length < 200; ++length) {
+            for (int sample = 0; sample < 200; ++sample) {
+                // Mostly plain text, so runs get long before they stop.
+                std::string lines = RandomLines(random, length);
+                for (char& byte : lines)
+                    if (byte == ' ' && random() % 8 != 0)
+                        byte = 'c';
+                const PlainLines found = LeadingPlainLines(lines);
+                const PlainLines expected = LineAfterLine(lines);
+                if (found.bytes != expected.bytes || found.count != expected.count)
+                    QFAIL(
+                        qPrintable(QStringLiteral("differs on %1")
+                                       .arg(QString::fromLatin1(
+                                           QByteArray::fromStdString(lines).toPercentEncoding()))));
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlainLines)
+#include "tst_plainlines.moc"
