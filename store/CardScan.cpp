@@ -4,6 +4,8 @@
 #include "HeaderLines.h"
 #include "LineCursor.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string.h>
 
@@ -35,29 +37,47 @@ const char* FindLineByLine(std::string_view lines, std::string_view target)
     return nullptr;
 }
 
-// Calls found with each line of lines that the card list shows, while it
-// returns true.
-template <typename Found> void ForEachHeader(std::string_view lines, const Found& found)
+// Calls found with where each line of lines that the card list shows
+// starts, while it returns true. Only a "[" can start a header; the bytes
+// between are skipped unread.
+template <typename Found> void ForEachHeaderStart(std::string_view lines, const Found& found)
 {
     const char* end = lines.data() + lines.size();
-    // Only a "[" can start a header; the bytes between are skipped unread.
     for (const char* at = lines.data(); at < end;) {
         const auto* start = static_cast<const char*>(std::memchr(at, CardStart, end - at));
         if (start == nullptr)
             return;
-        at = LineEndFrom(start, end);
-        if (StartsLine(lines, start) &&
-            !found(std::string_view(start, static_cast<std::size_t>(at - start))))
+        at = start + 1;
+        if (StartsLine(lines, start) && !found(start))
             return;
     }
+}
+
+// Whether the line starting at start is target, without looking for its end.
+bool IsLineAt(std::string_view lines, const char* start, std::string_view target)
+{
+    const auto left = static_cast<std::size_t>(lines.data() + lines.size() - start);
+    if (left < target.size())
+        return false;
+    // Most headers differ from target in their first eight bytes: one compare
+    // of a word, not a call.
+    std::uint64_t word = 0;
+    std::uint64_t targetWord = 0;
+    const std::size_t first = std::min<std::size_t>(sizeof word, target.size());
+    std::memcpy(&word, start, first);
+    std::memcpy(&targetWord, target.data(), first);
+    if (word != targetWord || std::memcmp(start, target.data(), target.size()) != 0)
+        return false;
+    return left == target.size() || start[target.size()] == CarriageReturn;
 }
 
 } // namespace
 
 void ListHeaders(std::string_view lines, HeaderLines& headers)
 {
-    ForEachHeader(lines, [&](std::string_view header) {
-        headers.append(header);
+    const char* end = lines.data() + lines.size();
+    ForEachHeaderStart(lines, [&](const char* start) {
+        headers.append({start, static_cast<std::size_t>(LineEndFrom(start, end) - start)});
         return true;
     });
 }
@@ -96,9 +116,9 @@ const char* FindCountingHeaders(std::string_view lines, std::string_view target,
     const char* found = nullptr;
     if (IsListedHeader(target)) {
         // One pass: the target is one of the headers counted.
-        ForEachHeader(lines, [&](std::string_view header) {
-            if (header == target)
-                found = header.data();
+        ForEachHeaderStart(lines, [&](const char* start) {
+            if (IsLineAt(lines, start, target))
+                found = start;
             else
                 ++shown;
             return found == nullptr;
@@ -108,7 +128,7 @@ const char* FindCountingHeaders(std::string_view lines, std::string_view target,
     found = FindLine(lines, target);
     const std::size_t before =
         found != nullptr ? static_cast<std::size_t>(found - lines.data()) : lines.size();
-    ForEachHeader(lines.substr(0, before), [&](std::string_view) {
+    ForEachHeaderStart(lines.substr(0, before), [&](const char*) {
         ++shown;
         return true;
     });
