@@ -27,15 +27,26 @@ PlainLines LineAfterLine(std::string_view lines)
     return plain;
 }
 
-// Bytes that make lines and stop runs, with enough plain text between them
-// that runs cross the blocks' edges.
+// Lines of a few bytes, nearly all ended with CR LF, so runs cross the
+// blocks' edges before an empty line, the filler or a lone CR stops them.
 std::string RandomLines(std::mt19937& random, std::size_t length)
 {
-    static const std::string bytes = "\r\n ab\r\nxyz[";
-    std::uniform_int_distribution<std::size_t> pick(0, bytes.size() - 1);
+    static const std::string text = "ab[\n xyz";
+    std::uniform_int_distribution<std::size_t> pick(0, text.size() - 1);
+    std::uniform_int_distribution<int> lineLength(1, 12);
+    std::uniform_int_distribution<int> percent(0, 99);
     std::string lines;
-    while (lines.size() < length)
-        lines += bytes[pick(random)];
+    while (lines.size() < length) {
+        const int kind = percent(random);
+        if (kind < 2)
+            lines += "\r\n";
+        else if (kind < 4)
+            lines += " \r\n";
+        for (int n = lineLength(random); n > 0; --n)
+            lines += text[pick(random)];
+        lines += percent(random) < 3 ? "\r" : "\r\n";
+    }
+    lines.resize(length);
     return lines;
 }
 
@@ -67,6 +78,12 @@ private slots:
         QTest::newRow("an LF alone is text") << "a\nb\r\n" + body + "\n[x\r\n" << 23;
         QTest::newRow("CR CR LF") << body + "a\r\r\n" + body << 13;
         QTest::newRow("long plain run") << body.repeated(100) << 1300;
+        // Long enough that a second block of 64 follows the first.
+        const QByteArray toTheEdge = QByteArray(63, 'a') + "\r\n";
+        const QByteArray more = body.repeated(6);
+        QTest::newRow("empty line after CR LF across 64 bytes") << toTheEdge + "\r\n" + more << 65;
+        QTest::newRow("filler after CR LF across 64 bytes") << toTheEdge + " \r\n" + more << 65;
+        QTest::newRow("lone CR at 64 bytes") << QByteArray(63, 'a') + "\rb\r\n" + more << 0;
     }
 
     void sameAsLineAfterLine()
@@ -93,13 +110,9 @@ private slots:
     {
         QFETCH(unsigned, seed);
         std::mt19937 random(seed);
-        for (std::size_t length = 0; length < 200; ++length) {
+        for (std::size_t length = 0; length < 300; ++length) {
             for (int sample = 0; sample < 200; ++sample) {
-                // Mostly plain text, so runs get long before they stop.
-                std::string lines = RandomLines(random, length);
-                for (char& byte : lines)
-                    if (byte == ' ' && random() % 8 != 0)
-                        byte = 'c';
+                const std::string lines = RandomLines(random, length);
                 const PlainLines found = LeadingPlainLines(lines);
                 const PlainLines expected = LineAfterLine(lines);
                 if (found.bytes != expected.bytes || found.count != expected.count)
