@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-// The whole lines a rewrite copies as they stand, found sixteen bytes at a
+// The whole lines a rewrite copies as they stand, found sixty-four bytes at a
 // time rather than line by line.
 struct PlainLines {
     std::size_t bytes = 0;
