@@ -54,6 +54,9 @@ private:
     void settle();
     // Lines kept as they were, count of them.
     void keepRun(std::string_view lines, std::size_t count);
+    // Keeps the runs find(lines) gives of the whole lines ahead, until one
+    // stops short of them.
+    template <typename Find> bool keepRuns(const Find& find);
 
     TextFile& in_;
     RewriteOutput& out_;
@@ -64,52 +67,45 @@ private:
     FileChanges changes_;
 };
 
-template <typename Takes> bool RecordedCopy::keepLinesWhile(KeptEnd end, const Takes& takes)
+template <typename Find> bool RecordedCopy::keepRuns(const Find& find)
 {
     settle();
     bool kept = false;
     while (!in_.atEnd()) {
         const std::string_view lines = in_.wholeLinesAhead();
-        LineCursor cursor(lines);
-        std::size_t taken = 0;
-        std::size_t count = 0;
-        while (!cursor.atEnd()) {
-            const std::string_view line = cursor.next();
-            if ((end == KeptEnd::CrLf && !cursor.lastEndedWithCrLf()) || !takes(line))
-                break;
-            taken = static_cast<std::size_t>(cursor.position() - lines.data());
-            ++count;
-        }
-        if (count > 0) {
-            keepRun(lines.substr(0, taken), count);
+        const PlainLines run = find(lines);
+        if (run.count > 0) {
+            keepRun(lines.substr(0, run.bytes), run.count);
             kept = true;
         }
-        in_.take(taken);
+        in_.take(run.bytes);
         // Stopped at a line the caller reads.
-        if (taken < lines.size())
+        if (run.bytes < lines.size())
             break;
     }
     return kept;
 }
 
+template <typename Takes> bool RecordedCopy::keepLinesWhile(KeptEnd end, const Takes& takes)
+{
+    return keepRuns([&](std::string_view lines) {
+        PlainLines run;
+        for (LineCursor cursor(lines); !cursor.atEnd();) {
+            const std::string_view line = cursor.next();
+            if ((end == KeptEnd::CrLf && !cursor.lastEndedWithCrLf()) || !takes(line))
+                break;
+            run.bytes = static_cast<std::size_t>(cursor.position() - lines.data());
+            ++run.count;
+        }
+        return run;
+    });
+}
+
 template <typename UpTo> bool RecordedCopy::keepPlainLines(const UpTo& upTo)
 {
-    settle();
-    bool kept = false;
-    while (!in_.atEnd()) {
-        const std::string_view lines = in_.wholeLinesAhead();
-        PlainLines plain = LeadingPlainLines(lines);
+    return keepRuns([&](std::string_view lines) {
+        const PlainLines plain = LeadingPlainLines(lines);
         const std::size_t upToBytes = upTo(lines.substr(0, plain.bytes));
-        if (upToBytes < plain.bytes)
-            plain = LeadingPlainLines(lines.substr(0, upToBytes));
-        if (plain.count > 0) {
-            keepRun(lines.substr(0, plain.bytes), plain.count);
-            kept = true;
-        }
-        in_.take(plain.bytes);
-        // Stopped at a line the caller reads.
-        if (plain.bytes < lines.size())
-            break;
-    }
-    return kept;
+        return upToBytes < plain.bytes ? LeadingPlainLines(lines.substr(0, upToBytes)) : plain;
+    });
 }
