@@ -19,6 +19,7 @@
 #include "window/ShownControlsOnly.h"
 #include "window/ShownText.h"
 #include "window/UniformListView.h"
+#include "window/WindowKeys.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -195,6 +196,7 @@ void TViewableForm::Show()
         createControls();
         orderTabs();
         connectHandlers();
+        giveKeys();
         Edit1->setFocus();
         setGeometry(
             QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen()->geometry()));
@@ -379,6 +381,25 @@ void TViewableForm::connectListTools()
     connect(ListBox1, &QWidget::customContextMenuRequested, this, &TViewableForm::showListMenu);
 }
 
+void TViewableForm::giveKeys()
+{
+    auto* keys = new WindowKeys(this);
+    keys->give(ktBevelButton1, Qt::Key_Escape, {}, [this] {
+        // An open find field is closed first.
+        const bool findOpen = !find_->isHidden();
+        find_->close();
+        return findOpen;
+    });
+    keys->give(ktBevelButton2, Qt::CTRL | Qt::Key_Return, {Edit1, Memo1});
+    keys->give(ktBevelButton3, Qt::Key_Delete, {ListBox1});
+    keys->give(ktBevelButton4, Qt::CTRL | Qt::Key_Q);
+    keys->give(TransparentButton1, Qt::CTRL | Qt::Key_L, {Memo1});
+    keys->give(TransparentButton2, Qt::CTRL | Qt::Key_E, {Memo1});
+    keys->give(TransparentButton3, Qt::CTRL | Qt::Key_R, {Memo1});
+    keys->give(TransparentButton4, Qt::Key_F1);
+    keys->openMenuByKeys(ListBox1);
+}
+
 void TViewableForm::showListMenu(const QPoint& at)
 {
     QMenu menu(this);
@@ -395,6 +416,9 @@ void TViewableForm::showListMenu(const QPoint& at)
     menu.addAction(save ? QStringLiteral("Undo Save") : QStringLiteral("Undo Delete"),
                    QKeySequence::Undo, this, &TViewableForm::undoChange)
         ->setEnabled(book_->canUndo());
+    // Shown to those who open the menu by keys, to learn them.
+    for (QAction* action : menu.actions())
+        action->setShortcutVisibleInContextMenu(true);
     menu.exec(ListBox1->viewport()->mapToGlobal(at));
 }
 
