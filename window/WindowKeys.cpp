@@ -25,8 +25,6 @@ void WindowKeys::give(QAbstractButton* button, const QKeySequence& key,
 {
     button->setShortcut(key);
     button->installEventFilter(this);
-    for (QWidget* place : places)
-        place->installEventFilter(this);
     keys_.push_back({button, places, std::move(takesKey)});
 }
 
@@ -41,9 +39,6 @@ bool WindowKeys::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::Shortcut:
         return keepsFromButton(watched);
-    // Left unclaimed, the key goes on to the button's shortcut.
-    case QEvent::ShortcutOverride:
-        return isKeyOfPlace(watched, *static_cast<QKeyEvent*>(event));
     case QEvent::KeyPress:
     case QEvent::ContextMenu:
         return watched == menuList_ && answersMenuKey(*event);
@@ -61,14 +56,6 @@ bool WindowKeys::keepsFromButton(const QObject* button) const
     if (!key->places.isEmpty() && !key->places.contains(QApplication::focusWidget()))
         return true;
     return key->takesKey && key->takesKey();
-}
-
-bool WindowKeys::isKeyOfPlace(const QObject* place, const QKeyEvent& key) const
-{
-    const QKeySequence pressed(key.keyCombination());
-    return std::any_of(keys_.begin(), keys_.end(), [&](const ButtonKey& buttonKey) {
-        return buttonKey.button->shortcut() == pressed && buttonKey.places.contains(place);
-    });
 }
 
 bool WindowKeys::answersMenuKey(const QEvent& event) const

@@ -9,6 +9,7 @@
 
 class QAbstractButton;
 class QAbstractItemView;
+class QKeyEvent;
 class QWidget;
 
 // Keys beside a window's buttons, for people who work by keyboard alone. A
@@ -24,9 +25,9 @@ public:
 
     explicit WindowKeys(QWidget* window);
 
-    // Gives button key. It works while the focus is in one of places, where it
-    // wins over what the control itself does with the key, or anywhere in the
-    // window when places is empty.
+    // Gives button key. It works while the focus is in one of places, or
+    // anywhere in the window when places is empty; a control that has a use
+    // of its own for the key keeps it.
     void give(QAbstractButton* button, const QKeySequence& key, const QList<QWidget*>& places = {},
               FirstTaker takesKey = {});
     // The menu key and Shift+F10 open list's own menu at its chosen entry.
@@ -44,7 +45,6 @@ private:
 
     // Whether the shortcut that reached button must not click it.
     bool keepsFromButton(const QObject* button) const;
-    bool isKeyOfPlace(const QObject* place, const QKeyEvent& key) const;
     // Opens the list's menu for the menu key; whether the event was that key.
     bool answersMenuKey(const QEvent& event) const;
 

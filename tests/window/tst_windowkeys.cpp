@@ -12,6 +12,9 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <functional>
+#include <tuple>
+
 // The window used by keyboard alone: the key beside each button runs what a
 // click on the button runs, in the controls it belongs to.
 namespace
@@ -27,7 +30,12 @@ struct Outcome {
     QString note;
     QString focus;
 
-    bool operator==(const Outcome&) const = default;
+    bool operator==(const Outcome& other) const
+    {
+        return std::tie(messages, file, entries, id, note, focus) ==
+               std::tie(other.messages, other.file, other.entries, other.id, other.note,
+                        other.focus);
+    }
 };
 
 char* toString(const Outcome& outcome)
@@ -104,12 +112,13 @@ void TestWindowKeys::create(const QString& id, const QStringList& note, const QS
     } else {
         click("ktBevelButton2");
     }
+    // The focus the window gets back when a message box closes.
     outcome = {messages(),
                cardFile(),
                entries(),
                idField()->text(),
                editor()->toPlainText(),
-               QApplication::focusWidget()->objectName()};
+               form_->focusWidget()->objectName()};
 }
 
 void TestWindowKeys::createKeyDoesWhatTheClickDoes_data()
@@ -266,11 +275,13 @@ void TestWindowKeys::f1ShowsTheContactMessage()
 {
     openForm();
     click("TransparentButton4");
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     QTest::keyClick(idField(), Qt::Key_F1);
     QTRY_COMPARE(messages().size(), 2);
     QCOMPARE(messages().at(1), messages().at(0));
     QVERIFY(messages().at(1).startsWith("OLM can be reached at \""));
-    QCOMPARE(QApplication::focusWidget(), idField());
+    QCOMPARE(form_->focusWidget(), idField());
 }
 
 void TestWindowKeys::escapeClosesFindThenHides_data()
@@ -396,7 +407,8 @@ void TestWindowKeys::listMenuShowsEachEntrysKey()
 
     // The menu request that follows the key from the window system opens no
     // second menu.
-    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(5, 5));
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                              list()->mapToGlobal(QPoint(5, 5)));
     QVERIFY(menuOpenedBy([&] { QApplication::sendEvent(list(), &request); }).isEmpty());
 }
 
