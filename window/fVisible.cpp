@@ -148,7 +148,9 @@ void TViewableForm::createControls()
 void TViewableForm::orderTabs()
 {
     QWidget::setTabOrder(Edit1, Edit2);
-    QWidget::setTabOrder(Edit2, ListBox1);
+    // The find field, while it is open, comes before the cards it finds.
+    QWidget::setTabOrder(Edit2, find_);
+    QWidget::setTabOrder(find_, ListBox1);
     QWidget::setTabOrder(ListBox1, Memo1);
 }
 

@@ -169,7 +169,8 @@ void TestEndToEnd::everythingByKeysAlone()
     const QProcess* program = session_->startInTray(Program);
     QVERIFY(program);
     const qint64 pid = program->processId();
-    QVERIFY(session_->showWindowFromTray(pid) != 0);
+    const WindowId window = session_->showWindowFromTray(pid);
+    QVERIFY(window != 0);
     const QString reminders =
         QFileInfo(session_->cardFile()).dir().filePath(QStringLiteral("reminders.txt"));
 
@@ -186,11 +187,11 @@ void TestEndToEnd::everythingByKeysAlone()
     const QByteArray header = anna.left(anna.indexOf('\r'));
     QVERIFY(header.startsWith("[Anna] "));
 
-    // Found, chosen in the list and changed in the note.
+    // Found, chosen in the list of the cards found and changed in the note.
     session_->key(QStringLiteral("ctrl+f"));
     session_->type(QStringLiteral("car"));
     session_->key(QStringLiteral("Tab"));
-    session_->key(QStringLiteral("Down"));
+    session_->key(QStringLiteral("space"));
     session_->key(QStringLiteral("Tab"));
     session_->key(QStringLiteral("ctrl+a"));
     session_->type(QStringLiteral("Call about the bike"));
@@ -216,9 +217,13 @@ void TestEndToEnd::everythingByKeysAlone()
     QTRY_COMPARE_WITH_TIMEOUT(
         QFile::exists(reminders) ? FileBytes(reminders) : QByteArray(),
         tomorrowAtTen.toUTC().toString(Qt::ISODate).toLatin1() + '\t' + header + "\r\n", Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(session_->topLevelWindow(pid, QStringLiteral("Remind Me")),
+                              WindowId(0), Timeout);
+    session_->focus(window);
 
+    // A delete drops the new file's first line; taking it back restores it.
     session_->key(QStringLiteral("Delete"));
-    QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(), NewCardFile + bob, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(), bob, Timeout);
     session_->key(QStringLiteral("ctrl+z"));
     QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(), saved, Timeout);
 

@@ -65,6 +65,7 @@ private slots:
     void justifyKeysAlignTheNote_data();
     void justifyKeysAlignTheNote();
     void f1ShowsTheContactMessage();
+    void tabGoesFromFindToTheCardsFound();
     void escapeClosesFindThenHides_data();
     void escapeClosesFindThenHides();
     void ctrlQEndsTheApplication();
@@ -282,6 +283,28 @@ void TestWindowKeys::f1ShowsTheContactMessage()
     QCOMPARE(messages().at(1), messages().at(0));
     QVERIFY(messages().at(1).startsWith("OLM can be reached at \""));
     QCOMPARE(form_->focusWidget(), idField());
+}
+
+// The find field sits over the list: Tab goes on to the cards it found, and
+// Space chooses the one the list points at.
+void TestWindowKeys::tabGoesFromFindToTheCardsFound()
+{
+    openForm();
+    QTest::keyClick(idField(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(findField(), "friday");
+    QCOMPARE(entries(), QStringList{"[Bob] 2001/05/15"});
+    QTest::keyClick(findField(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), list());
+    QVERIFY(findField()->isVisible());
+    QTest::keyClick(list(), Qt::Key_Space);
+    QCOMPARE(chosen(), QStringList{"[Bob] 2001/05/15"});
+    QCOMPARE(editor()->toPlainText(), QString("Birthday on Friday"));
+    QTest::keyClick(list(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), editor());
+    QTest::keyClick(editor(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), idField());
+    QTest::keyClick(idField(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), findField());
 }
 
 void TestWindowKeys::escapeClosesFindThenHides_data()
