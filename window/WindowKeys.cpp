@@ -58,7 +58,7 @@ bool WindowKeys::keepsFromButton(const QObject* button) const
     return key->takesKey && key->takesKey();
 }
 
-bool WindowKeys::answersMenuKey(const QEvent& event) const
+bool WindowKeys::answersMenuKey(const QEvent& event)
 {
     // The window system follows the menu key with a menu request of its own,
     // which the key has already answered.

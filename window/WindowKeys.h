@@ -9,7 +9,6 @@
 
 class QAbstractButton;
 class QAbstractItemView;
-class QKeyEvent;
 class QWidget;
 
 // Keys beside a window's buttons, for people who work by keyboard alone. A
@@ -46,7 +45,7 @@ private:
     // Whether the shortcut that reached button must not click it.
     bool keepsFromButton(const QObject* button) const;
     // Opens the list's menu for the menu key; whether the event was that key.
-    bool answersMenuKey(const QEvent& event) const;
+    bool answersMenuKey(const QEvent& event);
 
     std::vector<ButtonKey> keys_;
     QAbstractItemView* menuList_ = nullptr;

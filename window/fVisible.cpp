@@ -391,7 +391,7 @@ void TViewableForm::giveKeys()
 {
     auto* keys = new WindowKeys(this);
     keys->give(ktBevelButton1, Qt::Key_Escape, {}, [this] {
-        // An open find field is closed first.
+        // An open find field is closed first, also when the focus has left it.
         const bool findOpen = !find_->isHidden();
         find_->close();
         return findOpen;
