@@ -207,7 +207,9 @@ void TestCardBook::eachChangeIsTakenBack()
     QSignalSpy undeleted(book_.get(), &CardBook::undeleted);
     QSignalSpy readAnew(book_.get(), &CardBook::readAnew);
 
-    QCOMPARE(change(*book_), handedBack);
+    L out;
+    QCOMPARE(ErrorOf([&] { out = change(*book_); }), 0);
+    QCOMPARE(out, handedBack);
     QCOMPARE(folder_->bytes(), changed);
     QCOMPARE(Listed(*book_), listed);
     QCOMPARE(Told(deleted), told);
@@ -346,7 +348,9 @@ void TestCardBook::nextRoutineRemakesAVanishedFile()
     QSignalSpy deleted(book_.get(), &CardBook::deleted);
     QVERIFY(QFile::remove(folder_->cardPath()));
 
-    QCOMPARE(routine(*book_), handedBack);
+    L out;
+    QCOMPARE(ErrorOf([&] { out = routine(*book_); }), 0);
+    QCOMPARE(out, handedBack);
     QCOMPARE(readAnew.size(), 1);
     QCOMPARE(folder_->bytes(), file);
     QCOMPARE(Listed(*book_), listed);
