@@ -271,7 +271,8 @@ void TestCardBook::failedTakeBackIsToldOnce()
     QFETCH(L, told);
     open(ThreeCards);
 
-    // The folder is put on disk last of all.
+    // A take-back that goes through, for its last sync: the folder's, once
+    // the new file is in place.
     change(*book_);
     FaultSeam::recordCalls();
     QCOMPARE(book_->takeBack(), 1);
