@@ -1,6 +1,10 @@
 #include "platform/io/ByteHash.h"
 
 #include <xxhash.h>
+#ifdef XXHASH_DISPATCH
+// Takes the update in its AVX2 or AVX-512 form when the processor has it.
+#include <xxh_x86dispatch.h>
+#endif
 
 #include <new>
 
