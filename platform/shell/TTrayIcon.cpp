@@ -126,10 +126,13 @@ void TTrayIcon::showMessage(const QString& title, const QString& text)
 }
 
 // Also serves a D-Bus tray host that asks the item to open its own menu
-// rather than showing the exported one.
+// rather than showing the exported one. Not on Wayland: a client cannot
+// place a window there, and a menu with no window of ours under it would
+// come up as a window of its own wherever the compositor puts it, and stay
+// after a click elsewhere. The hosts there show the exported menu.
 void TTrayIcon::popUpMenu()
 {
-    if (popupMenu_ == nullptr)
+    if (popupMenu_ == nullptr || OnWayland())
         return;
     const QPoint mouse = QCursor::pos();
     popupMenu_->popup({mouse.x() - popupMenu_->sizeHint().width(), mouse.y()});

@@ -67,6 +67,7 @@ private slots:
     void cleanup();
 
     void trayItemShowsTheWindowAndCloses();
+    void contextMenuOpensNoWindow();
     void cardIsCreatedAndDeleted();
     void reminderShowRaisesTheWindowWithItsToken();
     void withoutAHostTheWindowShowsUntilOneComes();
@@ -181,6 +182,29 @@ void TestWaylandEndToEnd::trayItemShowsTheWindowAndCloses()
     QCOMPARE(program_->exitStatus(), QProcess::NormalExit);
     QCOMPARE(program_->exitCode(), 0);
     QCOMPARE(errors(), QByteArray());
+}
+
+// A host that asks the item for a menu of its own gets none: the program
+// could not place it, nor close it on a click elsewhere. Qt's tray log tells
+// when the ask has arrived, and the program's Wayland requests show each
+// window it makes.
+void TestWaylandEndToEnd::contextMenuOpensNoWindow()
+{
+    session_->setProgramVariable(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("1"));
+    session_->setProgramVariable(QStringLiteral("QT_LOGGING_RULES"),
+                                 QStringLiteral("qt.qpa.tray.debug=true"));
+    startInTray();
+    QVERIFY(!QTest::currentTestFailed());
+    const QByteArray newWindow = ".get_toplevel(";
+    QVERIFY(item().openContextMenu({500, 10}));
+    QTRY_VERIFY_WITH_TIMEOUT(errors().contains("qt.qpa.tray: 500 10"), Timeout);
+    QTest::qWait(500);
+    QCOMPARE(errors().count(newWindow), 0);
+
+    // A window that does come up is seen so.
+    QVERIFY(item().activate());
+    QVERIFY(eventually([&] { return windowShown(); }));
+    QTRY_COMPARE_WITH_TIMEOUT(errors().count(newWindow), 1, Timeout);
 }
 
 // A card typed in and created, then chosen in the list and deleted, all
