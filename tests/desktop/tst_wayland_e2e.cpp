@@ -68,6 +68,7 @@ private slots:
 
     void trayItemShowsTheWindowAndCloses();
     void contextMenuOpensNoWindow();
+    void restartedHostGetsItemBack();
     void cardIsCreatedAndDeleted();
     void reminderShowRaisesTheWindowWithItsToken();
     void withoutAHostTheWindowShowsUntilOneComes();
@@ -205,6 +206,17 @@ void TestWaylandEndToEnd::contextMenuOpensNoWindow()
     QVERIFY(item().activate());
     QVERIFY(eventually([&] { return windowShown(); }));
     QTRY_COMPARE_WITH_TIMEOUT(errors().count(newWindow), 1, Timeout);
+}
+
+void TestWaylandEndToEnd::restartedHostGetsItemBack()
+{
+    startInTray();
+    QVERIFY(!QTest::currentTestFailed());
+    host_->kill();
+    QVERIFY(host_->start());
+    QTRY_COMPARE_WITH_TIMEOUT(host_->registeredItems().size(), 1, Timeout);
+    QVERIFY(item().activate());
+    QVERIFY(eventually([&] { return windowShown(); }));
 }
 
 // A card typed in and created, then chosen in the list and deleted, all
