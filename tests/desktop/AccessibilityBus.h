@@ -52,10 +52,10 @@ public:
     // first; empty when reading failed, which is said on the test's log.
     QList<AccessibleObject> read(qint64 pid, const QString& home) const;
     // Does what a reader's user does to the object named name in process
-    // pid's windows: "press", "set" (its text to argument), "select" (its
-    // child named argument), "focus", or "states", which answers its states
-    // separated by spaces. None when the object is not found or refuses,
-    // which is said on the test's log.
+    // pid's windows (atspi_do.py's verbs): "press", "set" (its text to
+    // argument), "size", which answers "width height", or "states", which
+    // answers its states separated by spaces. None when the object is not
+    // found or refuses, which is said on the test's log.
     std::optional<QString> act(qint64 pid, const QString& home, const QString& verb,
                                const QString& name, const QString& argument = {}) const;
 

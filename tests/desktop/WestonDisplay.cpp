@@ -63,5 +63,9 @@ QProcessEnvironment WestonDisplay::programEnvironment() const
     // A full path: the program keeps the runtime folder of its own session.
     environment.insert(QStringLiteral("WAYLAND_DISPLAY"), socket());
     environment.insert(QStringLiteral("DISPLAY"), QString());
+    // In the sanitizer build a leak fails the program's exit, and Qt's
+    // Wayland platform leaves some of libwayland's objects behind.
+    environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                       QStringLiteral("suppressions=" WAYLAND_LEAKS));
     return environment;
 }

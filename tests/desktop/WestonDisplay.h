@@ -21,7 +21,8 @@ public:
     // Starts weston and waits until it takes clients.
     bool start();
     // For a program on this display: Qt's Wayland platform, the display's
-    // socket, and no X display to fall back on.
+    // socket, no X display to fall back on, and the leaks of Qt's Wayland
+    // platform left out of a sanitizer's report.
     QProcessEnvironment programEnvironment() const;
 
 private:

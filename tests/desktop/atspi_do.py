@@ -9,7 +9,7 @@ labels share a name). Verbs:
   press NAME           does its first action (a button's press, a list
                        entry's toggle, which chooses it)
   set NAME TEXT        puts TEXT in place of its text
-  focus NAME           asks for the keyboard focus
+  size NAME            prints its width and height on the screen
   states NAME          prints its states, separated by spaces; nothing when
                        there is no such object (a hidden window)
 It exits with 1 when no such object is found or the object refuses.
@@ -19,7 +19,7 @@ import sys
 import pyatspi
 
 
-INTERFACES = {"press": "Action", "set": "EditableText", "focus": "Component"}
+INTERFACES = {"press": "Action", "set": "EditableText", "size": "Component"}
 
 
 def find(node, name, interface):
@@ -55,8 +55,10 @@ def main():
         done = node.queryAction().doAction(0)
     elif verb == "set":
         done = node.queryEditableText().setTextContents(argument)
-    elif verb == "focus":
-        done = node.queryComponent().grabFocus()
+    elif verb == "size":
+        extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        print(extents.width, extents.height)
+        done = True
     elif verb == "states":
         states = node.getState().getStates()
         print(" ".join(sorted(pyatspi.stateToString(state) for state in states)))

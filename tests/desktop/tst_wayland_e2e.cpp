@@ -173,6 +173,9 @@ void TestWaylandEndToEnd::trayItemShowsTheWindowAndCloses()
 
     QVERIFY(item().activate());
     QVERIFY(eventually([&] { return windowShown(); }));
+    // The size it has on X11, placed where the compositor likes.
+    QCOMPARE(act(QStringLiteral("size"), DesktopSession::WindowCaption).value_or(QString()),
+             QStringLiteral("620 309\n"));
     QVERIFY(act(QStringLiteral("press"), QStringLiteral("Hide Mib")));
     QVERIFY(eventually([&] { return !windowShown(); }));
 
