@@ -66,6 +66,6 @@ QProcessEnvironment WestonDisplay::programEnvironment() const
     // In the sanitizer build a leak fails the program's exit, and Qt's
     // Wayland platform leaves some of libwayland's objects behind.
     environment.insert(QStringLiteral("LSAN_OPTIONS"),
-                       QStringLiteral("suppressions=" WAYLAND_LEAKS));
+                       QStringLiteral("print_suppressions=0:suppressions=" WAYLAND_LEAKS));
     return environment;
 }
