@@ -1,10 +1,10 @@
 #include "shell/NoTrayFallback.h"
 
+#include "platform/shell/TTrayIcon.h"
 #include "window/fVisible.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QSystemTrayIcon>
 
 #include <iostream>
 
@@ -24,7 +24,7 @@ NoTrayFallback::NoTrayFallback(TViewableForm* window, std::chrono::milliseconds 
 
 void NoTrayFallback::checkForTray()
 {
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (TTrayIcon::notificationAreaAvailable()) {
         poll_.stop();
         return;
     }
@@ -42,7 +42,7 @@ bool NoTrayFallback::eventFilter(QObject* watched, QEvent* event)
 {
     // Queued, because quitting closes the window and so hides it again.
     if (watched == window_ && event->type() == QEvent::Hide &&
-        !QSystemTrayIcon::isSystemTrayAvailable())
+        !TTrayIcon::notificationAreaAvailable())
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     return QObject::eventFilter(watched, event);
 }
