@@ -102,7 +102,8 @@ struct Subject {
           size(BenchCardFile(cards).size())
     {
         WriteBenchCardFile(data, cards);
-        store = std::make_unique<CardStore>(data);
+        // As the program runs it: keeping the merge base beside every write.
+        store = std::make_unique<CardStore>(data, data + "/state/cards.base");
     }
 
     std::size_t cards;

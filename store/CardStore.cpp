@@ -12,6 +12,7 @@
 #include "HeaderLines.h"
 #include "InOutError.h"
 #include "LineCursor.h"
+#include "MergeBase.h"
 #include "PosixCalls.h"
 #include "RecordedCopy.h"
 #include "RewriteOutput.h"
@@ -71,6 +72,8 @@ int SyncFolderTellingFailure(const std::string& folder)
 } // namespace
 
 struct CardStore::State {
+    explicit State(std::string mergeBaseFile) : base(std::move(mergeBaseFile)) {}
+
     std::string programFolder;
     std::string fileName;
     std::string lockName;
@@ -78,6 +81,7 @@ struct CardStore::State {
     // Where the last whole read met the file's first Ctrl-Z (-1: none), so
     // adding can cut there without reading the file again.
     off_t endMark = -1;
+    MergeBase base;
 
     void takeLock(Purpose purpose);
     void removeLeftoverNewFile();
@@ -93,7 +97,8 @@ struct CardStore::State {
                                         ReplacedBody* replaced);
 };
 
-CardStore::CardStore(std::string dataFolder) : state_(std::make_unique<State>())
+CardStore::CardStore(std::string dataFolder, std::string mergeBaseFile)
+    : state_(std::make_unique<State>(std::move(mergeBaseFile)))
 {
     State& s = *state_;
     s.programFolder = JoinPath(JoinPath(dataFolder, "olm"), "tindalor");
@@ -157,6 +162,7 @@ void CardStore::OpenCardFile(HeaderLines& headers)
         ListHeaders(file.readWholeLines(), headers);
     s.endMark = file.endMarkOffset();
     file.close();
+    s.base.follow(s.fileName);
     headers.shrinkToFit();
 }
 
@@ -189,9 +195,18 @@ std::string CardStore::AddCard(const std::string& id, const std::string& dateSta
     TextFile file;
     // Appended after a Ctrl-Z, the card would never be listed, and the next
     // deletion would drop it with the rest of the hidden text.
+    const bool baseCurrent = s.base.current(s.fileName);
     file.openForAppending(s.fileName, s.endMark);
     s.endMark = -1;
-    AppendUnderJournal(s.fileName, file, PlannedLines(file.endsMidLine(), header, note));
+    const std::vector<std::string_view> lines = PlannedLines(file.endsMidLine(), header, note);
+    const bool cut = file.cutAtOpen();
+    AppendUnderJournal(s.fileName, file, lines);
+    // The base takes the same lines, unless it was behind the file or the
+    // file lost a Ctrl-Z and what followed it.
+    if (baseCurrent && !cut)
+        s.base.appendLines(s.fileName, lines);
+    else
+        s.base.follow(s.fileName);
     return header;
 }
 
@@ -257,8 +272,10 @@ CardStore::State::rewrite(Recording recording,
             return true;
         });
     // Adding cuts at the new file's Ctrl-Z, should it have kept one.
-    if (folder)
+    if (folder) {
         endMark = newEndMark;
+        base.follow(target);
+    }
     return folder;
 }
 
@@ -351,6 +368,7 @@ HeaderLines CardStore::ReadEveryCardBody()
     file.openForReading(s.fileName);
     HeaderLines bodies = EveryCardBody(file);
     file.close();
+    s.base.follow(s.fileName);
     return bodies;
 }
 

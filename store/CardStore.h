@@ -18,8 +18,10 @@ class CardStore final
 public:
     using LineSink = std::function<void(const std::string& line)>;
 
-    // The card file is <dataFolder>/olm/tindalor/cards.txt.
-    explicit CardStore(std::string dataFolder);
+    // The card file is <dataFolder>/olm/tindalor/cards.txt. When
+    // mergeBaseFile is given, a copy of the card file as this store last
+    // wrote or read it is kept there, for merging conflict copies.
+    explicit CardStore(std::string dataFolder, std::string mergeBaseFile = {});
     ~CardStore();
     CardStore(const CardStore&) = delete;
     CardStore& operator=(const CardStore&) = delete;
