@@ -5,9 +5,9 @@
 //
 //   bench_merge [card count]
 
-#include "BenchCards.h"
-#include "ThreeWayMerge.h"
-#include "WholeFile.h"
+#include "bench/BenchCards.h"
+#include "store/merge/ThreeWayMerge.h"
+#include "store/merge/WholeFile.h"
 
 #include <algorithm>
 #include <chrono>

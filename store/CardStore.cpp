@@ -1,24 +1,24 @@
-#include "CardStore.h"
+#include "store/CardStore.h"
 
-#include "CardAppend.h"
-#include "CardLines.h"
-#include "CardPlace.h"
-#include "CardRewrite.h"
-#include "CardScan.h"
-#include "CardTexts.h"
-#include "FileLock.h"
-#include "FileReplacement.h"
-#include "Folders.h"
-#include "HeaderLines.h"
-#include "InOutError.h"
-#include "LineCursor.h"
-#include "MergeBase.h"
-#include "PosixCalls.h"
-#include "RecordedCopy.h"
-#include "RewriteOutput.h"
-#include "TakeBack.h"
-#include "TextFile.h"
-#include "UnfinishedAdd.h"
+#include "platform/io/CardFileBytes.h"
+#include "platform/io/FileLock.h"
+#include "platform/io/FileReplacement.h"
+#include "platform/io/Folders.h"
+#include "platform/io/InOutError.h"
+#include "platform/io/LineCursor.h"
+#include "platform/io/PosixCalls.h"
+#include "platform/io/TextFile.h"
+#include "store/HeaderLines.h"
+#include "store/add/CardAppend.h"
+#include "store/add/UnfinishedAdd.h"
+#include "store/merge/MergeBase.h"
+#include "store/rewrite/CardRewrite.h"
+#include "store/rewrite/RecordedCopy.h"
+#include "store/rewrite/RewriteOutput.h"
+#include "store/rewrite/TakeBack.h"
+#include "store/scan/CardPlace.h"
+#include "store/scan/CardScan.h"
+#include "store/scan/CardTexts.h"
 
 #include <cerrno>
 #include <utility>
@@ -145,8 +145,10 @@ void CardStore::OpenCardFile(HeaderLines& headers)
     MakeFolderPath(s.programFolder);
     s.takeLock(Purpose::Reading);
     struct stat status = {};
-    if (!posix::Stat(s.fileName, status))
+    if (!posix::Stat(s.fileName, status)) {
         CreateCardFile(s.fileName);
+        s.base.wroteOwn(s.fileName);
+    }
     if (s.lock.held()) {
         s.removeLeftoverNewFile();
         UnfinishedAdd(s.fileName).repairLeftover();
@@ -162,7 +164,7 @@ void CardStore::OpenCardFile(HeaderLines& headers)
         ListHeaders(file.readWholeLines(), headers);
     s.endMark = file.endMarkOffset();
     file.close();
-    s.base.follow(s.fileName);
+    s.base.read(s.fileName);
     headers.shrinkToFit();
 }
 
@@ -195,18 +197,10 @@ std::string CardStore::AddCard(const std::string& id, const std::string& dateSta
     TextFile file;
     // Appended after a Ctrl-Z, the card would never be listed, and the next
     // deletion would drop it with the rest of the hidden text.
-    const bool baseCurrent = s.base.current(s.fileName);
     file.openForAppending(s.fileName, s.endMark);
     s.endMark = -1;
-    const std::vector<std::string_view> lines = PlannedLines(file.endsMidLine(), header, note);
-    const bool cut = file.cutAtOpen();
-    AppendUnderJournal(s.fileName, file, lines);
-    // The base takes the same lines, unless it was behind the file or the
-    // file lost a Ctrl-Z and what followed it.
-    if (baseCurrent && !cut)
-        s.base.appendLines(s.fileName, lines);
-    else
-        s.base.follow(s.fileName);
+    AppendUnderJournal(s.fileName, file, PlannedLines(file.endsMidLine(), header, note));
+    s.base.wroteOwn(s.fileName);
     return header;
 }
 
@@ -274,7 +268,7 @@ CardStore::State::rewrite(Recording recording,
     // Adding cuts at the new file's Ctrl-Z, should it have kept one.
     if (folder) {
         endMark = newEndMark;
-        base.follow(target);
+        base.wroteOwn(target);
     }
     return folder;
 }
@@ -368,7 +362,7 @@ HeaderLines CardStore::ReadEveryCardBody()
     file.openForReading(s.fileName);
     HeaderLines bodies = EveryCardBody(file);
     file.close();
-    s.base.follow(s.fileName);
+    s.base.read(s.fileName);
     return bodies;
 }
 

@@ -1,6 +1,6 @@
-#include "JoinedBytes.h"
+#include "store/merge/JoinedBytes.h"
 
-#include "CardFileBytes.h"
+#include "platform/io/CardFileBytes.h"
 
 void JoinedBytes::add(std::string_view piece)
 {

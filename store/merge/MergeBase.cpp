@@ -1,10 +1,9 @@
-#include "MergeBase.h"
+#include "store/merge/MergeBase.h"
 
-#include "CardFileBytes.h"
-#include "Folders.h"
-#include "InOutError.h"
-#include "PosixCalls.h"
-#include "WholeFile.h"
+#include "platform/io/Folders.h"
+#include "platform/io/InOutError.h"
+#include "platform/io/PosixCalls.h"
+#include "store/merge/WholeFile.h"
 
 #include <cstdio>
 #include <limits>
@@ -12,8 +11,8 @@
 namespace
 {
 
-// A stamp file is one short line; a longer one is not read.
-constexpr std::size_t StampLimit = 128;
+// The stamp file is two short lines; a longer one is not read.
+constexpr std::size_t StampFileLimit = 256;
 
 } // namespace
 
@@ -29,88 +28,107 @@ std::optional<MergeBase::Stamp> MergeBase::stampOf(const std::string& file)
         static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec};
 }
 
-const std::optional<MergeBase::Stamp>& MergeBase::kept()
+MergeBase::Stamps& MergeBase::stamps()
 {
-    if (!stampRead_) {
-        stampRead_ = true;
-        struct stat status = {};
-        if (posix::Stat(stampPath_, status)) {
-            const std::optional<std::string> text = ReadWholeFile(stampPath_, StampLimit);
-            Stamp stamp;
-            if (text && std::sscanf(text->c_str(), "%llu %lld %lld", &stamp.file, &stamp.length,
-                                    &stamp.changedNs) == 3)
-                stamp_ = stamp;
-        }
+    if (stamps_)
+        return *stamps_;
+    stamps_.emplace();
+    struct stat status = {};
+    if (!posix::Stat(stampPath_, status))
+        return *stamps_;
+    const std::optional<std::string> text = ReadWholeFile(stampPath_, StampFileLimit);
+    if (!text)
+        return *stamps_;
+    // Each line: a letter for which stamp, then its three numbers.
+    std::size_t at = 0;
+    while (at < text->size()) {
+        char which = 0;
+        Stamp stamp;
+        int used = 0;
+        if (std::sscanf(text->c_str() + at, "%c %llu %lld %lld\n%n", &which, &stamp.file,
+                        &stamp.length, &stamp.changedNs, &used) != 4 ||
+            used == 0)
+            break;
+        (which == 'b' ? stamps_->copied : stamps_->own) = stamp;
+        at += static_cast<std::size_t>(used);
     }
-    return stamp_;
+    return *stamps_;
 }
 
-void MergeBase::keepStamp(const std::string& file)
+void MergeBase::keepStamps()
 {
-    stamp_ = stampOf(file);
-    stampRead_ = true;
-    if (!stamp_)
-        throw InOutError(InOutError::FileNotFound);
-    char text[80];
-    const int length = std::snprintf(text, sizeof text, "%llu %lld %lld\n", stamp_->file,
-                                     stamp_->length, stamp_->changedNs);
-    WriteToFile(stampPath_, std::string_view(text, static_cast<std::size_t>(length)),
-                FileWrite::Replace);
+    std::string text;
+    const auto line = [&](char which, const std::optional<Stamp>& stamp) {
+        if (!stamp)
+            return;
+        char buffer[96];
+        const int length = std::snprintf(buffer, sizeof buffer, "%c %llu %lld %lld\n", which,
+                                         stamp->file, stamp->length, stamp->changedNs);
+        text.append(buffer, static_cast<std::size_t>(length));
+    };
+    if (!folderMade_) {
+        MakeFolderPath(FolderOf(path_));
+        folderMade_ = true;
+    }
+    line('b', stamps_->copied);
+    line('o', stamps_->own);
+    WriteToFile(stampPath_, text, FileWrite::Replace);
 }
 
 void MergeBase::forget() noexcept
 {
-    stamp_.reset();
-    stampRead_ = true;
+    stamps_ = Stamps();
     posix::RemoveQuietly(stampPath_);
+    posix::RemoveQuietly(path_);
 }
 
-bool MergeBase::current(const std::string& file)
+void MergeBase::wroteOwn(const std::string& file) noexcept
 {
     if (path_.empty())
-        return false;
+        return;
+    try {
+        stamps().own = stampOf(file);
+        keepStamps();
+    } catch (const InOutError&) {
+        forget();
+    }
+}
+
+void MergeBase::read(const std::string& file) noexcept
+{
+    if (path_.empty())
+        return;
     try {
         const std::optional<Stamp> now = stampOf(file);
-        return now && kept() && *now == *kept();
-    } catch (const InOutError&) {
-        return false;
-    }
-}
-
-void MergeBase::follow(const std::string& file) noexcept
-{
-    if (path_.empty() || current(file))
-        return;
-    try {
-        // The stamp goes first, so a base half replaced is never taken for
-        // current.
-        forget();
-        MakeFolderPath(FolderOf(path_));
+        Stamps& kept = stamps();
+        if (!now || now == kept.own || now == kept.copied)
+            return;
+        // Taken for not current before the copy starts, so a base half
+        // written is never taken for one.
+        kept.copied.reset();
+        keepStamps();
         CopyWholeFile(file, path_);
-        keepStamp(file);
+        kept.copied = now;
+        keepStamps();
     } catch (const InOutError&) {
         forget();
     }
 }
 
-void MergeBase::appendLines(const std::string& file,
-                            const std::vector<std::string_view>& lines) noexcept
+void MergeBase::take(std::string_view bytes) noexcept
 {
     if (path_.empty())
         return;
     try {
-        forget();
-        std::string bytes;
-        for (const std::string_view line : lines)
-            bytes.append(line).append({CarriageReturn, LineFeed});
-        WriteToFile(path_, bytes, FileWrite::Append);
-        keepStamp(file);
+        stamps().copied.reset();
+        keepStamps();
+        WriteToFile(path_, bytes, FileWrite::Replace);
     } catch (const InOutError&) {
         forget();
     }
 }
 
-std::optional<std::string> MergeBase::read() const
+std::optional<std::string> MergeBase::bytes() const
 {
     struct stat status = {};
     if (path_.empty() || !posix::Stat(path_, status))

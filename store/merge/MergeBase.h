@@ -3,34 +3,38 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-// The base a merge sets a conflict copy against: the card file as this
-// program last wrote or read it. It is a private copy, kept with the stamp
-// of the file version it copies, so bringing a base that is current up to
-// date costs one stat, and an addition appends its lines to both.
+// The base a merge sets a conflict copy against: the last version of the
+// card file this computer knows another computer had as well. That is the
+// version it last read after another program wrote it (a sync tool bringing
+// the other computer's changes, or the file as found at the first start), or
+// the other computer's version it merged last. It is kept as a private copy.
 //
-// Keeping it never fails a routine of the card file: a base that cannot be
-// written loses its stamp instead, so it is copied anew at the next chance,
-// and a merge meanwhile meets an older base, which at worst keeps a card
-// both sides changed as twins or keeps one that was deleted.
+// The program's own writes do not move the base: a version only this
+// computer had would make the other computer's copy look as though it
+// deleted every card added here since. They are noted by their stamp
+// alone, a stat and a short write, so a later read knows them.
+//
+// Keeping the base never fails a routine of the card file: a base that
+// cannot be written is removed with its stamps, and the next merge takes the
+// union of the two files, as the first merge on a computer does.
 class MergeBase final
 {
 public:
-    // Kept at path, its stamp at path + ".stamp"; none is kept when path is
-    // empty.
+    // Kept at path, the stamps at path + ".stamp"; none is kept when path
+    // is empty.
     explicit MergeBase(std::string path);
 
-    // After file was read whole or replaced: makes the base a copy of it,
-    // unless it already is one.
-    void follow(const std::string& file) noexcept;
-    // Whether the base is a copy of file as it stands now.
-    bool current(const std::string& file);
-    // After lines were appended to file, whose copy the base was before:
-    // appends them, each with CR LF, to the base too.
-    void appendLines(const std::string& file, const std::vector<std::string_view>& lines) noexcept;
+    // After this program wrote file: notes the version as its own.
+    void wroteOwn(const std::string& file) noexcept;
+    // After file was read: when another program wrote this version, and the
+    // base is not a copy of it already, the base becomes one.
+    void read(const std::string& file) noexcept;
+    // After a merge: the base becomes these bytes, the other computer's
+    // version of the file.
+    void take(std::string_view bytes) noexcept;
     // The base's bytes; none when there is none yet, or none is kept.
-    std::optional<std::string> read() const;
+    std::optional<std::string> bytes() const;
 
 private:
     struct Stamp {
@@ -42,15 +46,20 @@ private:
             return file == other.file && length == other.length && changedNs == other.changedNs;
         }
     };
+    struct Stamps {
+        // The version the base copies, and the version this program wrote last.
+        std::optional<Stamp> copied;
+        std::optional<Stamp> own;
+    };
 
     static std::optional<Stamp> stampOf(const std::string& file);
-    const std::optional<Stamp>& kept();
-    void keepStamp(const std::string& file);
+    Stamps& stamps();
+    void keepStamps();
     void forget() noexcept;
 
     std::string path_;
     std::string stampPath_;
-    // The stamp on disk, once read.
-    std::optional<Stamp> stamp_;
-    bool stampRead_ = false;
+    // The stamps on disk, once read.
+    std::optional<Stamps> stamps_;
+    bool folderMade_ = false;
 };

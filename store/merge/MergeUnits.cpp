@@ -1,7 +1,7 @@
-#include "MergeUnits.h"
+#include "store/merge/MergeUnits.h"
 
-#include "CardLines.h"
-#include "LineCursor.h"
+#include "platform/io/CardFileBytes.h"
+#include "platform/io/LineCursor.h"
 
 #include <tuple>
 #include <utility>

@@ -1,8 +1,8 @@
-#include "ThreeWayMerge.h"
+#include "store/merge/ThreeWayMerge.h"
 
-#include "JoinedBytes.h"
-#include "MergeUnits.h"
-#include "UnitIndex.h"
+#include "store/merge/JoinedBytes.h"
+#include "store/merge/MergeUnits.h"
+#include "store/merge/UnitIndex.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "UnitIndex.h"
+#include "store/merge/UnitIndex.h"
 
 UnitIndex::UnitIndex(const std::vector<MergeUnit>& units)
     : next_(units.size(), None), occurrence_(units.size(), 0)

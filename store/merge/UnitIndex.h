@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MergeUnits.h"
+#include "store/merge/MergeUnits.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,7 +1,7 @@
-#include "WholeFile.h"
+#include "store/merge/WholeFile.h"
 
-#include "FileReplacement.h"
-#include "PosixCalls.h"
+#include "platform/io/FileReplacement.h"
+#include "platform/io/PosixCalls.h"
 
 #include <fcntl.h>
 
@@ -65,10 +65,20 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t li
 
 void WriteToFile(const std::string& path, std::string_view bytes, FileWrite how)
 {
-    const int flags = how == FileWrite::Append ? O_APPEND : O_CREAT | O_TRUNC;
-    OpenFile file(posix::Open(path, O_WRONLY | O_CLOEXEC | flags, 0600));
+    if (how == FileWrite::Append) {
+        OpenFile file(posix::Open(path, O_WRONLY | O_APPEND | O_CLOEXEC));
+        posix::WriteAll(file.fd(), bytes.data(), bytes.size());
+        file.close();
+        return;
+    }
+    const std::string newName = NewFileFor(path);
+    posix::RemoveIfPresent(newName);
+    OpenFile file(posix::Open(newName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    MadeFile made(newName);
     posix::WriteAll(file.fd(), bytes.data(), bytes.size());
     file.close();
+    posix::Rename(newName, path);
+    made.keep();
 }
 
 void CopyWholeFile(const std::string& from, const std::string& to)

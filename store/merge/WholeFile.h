@@ -15,8 +15,9 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t li
 // How WriteToFile writes.
 enum class FileWrite { Replace, Append };
 
-// Writes bytes into the file at path, making it private to the user when it
-// is new: in place of what it held, or after it.
+// Writes bytes into the file at path: after what it holds, or as a new file
+// private to the user that is renamed over it, so a crash leaves the old
+// bytes or the new ones. Nothing is put on disk.
 void WriteToFile(const std::string& path, std::string_view bytes, FileWrite how);
 
 // Copies from's bytes to a new file beside to, private to the user, and

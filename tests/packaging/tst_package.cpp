@@ -1,4 +1,4 @@
-#include "DesktopSession.h"
+#include "tests/desktop/DesktopSession.h"
 
 #include <QDir>
 #include <QFileInfo>

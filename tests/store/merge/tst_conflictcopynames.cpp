@@ -1,4 +1,4 @@
-#include "ConflictCopyNames.h"
+#include "store/merge/ConflictCopyNames.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "ThreeWayMerge.h"
+#include "store/merge/ThreeWayMerge.h"
 
 #include <QTest>
 
