@@ -11,7 +11,11 @@
 #include "store/HeaderLines.h"
 #include "store/add/CardAppend.h"
 #include "store/add/UnfinishedAdd.h"
+#include "store/merge/ConflictCopyNames.h"
+#include "store/merge/CopyFiles.h"
 #include "store/merge/MergeBase.h"
+#include "store/merge/ThreeWayMerge.h"
+#include "store/merge/WholeFile.h"
 #include "store/rewrite/CardRewrite.h"
 #include "store/rewrite/RecordedCopy.h"
 #include "store/rewrite/RewriteOutput.h"
@@ -21,6 +25,7 @@
 #include "store/scan/CardTexts.h"
 
 #include <cerrno>
+#include <limits>
 #include <utility>
 
 namespace
@@ -67,6 +72,24 @@ int SyncFolderTellingFailure(const std::string& folder)
         return error.code();
     }
     return 0;
+}
+
+// Puts bytes in target's place as a new file with target's permission bits,
+// on disk once this returns.
+void ReplaceWithBytes(const std::string& target, const std::string& bytes)
+{
+    struct stat status = {};
+    if (!posix::Stat(target, status))
+        throw InOutError(InOutError::FileNotFound);
+    SyncFolder(*ReplaceFile(target, status.st_mode & 07777, [&](TextFile& out) {
+        out.writeBytes(bytes);
+        return true;
+    }));
+}
+
+std::string WholeFileBytes(const std::string& path)
+{
+    return *ReadWholeFile(path, std::numeric_limits<std::size_t>::max());
 }
 
 } // namespace
@@ -390,4 +413,70 @@ int CardStore::RestoreBody(const ReplacedBody& replaced)
     if (!folder)
         folder = state_->saveBody(replaced.position, replaced.header, replaced.lines, nullptr);
     return folder ? SyncFolderTellingFailure(*folder) : 0;
+}
+
+std::vector<std::string> CardStore::ConflictCopies() const
+{
+    const std::string target = posix::Resolve(state_->fileName);
+    const std::string folder = FolderOf(target);
+    const ConflictCopyNames names(NameOf(target));
+    std::vector<std::string> copies;
+    for (const std::string& name : FolderEntries(folder))
+        if (names.toolOf(name))
+            copies.push_back(JoinPath(folder, name));
+    return copies;
+}
+
+CopyVerdict CardStore::MergeConflictCopy(const std::string& copyPath, const std::string& keptFolder,
+                                         MergedCopy& merged)
+{
+    State& s = *state_;
+    s.takeLock(Purpose::Writing);
+    const std::optional<std::string> copy = ReadConflictCopy(copyPath);
+    if (!copy)
+        return CopyVerdict::NotACardFile;
+    const std::string target = posix::Resolve(s.fileName);
+    MergedCopy result;
+    result.copyPath = copyPath;
+    result.before = WholeFileBytes(target);
+    result.baseBefore = s.base.bytes();
+    // A sync tool may set this computer's own version aside as the copy and
+    // put the other computer's in the file's place.
+    const bool copyIsOwn = s.base.isOwn(copyPath);
+    Merged bytes = MergeCardFiles(result.baseBefore, result.before, *copy);
+    if (bytes.bytes != result.before) {
+        ReplaceWithBytes(target, bytes.bytes);
+        s.endMark = -1;
+        s.base.wroteOwn(target);
+    }
+    // The other computer's version is the last both had: merging the same
+    // copy again then changes nothing.
+    s.base.take(copyIsOwn ? result.before : *copy);
+    result.keptPath = KeepMergedCopy(copyPath, keptFolder);
+    result.after = std::move(bytes.bytes);
+    result.added = bytes.counts.added;
+    result.changed = bytes.counts.changed;
+    result.removed = bytes.counts.removed;
+    merged = std::move(result);
+    return CopyVerdict::Merged;
+}
+
+void CardStore::TakeBackMerge(const MergedCopy& merged)
+{
+    State& s = *state_;
+    s.takeLock(Purpose::Writing);
+    const std::string target = posix::Resolve(s.fileName);
+    const std::string now = WholeFileBytes(target);
+    // Changed since: the merge's own changes come out, with the merged file
+    // as the base they are told against.
+    const std::string back = now == merged.after
+                                 ? merged.before
+                                 : MergeCardFiles(merged.after, now, merged.before).bytes;
+    if (back != now) {
+        ReplaceWithBytes(target, back);
+        s.endMark = -1;
+        s.base.wroteOwn(target);
+    }
+    s.base.restore(merged.baseBefore);
+    PutCopyBack(merged.keptPath, merged.copyPath);
 }

@@ -128,6 +128,22 @@ void MergeBase::take(std::string_view bytes) noexcept
     }
 }
 
+bool MergeBase::isOwn(const std::string& file)
+{
+    if (path_.empty())
+        return false;
+    const std::optional<Stamp> stamp = stampOf(file);
+    return stamp && stamp == stamps().own;
+}
+
+void MergeBase::restore(const std::optional<std::string>& bytes) noexcept
+{
+    if (bytes)
+        take(*bytes);
+    else
+        forget();
+}
+
 std::optional<std::string> MergeBase::bytes() const
 {
     struct stat status = {};

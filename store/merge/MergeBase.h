@@ -33,6 +33,11 @@ public:
     // After a merge: the base becomes these bytes, the other computer's
     // version of the file.
     void take(std::string_view bytes) noexcept;
+    // Whether file, as it stands, is the version this program wrote last,
+    // such as its own file a sync tool renamed aside as a conflict copy.
+    bool isOwn(const std::string& file);
+    // Puts back a base read earlier by bytes(); none removes the base.
+    void restore(const std::optional<std::string>& bytes) noexcept;
     // The base's bytes; none when there is none yet, or none is kept.
     std::optional<std::string> bytes() const;
 

@@ -41,6 +41,8 @@ SplitFile SplitCards(std::string_view bytes)
     SplitFile split;
     std::string_view visible;
     std::tie(visible, split.hiddenTail) = AtEndMark(bytes);
+    // Room for cards of a few lines each, the common shape.
+    split.units.reserve(visible.size() / 128 + 1);
     // The lines before the first card: always a piece, though empty, so
     // every file has one to set against another's.
     split.units.push_back({{}, {}, {}, false});

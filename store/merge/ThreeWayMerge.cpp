@@ -33,9 +33,24 @@ public:
 private:
     static const std::vector<MergeUnit> NoUnits;
 
-    const MergeUnit* inBase(std::string_view key, std::uint32_t n) const
+    // The place of the n-th piece with key in units: most files keep their
+    // order, so the place after the last one found is tried first.
+    static std::uint32_t placeOf(const UnitIndex& index, const std::vector<MergeUnit>& units,
+                                 std::uint32_t& guess, std::string_view key, std::uint32_t n)
     {
-        const std::uint32_t place = baseIndex_.find(key, n);
+        std::uint32_t place = guess;
+        if (place >= units.size() || units[place].key != key || index.occurrence(place) != n)
+            place = index.find(key, n);
+        if (place != UnitIndex::None)
+            guess = place + 1;
+        return place;
+    }
+
+    const MergeUnit* inBase(std::string_view key, std::uint32_t n)
+    {
+        if (base_ == nullptr)
+            return nullptr;
+        const std::uint32_t place = placeOf(baseIndex_, base_->units, baseGuess_, key, n);
         return place == UnitIndex::None ? nullptr : &base_->units[place];
     }
 
@@ -50,7 +65,7 @@ private:
         const MergeUnit& mine = file_.units[place];
         const std::uint32_t n = fileIndex_.occurrence(place);
         const MergeUnit* was = inBase(mine.key, n);
-        const std::uint32_t theirsAt = copyIndex_.find(mine.key, n);
+        const std::uint32_t theirsAt = placeOf(copyIndex_, copy_.units, copyGuess_, mine.key, n);
         if (theirsAt == UnitIndex::None) {
             // Deleted there; kept when it changed here since.
             if (was != nullptr && SameBody(*was, mine))
@@ -95,6 +110,8 @@ private:
     UnitIndex copyIndex_;
     UnitIndex baseIndex_;
     std::vector<bool> copyTaken_;
+    std::uint32_t baseGuess_ = 0;
+    std::uint32_t copyGuess_ = 0;
     JoinedBytes out_;
     MergeCounts counts_;
 };

@@ -4,12 +4,12 @@
 
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // Finds a file's pieces by key. A key may stand more than once (twins share
 // a header): the n-th piece of a key in one file is set against the n-th of
-// that key in another.
+// that key in another. One flat table of places, probed in turn, so a
+// hundred thousand cards cost no allocation each.
 class UnitIndex final
 {
 public:
@@ -23,13 +23,21 @@ public:
     std::uint32_t find(std::string_view key, std::uint32_t n) const;
 
 private:
-    struct Run {
-        std::uint32_t first;
-        std::uint32_t last;
-        std::uint32_t count;
+    struct Slot {
+        std::uint32_t hash = 0;
+        // The key's first piece, or None for a free slot.
+        std::uint32_t first = None;
     };
-    std::unordered_map<std::string_view, Run> runs_;
-    // Each piece's next one of the same key, or None.
+
+    static std::uint32_t hashOf(std::string_view key);
+    // The slot that holds key, or the free one where it would go.
+    std::size_t slotOf(std::string_view key, std::uint32_t hash) const;
+
+    const std::vector<MergeUnit>& units_;
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+    // Each piece's next one of the same key, or None; the last one of each
+    // key while the table is built.
     std::vector<std::uint32_t> next_;
     std::vector<std::uint32_t> occurrence_;
 };

@@ -45,9 +45,10 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t li
     OpenFile file(posix::OpenPlainFile(path, O_RDONLY | O_CLOEXEC, 0, &status));
     if (static_cast<std::size_t>(status.st_size) > limit)
         return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
+    // A byte more than the file holds, so its end is met without growing;
+    // it may grow while it is read, and is read on to its end, within limit.
+    std::string bytes(static_cast<std::size_t>(status.st_size) + 1, '\0');
     std::size_t have = 0;
-    // The file may grow while it is read: read on to its end, within limit.
     for (;;) {
         if (have == bytes.size())
             bytes.resize(have + CopyBlock);
