@@ -9,6 +9,7 @@
 #include "reminders/TimerFdClock.h"
 #include "reminders/TrayNotifier.h"
 #include "resources/Pictures.h"
+#include "shell/MergeNotices.h"
 #include "shell/NoTrayFallback.h"
 #include "shell/QuitOnSignals.h"
 #include "shell/TrayT1.h"
@@ -73,7 +74,7 @@ int main(int argc, char* argv[])
     // window is made (while a start-up error box is open, say); a click then
     // has nothing to show yet, so the two are joined only once both exist.
     TForm1 Form1;
-    CardBook cards(UserDataFolder());
+    CardBook cards(UserDataFolder(), UserStateFolder());
     TViewableForm ViewableForm(&cards);
     QObject::connect(&Form1, &TForm1::showRequested, &ViewableForm, &TViewableForm::Show);
     const NoTrayFallback noTrayFallback(&ViewableForm, TrayHostGrace);
@@ -88,6 +89,9 @@ int main(int argc, char* argv[])
                      &TViewableForm::ShowCard);
     QObject::connect(&reminders, &ReminderService::failed,
                      [](int code) { ShowErrorBox(InOutError(code)); });
+    MergeNotices mergeNotices(desktopNotices, trayNotices);
+    QObject::connect(&cards, &CardBook::merged, &mergeNotices, &MergeNotices::merged);
+    QObject::connect(&cards, &CardBook::copyLeft, &mergeNotices, &MergeNotices::copyLeft);
     QObject::connect(&cards, &CardBook::deleted, &reminders, &ReminderService::cardsDeleted);
     QObject::connect(&cards, &CardBook::undeleted, &reminders, &ReminderService::cardsRestored);
     QObject::connect(

@@ -379,6 +379,25 @@ void TViewableForm::connectListTools()
     connect(ListBox1, &QWidget::customContextMenuRequested, this, &TViewableForm::showListMenu);
 }
 
+namespace
+{
+
+QString UndoCaption(CardBook::Undoable next)
+{
+    switch (next) {
+    case CardBook::Undoable::Save:
+        return QStringLiteral("Undo Save");
+    case CardBook::Undoable::Merge:
+        return QStringLiteral("Undo Merge");
+    case CardBook::Undoable::Delete:
+    case CardBook::Undoable::Nothing:
+        break;
+    }
+    return QStringLiteral("Undo Delete");
+}
+
+} // namespace
+
 void TViewableForm::showListMenu(const QPoint& at)
 {
     QMenu menu(this);
@@ -391,9 +410,8 @@ void TViewableForm::showListMenu(const QPoint& at)
             QStringLiteral("Remind Me..."), this,
             [this, row] { emit remindMeRequested(std::string(book_->cards()->header(row))); })
         ->setEnabled(row >= 0);
-    const bool save = book_->nextUndo() == CardBook::Undoable::Save;
-    menu.addAction(save ? QStringLiteral("Undo Save") : QStringLiteral("Undo Delete"),
-                   QKeySequence::Undo, this, &TViewableForm::undoChange)
+    menu.addAction(UndoCaption(book_->nextUndo()), QKeySequence::Undo, this,
+                   &TViewableForm::undoChange)
         ->setEnabled(book_->canUndo());
     menu.exec(ListBox1->viewport()->mapToGlobal(at));
 }
