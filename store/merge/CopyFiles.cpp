@@ -1,6 +1,5 @@
 #include "store/merge/CopyFiles.h"
 
-#include "platform/io/CardFileBytes.h"
 #include "platform/io/Folders.h"
 #include "platform/io/InOutError.h"
 #include "platform/io/PosixCalls.h"
@@ -34,8 +33,10 @@ std::optional<std::string> ReadConflictCopy(const std::string& path)
     struct stat status = {};
     if (posix::Stat(path, status) && !S_ISREG(status.st_mode))
         return std::nullopt;
+    // A card file holds no byte 0 anywhere, even after a Ctrl-Z, while most
+    // other files hold many; a picture may well hold a Ctrl-Z first.
     std::optional<std::string> bytes = ReadWholeFile(path, LargestCopy);
-    if (bytes && bytes->find('\0') < bytes->find(EndOfFile))
+    if (bytes && bytes->find('\0') != std::string::npos)
         return std::nullopt;
     return bytes;
 }

@@ -8,8 +8,7 @@
 // Each throws InOutError when a file operation fails.
 
 // The copy's bytes; none when it is not a card or reminder file: longer than
-// the program takes, holding a byte 0 where a reader sees text, or not a
-// plain file.
+// the program takes, holding a byte 0, or not a plain file.
 std::optional<std::string> ReadConflictCopy(const std::string& path);
 
 // The names in folder, in byte order.
