@@ -38,18 +38,22 @@ std::string_view Next(std::string_view& input)
         input = {};
         return rest;
     }
-    const std::size_t length = static_cast<unsigned char>(input[0]) |
-                               (static_cast<std::size_t>(static_cast<unsigned char>(input[1])) << 8);
+    const std::size_t length =
+        static_cast<unsigned char>(input[0]) |
+        (static_cast<std::size_t>(static_cast<unsigned char>(input[1])) << 8);
     input.remove_prefix(2);
     const std::string_view part = input.substr(0, length);
     input.remove_prefix(part.size());
     return part;
 }
 
-// Whether every piece of from has a piece of the same key and body in into.
-bool EveryPieceIn(const SplitFile& from, const SplitFile& into)
+// Whether every card of from has a piece of the same key and body in into.
+// The lines before the first card are left aside: a merge may join two
+// sides' such lines into one piece.
+bool EveryCardIn(const SplitFile& from, const SplitFile& into)
 {
-    for (const MergeUnit& unit : from.units) {
+    for (std::size_t at = 1; at < from.units.size(); ++at) {
+        const MergeUnit& unit = from.units[at];
         bool found = false;
         for (const MergeUnit& other : into.units)
             if (other.key == unit.key && SameBody(other, unit)) {
@@ -94,15 +98,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Merged merged = MergeCardFiles(given, file, copy);
     const SplitFile result = SplitCards(merged.bytes);
     if (noBase) {
-        Require(EveryPieceIn(SplitCards(file), result), "a union keeps every card of the file");
-        Require(EveryPieceIn(SplitCards(copy), result), "a union keeps every card of the copy");
+        Require(EveryCardIn(SplitCards(file), result), "a union keeps every card of the file");
+        Require(EveryCardIn(SplitCards(copy), result), "a union keeps every card of the copy");
     }
     const Merged fromBase = MergeCardFiles(file, file, copy);
     const SplitFile copySplit = SplitCards(copy);
     const SplitFile fromBaseSplit = SplitCards(fromBase.bytes);
     Require(CardKeys(fromBaseSplit) == CardKeys(copySplit),
             "a file still as the base takes the copy's cards");
-    Require(EveryPieceIn(copySplit, fromBaseSplit),
+    Require(EveryCardIn(copySplit, fromBaseSplit),
             "a file still as the base takes the copy's bodies");
     return 0;
 }
