@@ -9,6 +9,7 @@
 #include "reminders/TimerFdClock.h"
 #include "reminders/TrayNotifier.h"
 #include "resources/Pictures.h"
+#include "shell/MergeNotices.h"
 #include "shell/NoTrayFallback.h"
 #include "shell/QuitOnSignals.h"
 #include "shell/TrayT1.h"
@@ -73,15 +74,19 @@ int main(int argc, char* argv[])
     // window is made (while a start-up error box is open, say); a click then
     // has nothing to show yet, so the two are joined only once both exist.
     TForm1 Form1;
-    CardBook cards(UserDataFolder());
+    CardBook cards(UserDataFolder(), UserStateFolder());
+    // Reminders and merges are told whether the window is shown or not; a
+    // merge at start is told as the window's making reads the cards.
+    DesktopNotifications desktopNotices(QDBusConnection::sessionBus());
+    TrayNotifier trayNotices(Form1.trayIcon());
+    MergeNotices mergeNotices(desktopNotices, trayNotices);
+    QObject::connect(&cards, &CardBook::merged, &mergeNotices, &MergeNotices::merged);
+    QObject::connect(&cards, &CardBook::copyLeft, &mergeNotices, &MergeNotices::copyLeft);
     TViewableForm ViewableForm(&cards);
     QObject::connect(&Form1, &TForm1::showRequested, &ViewableForm, &TViewableForm::Show);
     const NoTrayFallback noTrayFallback(&ViewableForm, TrayHostGrace);
 
-    // Reminders are told whether the window is shown or not.
     TimerFdClock clock;
-    DesktopNotifications desktopNotices(QDBusConnection::sessionBus());
-    TrayNotifier trayNotices(Form1.trayIcon());
     ReminderService reminders(cards.fileName(), clock, desktopNotices, trayNotices,
                               [&](const std::string& header) { return BodyOf(cards, header); });
     QObject::connect(&reminders, &ReminderService::showCard, &ViewableForm,
