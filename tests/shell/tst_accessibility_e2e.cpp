@@ -1,5 +1,6 @@
 #include "AccessibilityBus.h"
 #include "DesktopSession.h"
+#include "ProgramUnderTest.h"
 
 #include <QProcess>
 #include <QTest>
@@ -43,7 +44,7 @@ void TestAccessibilityEndToEnd::initTestCase()
                                         "--test installs dbus-daemon and at-spi2-core)");
     QVERIFY(session_->startTrayHost());
 
-    program_ = session_->startInTray(TINDALOR_BINARY);
+    program_ = session_->startInTray(ProgramUnderTest());
     QVERIFY(program_);
     QVERIFY(session_->showWindowFromTray(program_->processId()) != 0);
 

@@ -2,6 +2,7 @@
 #include "FileBytes.h"
 #include "NotificationStandIn.h"
 #include "PrivateSessionBus.h"
+#include "ProgramUnderTest.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -127,7 +128,7 @@ QProcess* TestRemindersEndToEnd::start(const QByteArray& reminders, bool withSer
         if (withService)
             QVERIFY(service_->start(
                 {QStringLiteral("--capabilities"), QStringLiteral("actions,body,body-markup")}));
-        program_ = session_->startInTray(QStringLiteral(TINDALOR_BINARY));
+        program_ = session_->startInTray(ProgramUnderTest());
         QVERIFY(program_);
     }();
     return program_;
