@@ -1,4 +1,4 @@
-#include "BenchCards.h"
+#include "bench/BenchCards.h"
 
 #include <cstdio>
 #include <cstdlib>

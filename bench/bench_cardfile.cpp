@@ -3,7 +3,7 @@
 //
 //   bench_cardfile <cards> <data folder>
 
-#include "BenchCards.h"
+#include "bench/BenchCards.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -7,9 +7,9 @@
 //   bench_find [cards]   (default 100000; run on a display, or with
 //                        QT_QPA_PLATFORM=offscreen)
 
-#include "BenchCards.h"
-#include "CardBook.h"
-#include "fVisible.h"
+#include "bench/BenchCards.h"
+#include "window/CardBook.h"
+#include "window/fVisible.h"
 
 #include <QApplication>
 #include <QLineEdit>

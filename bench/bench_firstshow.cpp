@@ -14,9 +14,9 @@
 // Run it on a display (bench_startup.sh runs it under Xvfb) or with
 // QT_QPA_PLATFORM=offscreen.
 
-#include "BenchCards.h"
-#include "CardBook.h"
-#include "fVisible.h"
+#include "bench/BenchCards.h"
+#include "window/CardBook.h"
+#include "window/fVisible.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -7,9 +7,9 @@
 // The folder defaults to a fresh one under $TMPDIR or /tmp, the counts to
 // 1000 10000 100000 1000000.
 
-#include "BenchCards.h"
-#include "CardStore.h"
-#include "HeaderLines.h"
+#include "bench/BenchCards.h"
+#include "store/CardStore.h"
+#include "store/HeaderLines.h"
 
 #include <algorithm>
 #include <chrono>

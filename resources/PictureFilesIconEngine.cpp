@@ -1,4 +1,4 @@
-#include "PictureFilesIconEngine.h"
+#include "resources/PictureFilesIconEngine.h"
 
 #include <QPainter>
 

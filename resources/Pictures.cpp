@@ -1,8 +1,8 @@
-#include "Pictures.h"
+#include "resources/Pictures.h"
 
 #include "IconSizes.h"
-#include "PictureFilesIconEngine.h"
-#include "TextureLoader.h"
+#include "resources/PictureFilesIconEngine.h"
+#include "resources/TextureLoader.h"
 
 // A static library's resources are only linked in when asked for by name;
 // outside any namespace, as the resource's init function is global.

@@ -1,6 +1,6 @@
-#include "TextureLoader.h"
+#include "resources/TextureLoader.h"
 
-#include "JpegDecoder.h"
+#include "resources/JpegDecoder.h"
 
 #include <QFile>
 #include <QtDebug>

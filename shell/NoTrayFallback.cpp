@@ -1,6 +1,6 @@
-#include "NoTrayFallback.h"
+#include "shell/NoTrayFallback.h"
 
-#include "fVisible.h"
+#include "window/fVisible.h"
 
 #include <QCoreApplication>
 #include <QEvent>

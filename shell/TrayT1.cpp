@@ -1,6 +1,6 @@
-#include "TrayT1.h"
+#include "shell/TrayT1.h"
 
-#include "Pictures.h"
+#include "resources/Pictures.h"
 
 #include <QCoreApplication>
 

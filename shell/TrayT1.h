@@ -9,7 +9,7 @@
 //   fVisible    the reminder window's module: see the key in fVisible.h
 // The menu entries keep the names they were first given, hence "Test".
 
-#include "TTrayIcon.h"
+#include "platform/shell/TTrayIcon.h"
 
 #include <QMenu>
 #include <QObject>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "HeaderLines.h"
-#include "RemovedCards.h"
-#include "ReplacedBody.h"
+#include "store/HeaderLines.h"
+#include "store/RemovedCards.h"
+#include "store/ReplacedBody.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "HeaderLines.h"
+#include "store/HeaderLines.h"
 
 #include <utility>
 

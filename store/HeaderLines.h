@@ -1,7 +1,7 @@
 #pragma once
 
-#include "GrowingArray.h"
-#include "OffsetList.h"
+#include "platform/io/GrowingArray.h"
+#include "platform/io/OffsetList.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,12 +1,12 @@
-#include "ReminderFile.h"
+#include "store/ReminderFile.h"
 
-#include "CardLines.h"
-#include "FileReplacement.h"
-#include "Folders.h"
-#include "InOutError.h"
-#include "PosixCalls.h"
-#include "ReminderLine.h"
-#include "TextFile.h"
+#include "platform/io/CardFileBytes.h"
+#include "platform/io/FileReplacement.h"
+#include "platform/io/Folders.h"
+#include "platform/io/InOutError.h"
+#include "platform/io/PosixCalls.h"
+#include "platform/io/TextFile.h"
+#include "store/reminder/ReminderLine.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Reminder.h"
+#include "store/Reminder.h"
 
 #include <sys/types.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileChanges.h"
+#include "store/rewrite/FileChanges.h"
 
 #include <cstddef>
 #include <optional>

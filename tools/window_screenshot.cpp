@@ -1,9 +1,9 @@
 // Saves a picture of the reminder window, filled with a few sample cards, to
 // the PNG file named on the command line. Draws offscreen unless another
 // display platform is asked for.
-#include "CardBook.h"
-#include "CardStore.h"
-#include "fVisible.h"
+#include "store/CardStore.h"
+#include "window/CardBook.h"
+#include "window/fVisible.h"
 
 #include <QApplication>
 #include <QListView>

@@ -1,15 +1,15 @@
-#include "CardBook.h"
+#include "window/CardBook.h"
 
-#include "CardFileWatcher.h"
-#include "CardListModel.h"
-#include "CardStore.h"
-#include "InOutError.h"
+#include "platform/io/InOutError.h"
+#include "platform/watch/FileWatcher.h"
+#include "store/CardStore.h"
+#include "window/CardListModel.h"
 
 CardBook::CardBook(const std::string& dataFolder, QObject* parent)
     : QObject(parent), store_(std::make_unique<CardStore>(dataFolder)),
-      cards_(new CardListModel(this)), watcher_(new CardFileWatcher(store_->fileName(), this))
+      cards_(new CardListModel(this)), watcher_(new FileWatcher(store_->fileName(), this))
 {
-    connect(watcher_, &CardFileWatcher::changedElsewhere, this, &CardBook::changedElsewhere);
+    connect(watcher_, &FileWatcher::changedElsewhere, this, &CardBook::changedElsewhere);
 }
 
 CardBook::~CardBook() = default;
@@ -23,7 +23,7 @@ template <class Routine> auto CardBook::change(Routine routine)
 {
     // Told on the way out, whether the routine ended well or not.
     struct OwnChange {
-        CardFileWatcher* watcher;
+        FileWatcher* watcher;
         ~OwnChange() { watcher->ownChange(); }
     } told{watcher_};
     remakeIfGone();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "HeaderLines.h"
-#include "RemovedCards.h"
-#include "ReplacedBody.h"
+#include "store/HeaderLines.h"
+#include "store/RemovedCards.h"
+#include "store/ReplacedBody.h"
 
 #include <QObject>
 
@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-class CardFileWatcher;
+class FileWatcher;
 class CardListModel;
 class CardStore;
 
@@ -88,7 +88,7 @@ private:
 
     std::unique_ptr<CardStore> store_;
     CardListModel* cards_;
-    CardFileWatcher* watcher_;
+    FileWatcher* watcher_;
     // What each delete or save of this run took, the last one last; kept in
     // memory only, so nothing deleted or overwritten is written anywhere else.
     std::vector<std::variant<RemovedCards, ReplacedBody>> undoable_;

@@ -1,6 +1,6 @@
-#include "CardListModel.h"
+#include "window/CardListModel.h"
 
-#include "ShownText.h"
+#include "window/ShownText.h"
 
 #include <utility>
 

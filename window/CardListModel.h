@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HeaderLines.h"
+#include "store/HeaderLines.h"
 
 #include <QAbstractListModel>
 

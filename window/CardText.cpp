@@ -1,6 +1,6 @@
-#include "CardText.h"
+#include "window/CardText.h"
 
-#include "CardFileBytes.h"
+#include "platform/io/CardFileBytes.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>

@@ -1,4 +1,4 @@
-#include "ClicksOrEnters.h"
+#include "window/ClicksOrEnters.h"
 
 #include <QFocusEvent>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
-#include "ControlLabel.h"
+#include "window/ControlLabel.h"
 
-#include "TLabel3D.h"
+#include "platform/controls/TLabel3D.h"
 
 void LabelControl(TLabel3D* caption, QWidget* control)
 {

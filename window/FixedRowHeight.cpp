@@ -1,4 +1,4 @@
-#include "FixedRowHeight.h"
+#include "window/FixedRowHeight.h"
 
 FixedRowHeight::FixedRowHeight(int height, QObject* parent)
     : QStyledItemDelegate(parent), height_(height)

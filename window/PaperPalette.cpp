@@ -1,4 +1,4 @@
-#include "PaperPalette.h"
+#include "window/PaperPalette.h"
 
 #include <QColor>
 

@@ -1,8 +1,8 @@
-#include "PlacedControls.h"
+#include "window/PlacedControls.h"
 
-#include "TLabel3D.h"
-#include "TTransparentButton.h"
-#include "TktBevelButton.h"
+#include "platform/controls/TLabel3D.h"
+#include "platform/controls/TTransparentButton.h"
+#include "platform/controls/TktBevelButton.h"
 
 TLabel3D* Label(QWidget* form, const char* name, const QString& caption, const QPoint& place)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Pictures.h"
+#include "resources/Pictures.h"
 
 #include <QRect>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "ShownControlsOnly.h"
+#include "window/ShownControlsOnly.h"
 
 #include <QAccessibleWidget>
 #include <QWidget>

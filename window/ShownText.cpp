@@ -1,4 +1,4 @@
-#include "ShownText.h"
+#include "window/ShownText.h"
 
 #include <QStringDecoder>
 

@@ -1,4 +1,4 @@
-#include "UniformListView.h"
+#include "window/UniformListView.h"
 
 #include <QCursor>
 #include <QPaintEvent>

@@ -1,24 +1,24 @@
-#include "fVisible.h"
+#include "window/fVisible.h"
 
-#include "CardBook.h"
-#include "CardFind.h"
-#include "CardListModel.h"
-#include "CardText.h"
-#include "ClicksOrEnters.h"
-#include "ControlLabel.h"
-#include "ErrorBox.h"
-#include "FixedRowHeight.h"
-#include "PaperPalette.h"
-#include "Pictures.h"
-#include "PlacedControls.h"
-#include "ShowMessage.h"
-#include "ShownControlsOnly.h"
-#include "ShownText.h"
-#include "TLabel3D.h"
-#include "TTileImage.h"
-#include "TTransparentButton.h"
-#include "TktBevelButton.h"
-#include "UniformListView.h"
+#include "platform/controls/TLabel3D.h"
+#include "platform/controls/TTileImage.h"
+#include "platform/controls/TTransparentButton.h"
+#include "platform/controls/TktBevelButton.h"
+#include "platform/dialogs/ErrorBox.h"
+#include "platform/dialogs/ShowMessage.h"
+#include "resources/Pictures.h"
+#include "window/CardBook.h"
+#include "window/CardListModel.h"
+#include "window/CardText.h"
+#include "window/ClicksOrEnters.h"
+#include "window/ControlLabel.h"
+#include "window/FindField.h"
+#include "window/FixedRowHeight.h"
+#include "window/PaperPalette.h"
+#include "window/PlacedControls.h"
+#include "window/ShownControlsOnly.h"
+#include "window/ShownText.h"
+#include "window/UniformListView.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -131,7 +131,7 @@ void TViewableForm::createControls()
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setTabChangesFocus(true);
 
-    find_ = new CardFind(book_->cards(), ListBox1, Label3D2, this);
+    find_ = new FindField(book_->cards(), ListBox1, Label3D2, this);
 
     LabelControl(Label3D1, Edit1);
     LabelControl(Label3D2, ListBox1);

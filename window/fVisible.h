@@ -20,7 +20,7 @@
 #include <string>
 
 class CardBook;
-class CardFind;
+class FindField;
 class QLineEdit;
 class QListView;
 class QPlainTextEdit;
@@ -92,7 +92,7 @@ private:
     void setNoteAlignment(Qt::Alignment alignment);
 
     CardBook* book_;
-    CardFind* find_ = nullptr;
+    FindField* find_ = nullptr;
     bool shownBefore_ = false;
     bool activatedBefore_ = false;
     // Whether the program's focus was last in this window, so an activation

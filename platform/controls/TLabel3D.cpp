@@ -1,4 +1,4 @@
-#include "TLabel3D.h"
+#include "platform/controls/TLabel3D.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "TTransparentButton.h"
+#include "platform/controls/TTransparentButton.h"
 
-#include "GreyLevel.h"
+#include "platform/grey/GreyLevel.h"
 
 #include <QMouseEvent>
 #include <QPainter>

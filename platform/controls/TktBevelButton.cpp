@@ -1,4 +1,4 @@
-#include "TktBevelButton.h"
+#include "platform/controls/TktBevelButton.h"
 
 #include <QMouseEvent>
 #include <QPainter>

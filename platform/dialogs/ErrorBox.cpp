@@ -1,6 +1,6 @@
-#include "ErrorBox.h"
+#include "platform/dialogs/ErrorBox.h"
 
-#include "ShowMessage.h"
+#include "platform/dialogs/ShowMessage.h"
 
 void ShowErrorBox(const std::exception& error, QWidget* parent)
 {

@@ -1,4 +1,4 @@
-#include "ShowMessage.h"
+#include "platform/dialogs/ShowMessage.h"
 
 #include <QCoreApplication>
 #include <QPushButton>

@@ -1,7 +1,7 @@
-#include "FileLock.h"
+#include "platform/io/FileLock.h"
 
-#include "InOutError.h"
-#include "PosixCalls.h"
+#include "platform/io/InOutError.h"
+#include "platform/io/PosixCalls.h"
 
 #include <fcntl.h>
 

@@ -1,4 +1,4 @@
-#include "FileSystem.h"
+#include "platform/io/FileSystem.h"
 
 #include <cstdlib>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
-#include "Folders.h"
+#include "platform/io/Folders.h"
 
-#include "PosixCalls.h"
+#include "platform/io/PosixCalls.h"
 
 #include <fcntl.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CardFileBytes.h"
+#include "platform/io/CardFileBytes.h"
 
 #include <cstddef>
 #include <cstring>

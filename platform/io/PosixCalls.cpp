@@ -1,7 +1,7 @@
-#include "PosixCalls.h"
+#include "platform/io/PosixCalls.h"
 
-#include "FileSystem.h"
-#include "InOutError.h"
+#include "platform/io/FileSystem.h"
+#include "platform/io/InOutError.h"
 
 #include <cerrno>
 #include <fcntl.h>

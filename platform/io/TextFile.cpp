@@ -1,8 +1,8 @@
-#include "TextFile.h"
+#include "platform/io/TextFile.h"
 
-#include "CardFileBytes.h"
-#include "InOutError.h"
-#include "PosixCalls.h"
+#include "platform/io/CardFileBytes.h"
+#include "platform/io/InOutError.h"
+#include "platform/io/PosixCalls.h"
 
 #include <algorithm>
 #include <cstring>

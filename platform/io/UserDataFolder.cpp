@@ -1,6 +1,6 @@
-#include "UserDataFolder.h"
+#include "platform/io/UserDataFolder.h"
 
-#include "Folders.h"
+#include "platform/io/Folders.h"
 
 #include <cstdlib>
 #include <pwd.h>

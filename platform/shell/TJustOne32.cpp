@@ -1,6 +1,6 @@
-#include "TJustOne32.h"
+#include "platform/shell/TJustOne32.h"
 
-#include "InOutError.h"
+#include "platform/io/InOutError.h"
 
 #include <cerrno>
 #include <cstdlib>

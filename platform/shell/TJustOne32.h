@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileLock.h"
+#include "platform/io/FileLock.h"
 
 #include <string>
 

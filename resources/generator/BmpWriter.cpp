@@ -1,4 +1,4 @@
-#include "BmpWriter.h"
+#include "resources/generator/BmpWriter.h"
 
 #include <QFile>
 #include <QtEndian>

@@ -1,7 +1,7 @@
-#include "Glyphs.h"
+#include "resources/generator/Glyphs.h"
 
-#include "GreyLevel.h"
-#include "Palette16.h"
+#include "platform/grey/GreyLevel.h"
+#include "resources/generator/Palette16.h"
 
 #include <QTransform>
 

@@ -1,6 +1,6 @@
-#include "Icon.h"
+#include "resources/generator/Icon.h"
 
-#include "Palette16.h"
+#include "resources/generator/Palette16.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "JpegWriter.h"
+#include "resources/generator/JpegWriter.h"
 
 #include <QFile>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "Paper.h"
+#include "resources/generator/Paper.h"
 
 #include <cstdint>
 #include <vector>

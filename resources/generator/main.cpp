@@ -1,11 +1,11 @@
 // Draws every picture of the program into the folder given as its argument
 // (the resources folder). The same program always draws the same bytes.
-#include "BmpWriter.h"
-#include "Glyphs.h"
-#include "Icon.h"
 #include "IconSizes.h"
-#include "JpegWriter.h"
-#include "Paper.h"
+#include "resources/generator/BmpWriter.h"
+#include "resources/generator/Glyphs.h"
+#include "resources/generator/Icon.h"
+#include "resources/generator/JpegWriter.h"
+#include "resources/generator/Paper.h"
 
 #include <QDir>
 #include <cstdio>

@@ -22,12 +22,12 @@
 //   3: when not 0, a line put before the file's bytes so that they start
 //      this many bytes before the end of the file layer's first buffer
 
-#include "CardStore.h"
-#include "FaultSeam.h"
-#include "InOutError.h"
-#include "MemoryFileSystem.h"
-#include "PowerCut.h"
-#include "TextFile.h"
+#include "platform/io/InOutError.h"
+#include "platform/io/TextFile.h"
+#include "store/CardStore.h"
+#include "tests/platform/io/FaultSeam.h"
+#include "tests/platform/io/MemoryFileSystem.h"
+#include "tests/platform/io/PowerCut.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "JpegDecoder.h"
+#include "resources/JpegDecoder.h"
 
 #include <QTest>
 #include <vector>

@@ -1,5 +1,5 @@
 #include "IconSizes.h"
-#include "Pictures.h"
+#include "resources/Pictures.h"
 
 #include <QFile>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "Pictures.h"
-#include "TextureLoader.h"
+#include "resources/Pictures.h"
+#include "resources/TextureLoader.h"
 
 #include <QFile>
 #include <QRegularExpression>

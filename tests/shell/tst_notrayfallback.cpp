@@ -1,7 +1,7 @@
-#include "CardBook.h"
-#include "GuardedLoop.h"
-#include "NoTrayFallback.h"
-#include "fVisible.h"
+#include "shell/NoTrayFallback.h"
+#include "tests/shell/GuardedLoop.h"
+#include "window/CardBook.h"
+#include "window/fVisible.h"
 
 #include <QApplication>
 #include <QSystemTrayIcon>

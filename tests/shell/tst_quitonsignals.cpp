@@ -1,5 +1,5 @@
-#include "GuardedLoop.h"
-#include "QuitOnSignals.h"
+#include "shell/QuitOnSignals.h"
+#include "tests/shell/GuardedLoop.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,5 +1,5 @@
-#include "GuardedLoop.h"
-#include "TrayT1.h"
+#include "shell/TrayT1.h"
+#include "tests/shell/GuardedLoop.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "CardFilePath.h"
+#include "tests/store/CardFilePath.h"
 
 #include <QFile>
 

@@ -1,9 +1,9 @@
-#include "CardFolder.h"
+#include "tests/store/CardFolder.h"
 
-#include "CardStore.h"
-#include "FaultSeam.h"
-#include "FileBytes.h"
-#include "InOutError.h"
+#include "platform/io/InOutError.h"
+#include "store/CardStore.h"
+#include "tests/platform/io/FaultSeam.h"
+#include "tests/platform/io/FileBytes.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CardFilePath.h"
+#include "tests/store/CardFilePath.h"
 
 #include <QByteArray>
 #include <QList>

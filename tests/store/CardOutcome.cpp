@@ -1,4 +1,4 @@
-#include "CardOutcome.h"
+#include "tests/store/CardOutcome.h"
 
 #include <algorithm>
 #include <iterator>

@@ -17,9 +17,9 @@
 // ends with 3. TINDALOR_FAULT arms the fault seam as usual. --as-nobody
 // gives up root first, so permission bits stop it.
 
-#include "CardStore.h"
-#include "FaultSeam.h"
-#include "InOutError.h"
+#include "platform/io/InOutError.h"
+#include "store/CardStore.h"
+#include "tests/platform/io/FaultSeam.h"
 
 #include <grp.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
-#include "StoreProcess.h"
+#include "tests/store/StoreProcess.h"
 
-#include "CardFolder.h"
-#include "FaultSeam.h"
+#include "tests/platform/io/FaultSeam.h"
+#include "tests/store/CardFolder.h"
 
 #include <QProcessEnvironment>
 

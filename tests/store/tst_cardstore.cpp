@@ -1,10 +1,10 @@
-#include "CardFolder.h"
-#include "CardStore.h"
-#include "ErrorCode.h"
-#include "FaultSeam.h"
-#include "FileBytes.h"
-#include "InOutError.h"
-#include "TextFile.h"
+#include "platform/io/InOutError.h"
+#include "platform/io/TextFile.h"
+#include "store/CardStore.h"
+#include "tests/platform/io/ErrorCode.h"
+#include "tests/platform/io/FaultSeam.h"
+#include "tests/platform/io/FileBytes.h"
+#include "tests/store/CardFolder.h"
 
 #include <QDir>
 #include <QFile>

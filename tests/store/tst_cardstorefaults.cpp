@@ -1,8 +1,8 @@
-#include "CardFolder.h"
-#include "CardStore.h"
-#include "ErrorCode.h"
-#include "FaultSeam.h"
-#include "InOutError.h"
+#include "platform/io/InOutError.h"
+#include "store/CardStore.h"
+#include "tests/platform/io/ErrorCode.h"
+#include "tests/platform/io/FaultSeam.h"
+#include "tests/store/CardFolder.h"
 
 #include <QTest>
 

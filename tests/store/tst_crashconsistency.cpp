@@ -1,8 +1,8 @@
-#include "CardFolder.h"
-#include "CardStore.h"
-#include "Crc32c.h"
-#include "FileBytes.h"
-#include "StoreProcess.h"
+#include "platform/io/Crc32c.h"
+#include "store/CardStore.h"
+#include "tests/platform/io/FileBytes.h"
+#include "tests/store/CardFolder.h"
+#include "tests/store/StoreProcess.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>

@@ -1,4 +1,4 @@
-#include "Crc32c.h"
+#include "platform/io/Crc32c.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "CardFolder.h"
-#include "CardStore.h"
-#include "InOutError.h"
+#include "platform/io/InOutError.h"
+#include "store/CardStore.h"
+#include "tests/store/CardFolder.h"
 
 #include <QFile>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "FileChanges.h"
+#include "store/rewrite/FileChanges.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "HeaderLines.h"
-#include "OffsetList.h"
+#include "platform/io/OffsetList.h"
+#include "store/HeaderLines.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
-#include "CardFolder.h"
-#include "CardStore.h"
-#include "ErrorCode.h"
-#include "FileBytes.h"
-#include "StoreProcess.h"
+#include "store/CardStore.h"
+#include "tests/platform/io/ErrorCode.h"
+#include "tests/platform/io/FileBytes.h"
+#include "tests/store/CardFolder.h"
+#include "tests/store/StoreProcess.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "LineCursor.h"
-#include "PlainLines.h"
+#include "platform/io/LineCursor.h"
+#include "store/scan/PlainLines.h"
 
 #include <QTest>
 

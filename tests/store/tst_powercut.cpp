@@ -3,12 +3,12 @@
 // its call list, the states a power cut may leave there are built under two
 // models of what reaches the disk, and each is opened with the real store.
 
-#include "CardOutcome.h"
-#include "CardStore.h"
-#include "FileTree.h"
-#include "InOutError.h"
-#include "MemoryFileSystem.h"
-#include "PowerCut.h"
+#include "platform/io/InOutError.h"
+#include "store/CardStore.h"
+#include "tests/platform/io/FileTree.h"
+#include "tests/platform/io/MemoryFileSystem.h"
+#include "tests/platform/io/PowerCut.h"
+#include "tests/store/CardOutcome.h"
 
 #include <QTest>
 

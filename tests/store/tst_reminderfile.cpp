@@ -1,11 +1,11 @@
-#include "CardFolder.h"
-#include "ErrorCode.h"
-#include "FaultSeam.h"
-#include "FileBytes.h"
-#include "FileStamp.h"
-#include "InOutError.h"
-#include "ReminderFile.h"
-#include "ReminderLine.h"
+#include "platform/io/FileStamp.h"
+#include "platform/io/InOutError.h"
+#include "store/ReminderFile.h"
+#include "store/reminder/ReminderLine.h"
+#include "tests/platform/io/ErrorCode.h"
+#include "tests/platform/io/FaultSeam.h"
+#include "tests/platform/io/FileBytes.h"
+#include "tests/store/CardFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "CardFolder.h"
-#include "StoreProcess.h"
+#include "tests/store/CardFolder.h"
+#include "tests/store/StoreProcess.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
-#include "WindowCards.h"
+#include "tests/window/WindowCards.h"
 
-#include "CardBook.h"
-#include "CardFilePath.h"
-#include "fVisible.h"
+#include "tests/store/CardFilePath.h"
+#include "window/CardBook.h"
+#include "window/fVisible.h"
 
 #include <QAbstractItemView>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "WindowFixture.h"
+#include "tests/window/WindowFixture.h"
 
-#include "FaultSeam.h"
-#include "fVisible.h"
+#include "tests/platform/io/FaultSeam.h"
+#include "window/fVisible.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

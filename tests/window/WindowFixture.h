@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ModalBoxCatcher.h"
-#include "WindowCards.h"
+#include "tests/platform/dialogs/ModalBoxCatcher.h"
+#include "tests/window/WindowCards.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "CardFilePath.h"
-#include "WindowCards.h"
-#include "fVisible.h"
+#include "tests/store/CardFilePath.h"
+#include "tests/window/WindowCards.h"
+#include "window/fVisible.h"
 
 #include <QAccessible>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "CardListModel.h"
+#include "window/CardListModel.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "CardBook.h"
-#include "FaultSeam.h"
-#include "WindowFixture.h"
-#include "fVisible.h"
+#include "tests/platform/io/FaultSeam.h"
+#include "tests/window/WindowFixture.h"
+#include "window/CardBook.h"
+#include "window/fVisible.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "fVisible.h"
+#include "window/fVisible.h"
 
-#include "ModalBoxCatcher.h"
-#include "WindowCards.h"
+#include "tests/platform/dialogs/ModalBoxCatcher.h"
+#include "tests/window/WindowCards.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -1,8 +1,8 @@
-#include "CardFilePath.h"
-#include "ModalBoxCatcher.h"
-#include "PaperPalette.h"
-#include "WindowCards.h"
-#include "fVisible.h"
+#include "tests/platform/dialogs/ModalBoxCatcher.h"
+#include "tests/store/CardFilePath.h"
+#include "tests/window/WindowCards.h"
+#include "window/PaperPalette.h"
+#include "window/fVisible.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

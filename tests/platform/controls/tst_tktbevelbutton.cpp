@@ -1,7 +1,7 @@
-#include "InkChecks.h"
-#include "PointerScript.h"
-#include "TTileImage.h"
-#include "TktBevelButton.h"
+#include "platform/controls/TTileImage.h"
+#include "platform/controls/TktBevelButton.h"
+#include "tests/platform/controls/InkChecks.h"
+#include "tests/platform/controls/PointerScript.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
-#include "InkChecks.h"
-#include "TLabel3D.h"
+#include "platform/controls/TLabel3D.h"
+#include "tests/platform/controls/InkChecks.h"
 
 #include <QPainter>
 #include <QTest>

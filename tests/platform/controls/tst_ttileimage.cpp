@@ -1,4 +1,4 @@
-#include "TTileImage.h"
+#include "platform/controls/TTileImage.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "PointerScript.h"
-#include "TTransparentButton.h"
+#include "platform/controls/TTransparentButton.h"
+#include "tests/platform/controls/PointerScript.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "ModalBoxCatcher.h"
+#include "tests/platform/dialogs/ModalBoxCatcher.h"
 
 #include <QAbstractButton>
 #include <QApplication>

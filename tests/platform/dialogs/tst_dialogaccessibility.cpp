@@ -1,6 +1,6 @@
-#include "ErrorBox.h"
-#include "InOutError.h"
-#include "ShowMessage.h"
+#include "platform/dialogs/ErrorBox.h"
+#include "platform/dialogs/ShowMessage.h"
+#include "platform/io/InOutError.h"
 
 #include <QAccessible>
 #include <QApplication>

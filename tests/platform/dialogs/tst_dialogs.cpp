@@ -1,7 +1,7 @@
-#include "ErrorBox.h"
-#include "InOutError.h"
-#include "ModalBoxCatcher.h"
-#include "ShowMessage.h"
+#include "platform/dialogs/ErrorBox.h"
+#include "platform/dialogs/ShowMessage.h"
+#include "platform/io/InOutError.h"
+#include "tests/platform/dialogs/ModalBoxCatcher.h"
 
 #include <QCoreApplication>
 #include <QTest>

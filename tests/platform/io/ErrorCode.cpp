@@ -1,6 +1,6 @@
-#include "ErrorCode.h"
+#include "tests/platform/io/ErrorCode.h"
 
-#include "InOutError.h"
+#include "platform/io/InOutError.h"
 
 int CodeOf(const std::function<void()>& action)
 {

@@ -1,4 +1,4 @@
-#include "FaultSeam.h"
+#include "tests/platform/io/FaultSeam.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PosixCalls.h"
+#include "platform/io/PosixCalls.h"
 
 #include <string>
 #include <vector>

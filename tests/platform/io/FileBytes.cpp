@@ -1,4 +1,4 @@
-#include "FileBytes.h"
+#include "tests/platform/io/FileBytes.h"
 
 #include <QFile>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "FileTree.h"
+#include "tests/platform/io/FileTree.h"
 
 #include <cerrno>
 

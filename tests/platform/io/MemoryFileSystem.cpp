@@ -1,4 +1,4 @@
-#include "MemoryFileSystem.h"
+#include "tests/platform/io/MemoryFileSystem.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FileSystem.h"
-#include "FileTree.h"
+#include "platform/io/FileSystem.h"
+#include "tests/platform/io/FileTree.h"
 
 #include <cstddef>
 #include <map>

@@ -1,4 +1,4 @@
-#include "PowerCut.h"
+#include "tests/platform/io/PowerCut.h"
 
 #include <algorithm>
 #include <map>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileTree.h"
+#include "tests/platform/io/FileTree.h"
 
 #include <cstddef>
 #include <random>

@@ -1,7 +1,7 @@
-#include "ErrorCode.h"
-#include "FaultSeam.h"
-#include "InOutError.h"
-#include "PosixCalls.h"
+#include "platform/io/InOutError.h"
+#include "platform/io/PosixCalls.h"
+#include "tests/platform/io/ErrorCode.h"
+#include "tests/platform/io/FaultSeam.h"
 
 #include <QDir>
 #include <QTemporaryDir>

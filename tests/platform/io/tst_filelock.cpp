@@ -1,6 +1,6 @@
-#include "ErrorCode.h"
-#include "FileLock.h"
-#include "InOutError.h"
+#include "platform/io/FileLock.h"
+#include "platform/io/InOutError.h"
+#include "tests/platform/io/ErrorCode.h"
 
 #include <QTemporaryDir>
 #include <QTest>

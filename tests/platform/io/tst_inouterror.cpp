@@ -1,4 +1,4 @@
-#include "InOutError.h"
+#include "platform/io/InOutError.h"
 
 #include <QTest>
 

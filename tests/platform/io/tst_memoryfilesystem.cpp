@@ -1,9 +1,9 @@
-#include "ErrorCode.h"
-#include "FileLock.h"
-#include "Folders.h"
-#include "MemoryFileSystem.h"
-#include "PosixCalls.h"
-#include "TextFile.h"
+#include "platform/io/FileLock.h"
+#include "platform/io/Folders.h"
+#include "platform/io/PosixCalls.h"
+#include "platform/io/TextFile.h"
+#include "tests/platform/io/ErrorCode.h"
+#include "tests/platform/io/MemoryFileSystem.h"
 
 #include <QTemporaryDir>
 #include <QTest>

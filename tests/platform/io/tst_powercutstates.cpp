@@ -1,6 +1,6 @@
-#include "MemoryFileSystem.h"
-#include "PosixCalls.h"
-#include "PowerCut.h"
+#include "platform/io/PosixCalls.h"
+#include "tests/platform/io/MemoryFileSystem.h"
+#include "tests/platform/io/PowerCut.h"
 
 #include <QSet>
 #include <QTest>

@@ -1,9 +1,9 @@
-#include "ErrorCode.h"
-#include "FaultSeam.h"
-#include "FileBytes.h"
-#include "InOutError.h"
-#include "LineCursor.h"
-#include "TextFile.h"
+#include "platform/io/InOutError.h"
+#include "platform/io/LineCursor.h"
+#include "platform/io/TextFile.h"
+#include "tests/platform/io/ErrorCode.h"
+#include "tests/platform/io/FaultSeam.h"
+#include "tests/platform/io/FileBytes.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "UserDataFolder.h"
+#include "platform/io/UserDataFolder.h"
 
 #include <QTest>
 

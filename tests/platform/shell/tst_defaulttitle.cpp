@@ -1,4 +1,4 @@
-#include "DefaultTitle.h"
+#include "platform/shell/DefaultTitle.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "TJustOne32.h"
+#include "platform/shell/TJustOne32.h"
 
 #include <QDir>
 #include <QFile>

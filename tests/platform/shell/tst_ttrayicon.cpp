@@ -1,4 +1,4 @@
-#include "TTrayIcon.h"
+#include "platform/shell/TTrayIcon.h"
 
 #include <QCursor>
 #include <QMenu>

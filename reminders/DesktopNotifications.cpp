@@ -1,0 +1,132 @@
+#include "reminders/DesktopNotifications.h"
+
+#include "reminders/NotificationImage.h"
+#include "resources/Pictures.h"
+
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+
+namespace
+{
+
+const QString Service = QStringLiteral("org.freedesktop.Notifications");
+const QString Path = QStringLiteral("/org/freedesktop/Notifications");
+const QString Interface = Service;
+// The name the program's icon and desktop entry are installed under.
+const QString ProgramId = QStringLiteral(TINDALOR_APP_ID);
+// The notice stays until the user acts on it or closes it.
+constexpr int NoExpiry = 0;
+// Large enough for any notice's icon, small enough to send with each one.
+constexpr int NoticeIconSize = 48;
+
+// Only these three characters make markup out of text.
+QString EscapedForMarkup(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('&'))
+            escaped += QLatin1String("&amp;");
+        else if (c == QLatin1Char('<'))
+            escaped += QLatin1String("&lt;");
+        else if (c == QLatin1Char('>'))
+            escaped += QLatin1String("&gt;");
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+} // namespace
+
+DesktopNotifications::DesktopNotifications(const QDBusConnection& bus, QObject* parent)
+    : Notifier(parent), bus_(bus)
+{
+    RegisterNotificationImage();
+    bus_.connect(Service, Path, Interface, QStringLiteral("ActionInvoked"), this,
+                 SLOT(serviceInvokedAction(uint, QString)));
+    bus_.connect(Service, Path, Interface, QStringLiteral("NotificationClosed"), this,
+                 SLOT(serviceClosedNotification(uint, uint)));
+}
+
+bool DesktopNotifications::available() const
+{
+    const QDBusConnectionInterface* daemon = bus_.isConnected() ? bus_.interface() : nullptr;
+    // Many services start only when the first notice is sent to them.
+    return daemon != nullptr && (daemon->isServiceRegistered(Service).value() ||
+                                 daemon->activatableServiceNames().value().contains(Service));
+}
+
+void DesktopNotifications::notify(quint64 key, const QString& summary, const QString& body)
+{
+    // Asked each time: the service may have been replaced since the last one.
+    call(key, QStringLiteral("GetCapabilities"), {}, [=](const QDBusMessage& reply) {
+        const QStringList capabilities = reply.arguments().value(0).toStringList();
+        send(key, summary,
+             capabilities.contains(QLatin1String("body-markup")) ? EscapedForMarkup(body) : body);
+    });
+}
+
+void DesktopNotifications::send(quint64 key, const QString& summary, const QString& body)
+{
+    const QStringList actions = {NoticeAction::Default, QStringLiteral("Show"),
+                                 NoticeAction::Show,    QStringLiteral("Show"),
+                                 NoticeAction::Snooze,  QStringLiteral("Snooze 10 Minutes")};
+    const QVariantMap hints = {
+        {QStringLiteral("desktop-entry"), ProgramId},
+        // The icon itself, for a program that is not installed: a service
+        // prefers it to the icon's name.
+        {QStringLiteral("image-data"),
+         QVariant::fromValue(NotificationImageOf(ProgramIcon(), NoticeIconSize))},
+    };
+    const QVariantList arguments = {QCoreApplication::applicationName(),
+                                    uint(0),
+                                    ProgramId,
+                                    summary,
+                                    body,
+                                    actions,
+                                    hints,
+                                    NoExpiry};
+    call(key, QStringLiteral("Notify"), arguments, [=](const QDBusMessage& reply) {
+        keys_.insert(reply.arguments().value(0).toUInt(), key);
+    });
+}
+
+void DesktopNotifications::call(quint64 key, const QString& method, const QVariantList& arguments,
+                                const std::function<void(const QDBusMessage& reply)>& done)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(Service, Path, Interface, method);
+    message.setArguments(arguments);
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, key, done](QDBusPendingCallWatcher* finished) {
+                finished->deleteLater();
+                if (finished->isError())
+                    emit failed(key);
+                else
+                    done(finished->reply());
+            });
+}
+
+void DesktopNotifications::serviceInvokedAction(uint id, const QString& action)
+{
+    // The service closes the notice after this; that is no close of its own.
+    const auto found = keys_.constFind(id);
+    if (found == keys_.cend())
+        return;
+    const quint64 key = *found;
+    keys_.erase(found);
+    emit actionInvoked(key, action);
+}
+
+void DesktopNotifications::serviceClosedNotification(uint id, uint /*reason*/)
+{
+    const auto found = keys_.constFind(id);
+    if (found == keys_.cend())
+        return;
+    const quint64 key = *found;
+    keys_.erase(found);
+    emit closed(key);
+}

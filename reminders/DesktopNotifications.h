@@ -1,0 +1,40 @@
+#pragma once
+
+#include "reminders/Notifier.h"
+
+#include <QDBusConnection>
+#include <QHash>
+
+#include <functional>
+
+class QDBusPendingCallWatcher;
+
+// Notices through the desktop's notification service on the session bus
+// (org.freedesktop.Notifications): the program's name and icon, no expiry,
+// and the actions Show and Snooze 10 Minutes besides a click on the notice.
+// A service that reads markup in bodies gets the text escaped, so a card
+// never turns into formatting, a link or a picture.
+class DesktopNotifications final : public Notifier
+{
+    Q_OBJECT
+public:
+    explicit DesktopNotifications(const QDBusConnection& bus, QObject* parent = nullptr);
+
+    bool available() const override;
+    void notify(quint64 key, const QString& summary, const QString& body) override;
+
+private slots:
+    void serviceInvokedAction(uint id, const QString& action);
+    void serviceClosedNotification(uint id, uint reason);
+
+private:
+    void send(quint64 key, const QString& summary, const QString& body);
+    // Calls method with arguments; then runs done with the reply, or tells
+    // failed(key) when the call fails.
+    void call(quint64 key, const QString& method, const QVariantList& arguments,
+              const std::function<void(const QDBusMessage& reply)>& done);
+
+    QDBusConnection bus_;
+    // The service's number for each notice up, and the caller's key for it.
+    QHash<uint, quint64> keys_;
+};

@@ -1,0 +1,207 @@
+#include "reminders/ReminderService.h"
+
+#include "platform/io/InOutError.h"
+#include "platform/watch/FileWatcher.h"
+#include "reminders/Notifier.h"
+#include "reminders/WallClock.h"
+#include "window/ShownText.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace
+{
+
+constexpr std::chrono::minutes SnoozeTime{10};
+// As many of the card's lines as a notice shows.
+constexpr std::size_t LinesTold = 3;
+
+QString ShownBody(const std::vector<std::string>& lines)
+{
+    QStringList shown;
+    for (std::size_t i = 0; i < lines.size() && i < LinesTold; ++i)
+        shown << ShownText(lines[i]);
+    return shown.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+ReminderService::ReminderService(const std::string& cardFile, WallClock& clock, Notifier& desktop,
+                                 Notifier& tray, BodyReader readBody, QObject* parent)
+    : QObject(parent), file_(cardFile), clock_(clock), desktop_(desktop), tray_(tray),
+      readBody_(std::move(readBody)), watcher_(new FileWatcher(file_.fileName(), this))
+{
+    connect(&clock_, &WallClock::woke, this, &ReminderService::check);
+    connect(watcher_, &FileWatcher::changedElsewhere, this, &ReminderService::followFile);
+    for (Notifier* notifier : {&desktop_, &tray_}) {
+        connect(notifier, &Notifier::actionInvoked, this, &ReminderService::acted);
+        connect(notifier, &Notifier::closed, this, &ReminderService::closed);
+        connect(notifier, &Notifier::failed, this,
+                [this, notifier](quint64 key) { notTold(key, *notifier); });
+    }
+}
+
+ReminderService::~ReminderService() = default;
+
+void ReminderService::start()
+{
+    followFile();
+}
+
+void ReminderService::followFile()
+{
+    try {
+        file_.read();
+    } catch (const InOutError& error) {
+        emit failed(error.code());
+    }
+    check();
+}
+
+void ReminderService::changeFile(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const InOutError& error) {
+        watcher_->ownChange();
+        emit failed(error.code());
+        return;
+    }
+    watcher_->ownChange();
+}
+
+std::optional<DueTime> ReminderService::reminderOf(const std::string& header) const
+{
+    return file_.dueOf(header);
+}
+
+void ReminderService::setReminder(const std::string& header, DueTime due)
+{
+    changeFile([&] { file_.set(header, due); });
+    check();
+}
+
+void ReminderService::removeReminder(const std::string& header)
+{
+    changeFile([&] { file_.remove(header); });
+    check();
+}
+
+void ReminderService::cardsDeleted(const std::string& header)
+{
+    changeFile([&] {
+        if (const std::optional<DueTime> had = file_.remove(header))
+            withDeletedCards_[header] = *had;
+    });
+    check();
+}
+
+void ReminderService::cardsRestored(const std::string& header)
+{
+    const auto kept = withDeletedCards_.find(header);
+    if (kept == withDeletedCards_.end())
+        return;
+    const DueTime due = kept->second;
+    withDeletedCards_.erase(kept);
+    setReminder(header, due);
+}
+
+bool ReminderService::beingTold(DueTime due, std::string_view header) const
+{
+    return std::any_of(notices_.begin(), notices_.end(), [&](const auto& notice) {
+        return notice.second.due == due && notice.second.header == header;
+    });
+}
+
+void ReminderService::check()
+{
+    const DueTime now = clock_.now();
+    std::vector<Reminder> due;
+    std::optional<DueTime> next;
+    file_.forEach([&](DueTime time, std::string_view header) {
+        if (beingTold(time, header))
+            return;
+        if (time <= now)
+            due.push_back({time, std::string(header)});
+        else if (!next || time < *next)
+            next = time;
+    });
+    std::stable_sort(due.begin(), due.end(),
+                     [](const Reminder& a, const Reminder& b) { return a.due < b.due; });
+    for (const Reminder& reminder : due)
+        tell(reminder);
+    clock_.wakeAt(next);
+}
+
+void ReminderService::tell(const Reminder& reminder, const Notifier* failedBefore)
+{
+    Notifier* notifier = nullptr;
+    for (Notifier* candidate : {&desktop_, &tray_}) {
+        if (candidate != failedBefore && candidate->available()) {
+            notifier = candidate;
+            break;
+        }
+    }
+    // Nothing to tell with: the reminder stays due, for the next look.
+    if (notifier == nullptr)
+        return;
+    std::vector<std::string> body;
+    try {
+        body = readBody_(reminder.header);
+    } catch (const InOutError& error) {
+        // The card's header alone still reminds.
+        emit failed(error.code());
+    }
+    const quint64 key = nextKey_++;
+    notices_[key] = reminder;
+    notifier->notify(key, ShownText(reminder.header), ShownBody(body));
+}
+
+std::optional<Reminder> ReminderService::takeNotice(quint64 key)
+{
+    const auto found = notices_.find(key);
+    if (found == notices_.end())
+        return std::nullopt;
+    Reminder reminder = std::move(found->second);
+    notices_.erase(found);
+    return reminder;
+}
+
+void ReminderService::acted(quint64 key, const QString& action)
+{
+    const std::optional<Reminder> reminder = takeNotice(key);
+    if (!reminder)
+        return;
+    if (action == NoticeAction::Snooze) {
+        setReminder(reminder->header, clock_.now() + SnoozeTime);
+        return;
+    }
+    if (action == NoticeAction::Show || action == NoticeAction::Default)
+        emit showCard(reminder->header);
+    finish(*reminder);
+}
+
+void ReminderService::closed(quint64 key)
+{
+    if (const std::optional<Reminder> reminder = takeNotice(key))
+        finish(*reminder);
+}
+
+// A notice the desktop could not put up goes to the tray.
+void ReminderService::notTold(quint64 key, const Notifier& notifier)
+{
+    if (const std::optional<Reminder> reminder = takeNotice(key))
+        tell(*reminder, &notifier);
+}
+
+void ReminderService::finish(const Reminder& reminder)
+{
+    changeFile([&] {
+        file_.read();
+        // Set anew meanwhile, by the user or another program: a new reminder.
+        if (file_.dueOf(reminder.header) == reminder.due)
+            file_.remove(reminder.header);
+    });
+    check();
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "store/ReminderFile.h"
+
+#include <QObject>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class FileWatcher;
+class Notifier;
+class WallClock;
+
+// Tells each card's reminder when it falls due, while the window may well be
+// hidden: through the desktop's notifications, or the tray icon's message
+// where there are none. One wake-up waits for the next due time, none when
+// nothing is waiting. A notice's Show shows the card and is the reminder's
+// end, as is closing the notice; Snooze tells it again in ten minutes. A
+// reminder stays in the file until then, so one the program ends before is
+// told at the next start.
+class ReminderService final : public QObject
+{
+    Q_OBJECT
+public:
+    // The card's body lines as the card store reads them; throws InOutError.
+    using BodyReader = std::function<std::vector<std::string>(const std::string& header)>;
+
+    // desktop is asked first; tray tells when desktop has nothing to tell with.
+    ReminderService(const std::string& cardFile, WallClock& clock, Notifier& desktop,
+                    Notifier& tray, BodyReader readBody, QObject* parent = nullptr);
+    ~ReminderService() override;
+
+    // Reads the reminders and tells those that fell due while the program
+    // was not running, oldest first.
+    void start();
+
+    std::optional<DueTime> reminderOf(const std::string& header) const;
+    void setReminder(const std::string& header, DueTime due);
+    void removeReminder(const std::string& header);
+
+    // Deleted cards take their reminder with them, kept in memory, so the
+    // cards coming back bring it back.
+    void cardsDeleted(const std::string& header);
+    void cardsRestored(const std::string& header);
+
+signals:
+    // The user asked to see this card.
+    void showCard(const std::string& header);
+    // Reading or writing the reminder file failed with this InOutError code.
+    void failed(int code);
+
+private:
+    // Tells what is due now and waits for the next due time.
+    void check();
+    // Puts up a notice where one can be put up, but not where it failed before.
+    void tell(const Reminder& reminder, const Notifier* failedBefore = nullptr);
+    bool beingTold(DueTime due, std::string_view header) const;
+    // The notice's reminder, no longer being told.
+    std::optional<Reminder> takeNotice(quint64 key);
+    void acted(quint64 key, const QString& action);
+    void closed(quint64 key);
+    void notTold(quint64 key, const Notifier& notifier);
+    // Takes the reminder out of the file unless it was changed meanwhile.
+    void finish(const Reminder& reminder);
+    void followFile();
+    // Runs work on the file; a failure is told by failed(). The file as it is
+    // then is the program's own doing.
+    void changeFile(const std::function<void()>& work);
+
+    ReminderFile file_;
+    WallClock& clock_;
+    Notifier& desktop_;
+    Notifier& tray_;
+    BodyReader readBody_;
+    FileWatcher* watcher_;
+    // The reminder of each notice up, by the notice's key.
+    std::map<quint64, Reminder> notices_;
+    quint64 nextKey_ = 1;
+    std::unordered_map<std::string, DueTime> withDeletedCards_;
+};

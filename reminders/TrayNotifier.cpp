@@ -1,0 +1,25 @@
+#include "reminders/TrayNotifier.h"
+
+#include "platform/shell/TTrayIcon.h"
+
+#include <utility>
+
+TrayNotifier::TrayNotifier(TTrayIcon& icon, QObject* parent) : Notifier(parent), icon_(icon)
+{
+    connect(&icon_, &TTrayIcon::OnMessageClick, this, [this] {
+        if (const std::optional<quint64> clicked = std::exchange(shown_, std::nullopt))
+            emit actionInvoked(*clicked, NoticeAction::Show);
+    });
+}
+
+bool TrayNotifier::available() const
+{
+    return icon_.canShowMessages();
+}
+
+void TrayNotifier::notify(quint64 key, const QString& summary, const QString& body)
+{
+    if (const std::optional<quint64> replaced = std::exchange(shown_, key))
+        emit closed(*replaced);
+    icon_.showMessage(summary, body);
+}

@@ -1,0 +1,74 @@
+#include "store/add/CardAppend.h"
+
+#include "platform/io/CardFileBytes.h"
+#include "platform/io/Crc32c.h"
+#include "platform/io/InOutError.h"
+#include "platform/io/TextFile.h"
+#include "store/add/UnfinishedAdd.h"
+
+#include <algorithm>
+#include <cstdint>
+
+NoteLines NoteUpToFirstEmptyLine(const std::vector<std::string>& lines)
+{
+    return {lines.begin(), std::find_if(lines.begin(), lines.end(),
+                                        [](const std::string& line) { return line.empty(); })};
+}
+
+void RefuseBreakingText(const std::string& header, const NoteLines& note)
+{
+    if (BreaksTheFile(header) || std::any_of(note.first, note.second, BreaksTheFile))
+        throw InOutError(InOutError::RefusedText);
+}
+
+// Joined onto a last line left without its end, the header would start no
+// card at the next start.
+std::vector<std::string_view> PlannedLines(bool fileEndsMidLine, const std::string& header,
+                                           const NoteLines& note)
+{
+    std::vector<std::string_view> lines;
+    if (fileEndsMidLine)
+        lines.emplace_back();
+    lines.emplace_back(header);
+    lines.insert(lines.end(), note.first, note.second);
+    return lines;
+}
+
+// A note of the file's lengths before and after the card, and of the card's
+// checksum, is on disk beside it before the card's first byte is written.
+// A failure cuts the file back to what it held, and when that fails too,
+// the note stays for the next start to do it.
+void AppendUnderJournal(const std::string& fileName, TextFile& file,
+                        const std::vector<std::string_view>& lines)
+{
+    const off_t before = file.lengthAtOpen();
+    off_t after = before;
+    std::uint32_t checksum = 0;
+    constexpr char lineEnd[] = {CarriageReturn, LineFeed};
+    for (const std::string_view line : lines) {
+        after += static_cast<off_t>(line.size() + sizeof lineEnd);
+        checksum = Crc32c(line, checksum);
+        checksum = Crc32c(std::string_view(lineEnd, sizeof lineEnd), checksum);
+    }
+
+    UnfinishedAdd unfinished(fileName);
+    try {
+        // A Ctrl-Z cut away but not on disk could come back after the card
+        // and show what it hid.
+        if (file.cutAtOpen())
+            file.sync();
+        unfinished.begin(before, after, checksum);
+        for (const std::string_view line : lines)
+            file.writeLine(line);
+        file.sync();
+        file.close();
+        unfinished.end();
+    } catch (...) {
+        try {
+            unfinished.cutBack(before);
+        } catch (const InOutError&) {
+            // The first failure is the one to report.
+        }
+        throw;
+    }
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "platform/io/LineCursor.h"
+#include "platform/io/TextFile.h"
+#include "store/rewrite/FileChanges.h"
+#include "store/rewrite/RawLine.h"
+#include "store/scan/PlainLines.h"
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+class RewriteOutput;
+class TextFile;
+
+// How a line kept by a rewrite ends in the new file.
+enum class KeptEnd { AsRead, CrLf };
+// What becomes of the bytes a Ctrl-Z hides from every reader.
+enum class HiddenTail { Kept, LeftOut };
+
+// Copies the card file's lines for a rewrite, line by line from in to out.
+// When out records, every stretch where the new file differs from the old
+// one is noted with the old bytes, so the rewrite can be taken back.
+class RecordedCopy final
+{
+public:
+    RecordedCopy(TextFile& in, RewriteOutput& out) : in_(in), out_(out) {}
+
+    bool atEnd() { return in_.atEnd(); }
+    // The next line; reading at the end yields an empty line the file does
+    // not hold. A line read and not kept before the next read is left out.
+    std::string_view readLine();
+    // Writes the line read last into the new file. A line kept AsRead
+    // without an end must be the last thing written before finish().
+    void keep(KeptEnd end);
+    // Writes the lines ahead into the new file as they are, as long as each
+    // is one keep(end) would write unchanged and takes(line) holds, a run of
+    // lines at once. Returns whether any line went. The line read last and
+    // not kept is left out first.
+    template <typename Takes> bool keepLinesWhile(KeptEnd end, const Takes& takes);
+    // The same for the lines LeadingPlainLines finds, up to the line start
+    // upTo(lines) gives within them (as a count of bytes), a run at a time.
+    template <typename UpTo> bool keepPlainLines(const UpTo& upTo);
+    // Writes a line the old file did not hold here, with CR LF.
+    void put(std::string_view line);
+    // After the last line: writes or leaves out what a Ctrl-Z hid, and
+    // returns what the copy changed; none when out does not record.
+    std::optional<FileChanges> finish(HiddenTail tail);
+
+private:
+    bool recording() const;
+    // The stretch that lines differing from the old file go into now.
+    FileChanges::Run& changed();
+    void settle();
+    // Lines kept as they were, count of them.
+    void keepRun(std::string_view lines, std::size_t count);
+    // Keeps the runs find(lines) gives of the whole lines ahead, until one
+    // stops short of them.
+    template <typename Find> bool keepRuns(const Find& find);
+
+    TextFile& in_;
+    RewriteOutput& out_;
+    RawLine line_;
+    bool lineWaits_ = false;
+    std::size_t written_ = 0;
+    bool runOpen_ = false;
+    FileChanges changes_;
+};
+
+template <typename Find> bool RecordedCopy::keepRuns(const Find& find)
+{
+    settle();
+    bool kept = false;
+    while (!in_.atEnd()) {
+        const std::string_view lines = in_.wholeLinesAhead();
+        const PlainLines run = find(lines);
+        if (run.count > 0) {
+            keepRun(lines.substr(0, run.bytes), run.count);
+            kept = true;
+        }
+        in_.take(run.bytes);
+        // Stopped at a line the caller reads.
+        if (run.bytes < lines.size())
+            break;
+    }
+    return kept;
+}
+
+template <typename Takes> bool RecordedCopy::keepLinesWhile(KeptEnd end, const Takes& takes)
+{
+    return keepRuns([&](std::string_view lines) {
+        PlainLines run;
+        for (LineCursor cursor(lines); !cursor.atEnd();) {
+            const std::string_view line = cursor.next();
+            if ((end == KeptEnd::CrLf && !cursor.lastEndedWithCrLf()) || !takes(line))
+                break;
+            run.bytes = static_cast<std::size_t>(cursor.position() - lines.data());
+            ++run.count;
+        }
+        return run;
+    });
+}
+
+template <typename UpTo> bool RecordedCopy::keepPlainLines(const UpTo& upTo)
+{
+    return keepRuns([&](std::string_view lines) {
+        const PlainLines plain = LeadingPlainLines(lines);
+        const std::size_t upToBytes = upTo(lines.substr(0, plain.bytes));
+        return upToBytes < plain.bytes ? LeadingPlainLines(lines.substr(0, upToBytes)) : plain;
+    });
+}

@@ -1,0 +1,28 @@
+#include "store/rewrite/RewriteOutput.h"
+
+#include "platform/io/CardFileBytes.h"
+#include "platform/io/TextFile.h"
+
+void RewriteOutput::writeLine(std::string_view text, std::string_view end)
+{
+    add(text);
+    add(end);
+}
+
+void RewriteOutput::writeBytes(std::string_view bytes)
+{
+    if (endMark_ < 0) {
+        const std::size_t mark = bytes.find(EndOfFile);
+        if (mark != std::string_view::npos)
+            endMark_ = length_ + static_cast<off_t>(mark);
+    }
+    add(bytes);
+}
+
+void RewriteOutput::add(std::string_view bytes)
+{
+    file_.writeBytes(bytes);
+    if (recording_ == Recording::On)
+        print_.add(bytes);
+    length_ += static_cast<off_t>(bytes.size());
+}

@@ -1,0 +1,136 @@
+#include "store/scan/CardScan.h"
+
+#include "platform/io/CardFileBytes.h"
+#include "platform/io/LineCursor.h"
+#include "store/HeaderLines.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string.h>
+
+namespace
+{
+
+const char* LineEndFrom(const char* at, const char* end)
+{
+    const auto* cr = static_cast<const char*>(std::memchr(at, CarriageReturn, end - at));
+    return cr != nullptr ? cr : end;
+}
+
+const char* PastLineEnd(const char* lineEnd, const char* end)
+{
+    if (lineEnd == end)
+        return end;
+    ++lineEnd;
+    return lineEnd < end && *lineEnd == LineFeed ? lineEnd + 1 : lineEnd;
+}
+
+// Line by line, for a target memmem cannot look for.
+const char* FindLineByLine(std::string_view lines, std::string_view target)
+{
+    for (LineCursor cursor(lines); !cursor.atEnd();) {
+        const char* start = cursor.position();
+        if (cursor.next() == target)
+            return start;
+    }
+    return nullptr;
+}
+
+// Calls found with where each line of lines that the card list shows
+// starts, while it returns true. Only a "[" can start a header; the bytes
+// between are skipped unread.
+template <typename Found> void ForEachHeaderStart(std::string_view lines, const Found& found)
+{
+    const char* end = lines.data() + lines.size();
+    for (const char* at = lines.data(); at < end;) {
+        const auto* start = static_cast<const char*>(std::memchr(at, CardStart, end - at));
+        if (start == nullptr)
+            return;
+        at = start + 1;
+        if (StartsLine(lines, start) && !found(start))
+            return;
+    }
+}
+
+// Whether the line starting at start is target, without looking for its end.
+bool IsLineAt(std::string_view lines, const char* start, std::string_view target)
+{
+    const auto left = static_cast<std::size_t>(lines.data() + lines.size() - start);
+    if (left < target.size())
+        return false;
+    // Most headers differ from target in their first eight bytes: one compare
+    // of a word, not a call.
+    std::uint64_t word = 0;
+    std::uint64_t targetWord = 0;
+    const std::size_t first = std::min<std::size_t>(sizeof word, target.size());
+    std::memcpy(&word, start, first);
+    std::memcpy(&targetWord, target.data(), first);
+    if (word != targetWord || std::memcmp(start, target.data(), target.size()) != 0)
+        return false;
+    return left == target.size() || start[target.size()] == CarriageReturn;
+}
+
+} // namespace
+
+void ListHeaders(std::string_view lines, HeaderLines& headers)
+{
+    const char* end = lines.data() + lines.size();
+    ForEachHeaderStart(lines, [&](const char* start) {
+        headers.append({start, static_cast<std::size_t>(LineEndFrom(start, end) - start)});
+        return true;
+    });
+}
+
+const char* FindLine(std::string_view lines, std::string_view target)
+{
+    // A line never holds a CR; an empty target is found only line by line.
+    if (target.find(CarriageReturn) != std::string_view::npos)
+        return nullptr;
+    if (target.empty())
+        return FindLineByLine(lines, target);
+    const char* end = lines.data() + lines.size();
+    for (const char* from = lines.data(); from < end;) {
+        const auto* found = static_cast<const char*>(
+            ::memmem(from, static_cast<std::size_t>(end - from), target.data(), target.size()));
+        if (found == nullptr)
+            return nullptr;
+        const char* lineEnd = found + target.size();
+        if (StartsLine(lines, found) && (lineEnd == end || *lineEnd == CarriageReturn))
+            return found;
+        from = found + 1;
+    }
+    return nullptr;
+}
+
+const char* PastLine(std::string_view lines, std::string_view target)
+{
+    const char* found = FindLine(lines, target);
+    if (found == nullptr)
+        return nullptr;
+    return PastLineEnd(found + target.size(), lines.data() + lines.size());
+}
+
+const char* FindCountingHeaders(std::string_view lines, std::string_view target, std::size_t& shown)
+{
+    const char* found = nullptr;
+    if (IsListedHeader(target)) {
+        // One pass: the target is one of the headers counted.
+        ForEachHeaderStart(lines, [&](const char* start) {
+            if (IsLineAt(lines, start, target))
+                found = start;
+            else
+                ++shown;
+            return found == nullptr;
+        });
+        return found;
+    }
+    found = FindLine(lines, target);
+    const std::size_t before =
+        found != nullptr ? static_cast<std::size_t>(found - lines.data()) : lines.size();
+    ForEachHeaderStart(lines.substr(0, before), [&](const char*) {
+        ++shown;
+        return true;
+    });
+    return found;
+}

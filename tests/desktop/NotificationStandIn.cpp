@@ -1,0 +1,72 @@
+#include "tests/desktop/NotificationStandIn.h"
+
+#include "tests/desktop/ChildProcess.h"
+#include "tests/desktop/DesktopSession.h"
+
+#include <QDeadlineTimer>
+#include <QDebug>
+#include <QJsonDocument>
+
+NotificationStandIn::NotificationStandIn(QString busAddress) : busAddress_(std::move(busAddress)) {}
+
+NotificationStandIn::~NotificationStandIn()
+{
+    stop();
+}
+
+bool NotificationStandIn::start(const QStringList& options)
+{
+    process_ = MakeChildProcess();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress_);
+    process_->setProcessEnvironment(environment);
+    process_->start(QStringLiteral(NOTIFICATION_STANDIN), options);
+    QDeadlineTimer deadline(DesktopSession::Timeout);
+    while (!process_->canReadLine()) {
+        if (deadline.hasExpired() || !process_->waitForReadyRead(deadline.remainingTime())) {
+            qWarning() << "the notification stand-in did not start:"
+                       << process_->readAllStandardError();
+            return false;
+        }
+    }
+    return process_->readLine().trimmed() == "ready";
+}
+
+void NotificationStandIn::stop()
+{
+    if (process_)
+        EndChildProcess(*process_);
+}
+
+QList<QJsonObject> NotificationStandIn::calls()
+{
+    while (process_ && process_->canReadLine())
+        calls_.append(QJsonDocument::fromJson(process_->readLine()).object());
+    return calls_;
+}
+
+QList<QJsonObject> NotificationStandIn::notices()
+{
+    QList<QJsonObject> notices;
+    for (const QJsonObject& call : calls()) {
+        if (call.value(QStringLiteral("call")) == QStringLiteral("Notify"))
+            notices.append(call);
+    }
+    return notices;
+}
+
+void NotificationStandIn::invoke(int id, const QString& action)
+{
+    command(QStringLiteral("invoke %1 %2").arg(id).arg(action));
+}
+
+void NotificationStandIn::close(int id, int reason)
+{
+    command(QStringLiteral("close %1 %2").arg(id).arg(reason));
+}
+
+void NotificationStandIn::command(const QString& line)
+{
+    process_->write((line + QLatin1Char('\n')).toUtf8());
+    process_->waitForBytesWritten();
+}

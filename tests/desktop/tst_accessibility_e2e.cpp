@@ -1,0 +1,147 @@
+#include "tests/desktop/AccessibilityBus.h"
+#include "tests/desktop/DesktopSession.h"
+#include "tests/desktop/ProgramUnderTest.h"
+
+#include <QProcess>
+#include <QTest>
+
+#include <memory>
+
+// The real program read the way a screen reader reads it: through the
+// accessibility bus, on a desktop with a tray, after the window is opened
+// from the tray icon.
+class TestAccessibilityEndToEnd final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void windowIsAFrame();
+    void controlIsFoundByItsName_data();
+    void controlIsFoundByItsName();
+    void hiddenDateFieldIsNotOffered();
+
+private:
+    // What the reader finds in the reminder window, the window first.
+    QList<AccessibleObject> readWindow() const;
+    // What the reader found directly inside the reminder window.
+    QList<AccessibleObject> controls() const;
+
+    std::unique_ptr<DesktopSession> session_;
+    std::unique_ptr<AccessibilityBus> bus_;
+    QProcess* program_ = nullptr;
+    QList<AccessibleObject> window_;
+};
+
+void TestAccessibilityEndToEnd::initTestCase()
+{
+    session_ = std::make_unique<DesktopSession>();
+    QVERIFY2(session_->startDisplay(), "Xvfb did not start (scripts/deps --test installs it)");
+    bus_ = std::make_unique<AccessibilityBus>();
+    QVERIFY2(bus_->startFor(*session_), "the accessibility bus did not start (scripts/deps "
+                                        "--test installs dbus-daemon and at-spi2-core)");
+    QVERIFY(session_->startTrayHost());
+
+    program_ = session_->startInTray(ProgramUnderTest());
+    QVERIFY(program_);
+    QVERIFY(session_->showWindowFromTray(program_->processId()) != 0);
+
+    // The bridge publishes the window a moment after it is mapped.
+    QTRY_VERIFY_WITH_TIMEOUT((window_ = readWindow()).size() > 1, DesktopSession::Timeout);
+}
+
+void TestAccessibilityEndToEnd::cleanupTestCase()
+{
+    session_.reset();
+    bus_.reset();
+}
+
+QList<AccessibleObject> TestAccessibilityEndToEnd::readWindow() const
+{
+    QList<AccessibleObject> window;
+    for (const AccessibleObject& node : bus_->read(program_->processId(), session_->folder())) {
+        if (node.window == DesktopSession::WindowCaption)
+            window.append(node);
+    }
+    return window;
+}
+
+QList<AccessibleObject> TestAccessibilityEndToEnd::controls() const
+{
+    QList<AccessibleObject> inside;
+    for (const AccessibleObject& node : window_) {
+        if (node.depth == 1)
+            inside.append(node);
+    }
+    return inside;
+}
+
+// A reader announces a frame as it comes up, as it does the main windows of
+// other programs; a plain client area it passes over in silence.
+void TestAccessibilityEndToEnd::windowIsAFrame()
+{
+    QStringList windows;
+    for (const AccessibleObject& node : window_) {
+        if (node.depth == 0)
+            windows << node.role;
+    }
+    QCOMPARE(windows, QStringList{"frame"});
+}
+
+void TestAccessibilityEndToEnd::controlIsFoundByItsName_data()
+{
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("labelledBy");
+
+    QTest::newRow("ID field") << "text"
+                              << "Tel. Key"
+                              << "Enter a unique ID (upto 40 characters long)"
+                              << "Tel. Key";
+    QTest::newRow("note editor") << "text"
+                                 << "Your Reminder" << QString() << "Your Reminder";
+    QTest::newRow("card list") << "list"
+                               << "Names  (Click to select)"
+                               << "This area is where previously entered mibs are displayed"
+                               << QString();
+    QTest::newRow("glyph button") << "push button"
+                                  << "Left justify"
+                                  << "Left Justify the text." << QString();
+    QTest::newRow("question mark") << "push button"
+                                   << "Contact" << QString() << QString();
+    QTest::newRow("caption") << "label"
+                             << "Your Reminder" << QString() << QString();
+}
+
+void TestAccessibilityEndToEnd::controlIsFoundByItsName()
+{
+    QFETCH(QString, role);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    QFETCH(QString, labelledBy);
+
+    QList<AccessibleObject> matches;
+    for (const AccessibleObject& node : controls()) {
+        if (node.role == role && node.name == name)
+            matches.append(node);
+    }
+    QCOMPARE(matches.size(), 1);
+    QCOMPARE(matches.first().description, description);
+    QCOMPARE(matches.first().labelledBy, labelledBy);
+}
+
+void TestAccessibilityEndToEnd::hiddenDateFieldIsNotOffered()
+{
+    QStringList fields;
+    for (const AccessibleObject& node : controls()) {
+        if (node.role == "text")
+            fields << node.name;
+    }
+    QCOMPARE(fields, QStringList({"Tel. Key", "Your Reminder"}));
+}
+
+QTEST_MAIN(TestAccessibilityEndToEnd)
+#include "tst_accessibility_e2e.moc"

@@ -1,0 +1,315 @@
+#include "tests/desktop/DesktopSession.h"
+#include "tests/desktop/ProgramUnderTest.h"
+
+#include <QDate>
+#include <QFile>
+#include <QLocale>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+
+// The real program, driven under a virtual display with a real tray host.
+namespace
+{
+
+constexpr int Timeout = DesktopSession::Timeout;
+// Qt's default double-click time, which the program runs with here.
+constexpr int DoubleClickTimeMs = 400;
+const QString Program = ProgramUnderTest();
+const QByteArray NewCardFile = QByteArrayLiteral(" \r\n");
+
+// Client positions of the reminder window's controls, by their centres.
+constexpr QPoint IdField(150, 10);
+constexpr QPoint NoteEditor(200, 140);
+constexpr QPoint HideButton(57, 292);
+constexpr QPoint CreateButton(232, 293);
+constexpr QPoint FirstEntry(500, 47);
+
+QByteArray ShortDate(const QDate& date)
+{
+    return QLocale(DesktopSession::localeName()).toString(date, QLocale::ShortFormat).toUtf8();
+}
+
+} // namespace
+
+class TestEndToEnd final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void startShowsOnlyTheTrayIcon();
+    void leftClickShowsWindowAndCreateWritesCard();
+    void ctrlSSavesAndListMenuUndoes();
+    void trayMenuShowsWindowAndCloses();
+    void secondStartEndsQuietly();
+    void signalsEndCleanly_data();
+    void signalsEndCleanly();
+    void copyUnderAnotherNameCannotUseCardFile();
+    void signalDuringStartUpErrorBoxEndsProgram();
+    void restartedTrayHostGetsIconBack();
+    void withoutTrayHostWindowIsShown();
+    void lostDisplayEndsProgramAndFreesLock();
+
+private:
+    // The program's icon docked in the tray, or 0.
+    WindowId trayIconOf(const QProcess& program) const;
+    // The program's open popup menu: a window neither its icon nor the
+    // reminder window; or 0.
+    WindowId menuOf(const QProcess& program) const;
+    // Starts a first copy in the tray, then a copy of the executable under
+    // another name, and waits for the copy's start-up error box.
+    QProcess* startCopyBesideFirst();
+
+    std::unique_ptr<DesktopSession> session_;
+};
+
+void TestEndToEnd::init()
+{
+    session_ = std::make_unique<DesktopSession>();
+    QVERIFY2(session_->startDisplay(), "Xvfb did not start (scripts/deps --test installs it)");
+}
+
+void TestEndToEnd::cleanup()
+{
+    session_.reset();
+}
+
+WindowId TestEndToEnd::trayIconOf(const QProcess& program) const
+{
+    return session_->trayIconOf(program.processId());
+}
+
+WindowId TestEndToEnd::menuOf(const QProcess& program) const
+{
+    for (const WindowId window : session_->visibleWindows(program.processId())) {
+        if (window != trayIconOf(program) &&
+            session_->windowName(window) != DesktopSession::WindowCaption)
+            return window;
+    }
+    return 0;
+}
+
+void TestEndToEnd::startShowsOnlyTheTrayIcon()
+{
+    QVERIFY(session_->startTrayHost());
+    const QProcess* program = session_->startInTray(Program);
+    QVERIFY(program);
+
+    QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(), NewCardFile, Timeout);
+    QCOMPARE(session_->visibleWindows(program->processId()), {trayIconOf(*program)});
+}
+
+void TestEndToEnd::leftClickShowsWindowAndCreateWritesCard()
+{
+    QVERIFY(session_->startTrayHost());
+    const QProcess* program = session_->startInTray(Program);
+    QVERIFY(program);
+    QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(), NewCardFile, Timeout);
+    const QDate before = QDate::currentDate();
+
+    const WindowId window = session_->showWindowFromTray(program->processId());
+    QVERIFY(window != 0);
+    session_->click(window, IdField);
+    session_->type(QStringLiteral("Anna"));
+    session_->click(window, NoteEditor);
+    session_->type(QStringLiteral("Call about the car"));
+    session_->key(QStringLiteral("Return"));
+    session_->type(QStringLiteral("Bring the papers"));
+    session_->click(window, CreateButton);
+
+    const auto fileFor = [](const QDate& date) {
+        return NewCardFile + "[Anna] " + ShortDate(date) +
+               "\r\nCall about the car\r\nBring the papers\r\n";
+    };
+    // Either date, should the test run across midnight.
+    QTRY_VERIFY_WITH_TIMEOUT(session_->cardFileBytes() == fileFor(before) ||
+                                 session_->cardFileBytes() == fileFor(QDate::currentDate()),
+                             Timeout);
+}
+
+// A card's note changed and saved with Ctrl+S in the editor, then the save
+// taken back from the list's menu, whose last entry is the undo.
+void TestEndToEnd::ctrlSSavesAndListMenuUndoes()
+{
+    const QByteArray initial = NewCardFile + "[Anna] 1\r\nold\r\n\r\n[Bob] 2\r\nb\r\n";
+    QVERIFY(session_->writeCardFile(initial));
+    QVERIFY(session_->startTrayHost());
+    const QProcess* program = session_->startInTray(Program);
+    QVERIFY(program);
+    const WindowId window = session_->showWindowFromTray(program->processId());
+    QVERIFY(window != 0);
+
+    session_->click(window, FirstEntry);
+    session_->click(window, NoteEditor);
+    session_->key(QStringLiteral("ctrl+a"));
+    session_->type(QStringLiteral("new"));
+    session_->key(QStringLiteral("ctrl+s"));
+    QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(),
+                              NewCardFile + "[Anna] 1\r\nnew\r\n[Bob] 2\r\nb\r\n", Timeout);
+
+    session_->click(window, FirstEntry, 3);
+    QTRY_VERIFY_WITH_TIMEOUT(menuOf(*program) != 0, Timeout);
+    session_->key(QStringLiteral("Up"));
+    session_->key(QStringLiteral("Return"));
+    QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(), initial, Timeout);
+}
+
+void TestEndToEnd::trayMenuShowsWindowAndCloses()
+{
+    QVERIFY(session_->startTrayHost());
+    QProcess* program = session_->startInTray(Program);
+    QVERIFY(program);
+
+    session_->clickTrayIcon(program->processId(), 3);
+    QTRY_VERIFY_WITH_TIMEOUT(menuOf(*program) != 0, Timeout);
+    const QRect menu = session_->geometry(menuOf(*program));
+    const QPoint mouse = session_->mousePosition();
+    QCOMPARE(menu.x() + menu.width(), mouse.x());
+    QCOMPARE(menu.y(), mouse.y());
+    session_->key(QStringLiteral("s"));
+    QTRY_VERIFY_WITH_TIMEOUT(session_->reminderWindow(program->processId()) != 0, Timeout);
+
+    // A person's next right click comes later than a double click's second
+    // one would, which Qt takes for a double click and opens no menu with.
+    QTest::qWait(DoubleClickTimeMs);
+    session_->clickTrayIcon(program->processId(), 3);
+    QTRY_VERIFY_WITH_TIMEOUT(menuOf(*program) != 0, Timeout);
+    session_->key(QStringLiteral("c"));
+    QVERIFY(program->waitForFinished(Timeout));
+    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program->exitCode(), 0);
+}
+
+void TestEndToEnd::secondStartEndsQuietly()
+{
+    QVERIFY(session_->startTrayHost());
+    const QProcess* first = session_->startInTray(Program);
+    QVERIFY(first);
+    QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(), NewCardFile, Timeout);
+    const WindowId firstIcon = trayIconOf(*first);
+
+    QProcess* second = session_->startProgram(Program);
+    QVERIFY(second->waitForFinished(Timeout));
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second->exitCode(), 0);
+    QCOMPARE(second->readAllStandardError(), QByteArray());
+    QCOMPARE(second->readAllStandardOutput(), QByteArray());
+
+    QCOMPARE(first->state(), QProcess::Running);
+    QCOMPARE(session_->visibleWindows(first->processId()), {firstIcon});
+    QCOMPARE(session_->cardFileBytes(), NewCardFile);
+}
+
+void TestEndToEnd::signalsEndCleanly_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+void TestEndToEnd::signalsEndCleanly()
+{
+    QFETCH(int, signalNumber);
+    QVERIFY(session_->startTrayHost());
+    QProcess* program = session_->startInTray(Program);
+    QVERIFY(program);
+    QVERIFY(session_->showWindowFromTray(program->processId()) != 0);
+
+    QCOMPARE(kill(static_cast<pid_t>(program->processId()), signalNumber), 0);
+    QVERIFY(program->waitForFinished(Timeout));
+    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program->exitCode(), 0);
+
+    // The lock went with it: the next start is a first copy again.
+    QVERIFY(session_->startInTray(Program));
+}
+
+QProcess* TestEndToEnd::startCopyBesideFirst()
+{
+    QProcess* copy = nullptr;
+    [&] {
+        QVERIFY(session_->startTrayHost());
+        QVERIFY(session_->startInTray(Program));
+        QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(), NewCardFile, Timeout);
+        const QString copyPath = session_->folder() + QStringLiteral("/reminder");
+        QVERIFY(QFile::copy(Program, copyPath));
+
+        // Start-up raises no box but a card-file error's. The text of a box
+        // cannot be read from outside; the window's tests check it.
+        copy = session_->startProgram(copyPath);
+        QTRY_VERIFY_WITH_TIMEOUT(session_->errorBox(copy->processId()) != 0, Timeout);
+    }();
+    return copy;
+}
+
+void TestEndToEnd::copyUnderAnotherNameCannotUseCardFile()
+{
+    const QProcess* copy = startCopyBesideFirst();
+    QVERIFY(!QTest::currentTestFailed());
+    session_->key(QStringLiteral("Return"));
+    QTRY_COMPARE_WITH_TIMEOUT(session_->errorBox(copy->processId()), WindowId(0), Timeout);
+
+    QTRY_VERIFY_WITH_TIMEOUT(trayIconOf(*copy) != 0, Timeout);
+    QCOMPARE(copy->state(), QProcess::Running);
+    QCOMPARE(session_->cardFileBytes(), NewCardFile);
+}
+
+void TestEndToEnd::signalDuringStartUpErrorBoxEndsProgram()
+{
+    QProcess* copy = startCopyBesideFirst();
+    QVERIFY(!QTest::currentTestFailed());
+
+    QCOMPARE(kill(static_cast<pid_t>(copy->processId()), SIGTERM), 0);
+    QVERIFY(copy->waitForFinished(Timeout));
+    QCOMPARE(copy->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(copy->exitCode(), 0);
+}
+
+void TestEndToEnd::restartedTrayHostGetsIconBack()
+{
+    QVERIFY(session_->startTrayHost());
+    const QProcess* program = session_->startInTray(Program);
+    QVERIFY(program);
+
+    session_->stopTrayHost();
+    QTRY_COMPARE_WITH_TIMEOUT(trayIconOf(*program), WindowId(0), Timeout);
+    QVERIFY(session_->startTrayHost());
+    QTRY_VERIFY_WITH_TIMEOUT(trayIconOf(*program) != 0, Timeout);
+    QCOMPARE(session_->visibleWindows(program->processId()), {trayIconOf(*program)});
+}
+
+void TestEndToEnd::withoutTrayHostWindowIsShown()
+{
+    QProcess* program = session_->startProgram(Program);
+    QTRY_VERIFY_WITH_TIMEOUT(session_->reminderWindow(program->processId()) != 0, Timeout);
+    QByteArray errors;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (errors += program->readAllStandardError()).contains("no notification area"), Timeout);
+
+    // Nothing could bring a hidden window back, so hiding it ends the program.
+    session_->click(session_->reminderWindow(program->processId()), HideButton);
+    QVERIFY(program->waitForFinished(Timeout));
+    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program->exitCode(), 0);
+}
+
+void TestEndToEnd::lostDisplayEndsProgramAndFreesLock()
+{
+    QVERIFY(session_->startTrayHost());
+    QProcess* program = session_->startInTray(Program);
+    QVERIFY(program);
+
+    session_->stopTrayHost();
+    session_->stopDisplay();
+    QVERIFY(program->waitForFinished(Timeout));
+
+    QVERIFY(session_->startDisplay());
+    QVERIFY(session_->startTrayHost());
+    QVERIFY(session_->startInTray(Program));
+}
+
+QTEST_GUILESS_MAIN(TestEndToEnd)
+#include "tst_endtoend.moc"

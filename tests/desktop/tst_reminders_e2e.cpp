@@ -1,0 +1,261 @@
+#include "tests/desktop/DesktopSession.h"
+#include "tests/desktop/NotificationStandIn.h"
+#include "tests/desktop/PrivateSessionBus.h"
+#include "tests/desktop/ProgramUnderTest.h"
+#include "tests/platform/io/FileBytes.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QTest>
+
+#include <memory>
+
+// The real program's reminders under a virtual display with an XEmbed tray
+// host, on a private session bus where a stand-in notification service
+// records every notice and answers as a user would.
+namespace
+{
+
+constexpr int Timeout = DesktopSession::Timeout;
+const QString DialogCaption = QStringLiteral("Remind Me");
+const QByteArray Cards = "[Anna] 2001/05/14\r\n"
+                         "Dentist at nine\r\n"
+                         "Bring <the> card & pay\r\n"
+                         "Third line\r\n"
+                         "Fourth line\r\n"
+                         "[Bob] 2001/05/15\r\n"
+                         "Birthday on Friday\r\n";
+const QString AnnaBody =
+    QStringLiteral("Dentist at nine\nBring &lt;the&gt; card &amp; pay\nThird line");
+
+// The card list's first entry and its row height, in the window's pixels.
+constexpr QPoint FirstEntry(450, 46);
+
+QByteArray DueText(const QDateTime& time)
+{
+    return time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1() + 'Z';
+}
+
+QByteArray Line(const QDateTime& time, const QByteArray& header)
+{
+    return DueText(time) + '\t' + header + "\r\n";
+}
+
+QStringList Summaries(const QList<QJsonObject>& notices)
+{
+    QStringList summaries;
+    for (const QJsonObject& notice : notices)
+        summaries << notice.value(QStringLiteral("summary")).toString();
+    return summaries;
+}
+
+} // namespace
+
+class TestRemindersEndToEnd final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void dueReminderIsNotified();
+    void missedRemindersAreToldAtStartOldestFirst();
+    void showChoosesTheCardAndEndsTheReminder_data();
+    void showChoosesTheCardAndEndsTheReminder();
+    void snoozeTellsAgainInTenMinutes();
+    void remindMeFromTheListsMenu();
+    void withoutANotificationServiceTheTrayTells();
+
+private:
+    QString reminderPath() const;
+    QByteArray reminders() const;
+    // Writes the card file and the reminder file, starts the notification
+    // service unless told not to, then the program, and waits until it sits
+    // in the tray.
+    QProcess* start(const QByteArray& reminders, bool withService = true);
+    WindowId windowOf(const QString& caption) const;
+
+    std::unique_ptr<DesktopSession> session_;
+    std::unique_ptr<PrivateSessionBus> bus_;
+    std::unique_ptr<NotificationStandIn> service_;
+    QProcess* program_ = nullptr;
+};
+
+void TestRemindersEndToEnd::init()
+{
+    session_ = std::make_unique<DesktopSession>();
+    QVERIFY2(session_->startDisplay(), "Xvfb did not start (scripts/deps --test installs it)");
+    bus_ = std::make_unique<PrivateSessionBus>();
+    QVERIFY2(bus_->start(), "dbus-daemon did not start");
+    session_->setSessionBus(bus_->address());
+    service_ = std::make_unique<NotificationStandIn>(bus_->address());
+    QVERIFY(session_->startTrayHost());
+}
+
+void TestRemindersEndToEnd::cleanup()
+{
+    // What the program said helps to tell why.
+    if (QTest::currentTestFailed() && program_)
+        qWarning() << "the program said:" << program_->readAllStandardError();
+    program_ = nullptr;
+    session_.reset();
+    service_.reset();
+    bus_.reset();
+}
+
+QString TestRemindersEndToEnd::reminderPath() const
+{
+    return QFileInfo(session_->cardFile()).dir().filePath(QStringLiteral("reminders.txt"));
+}
+
+QByteArray TestRemindersEndToEnd::reminders() const
+{
+    return QFile::exists(reminderPath()) ? FileBytes(reminderPath()) : QByteArray();
+}
+
+WindowId TestRemindersEndToEnd::windowOf(const QString& caption) const
+{
+    return session_->topLevelWindow(program_->processId(), caption);
+}
+
+QProcess* TestRemindersEndToEnd::start(const QByteArray& reminders, bool withService)
+{
+    [&] {
+        QVERIFY(session_->writeCardFile(Cards));
+        if (!reminders.isNull())
+            WriteFileBytes(reminderPath(), reminders);
+        if (withService)
+            QVERIFY(service_->start(
+                {QStringLiteral("--capabilities"), QStringLiteral("actions,body,body-markup")}));
+        program_ = session_->startInTray(ProgramUnderTest());
+        QVERIFY(program_);
+    }();
+    return program_;
+}
+
+void TestRemindersEndToEnd::dueReminderIsNotified()
+{
+    // A few seconds ahead: the program is up and waiting by then.
+    const QDateTime due = QDateTime::currentDateTimeUtc().addSecs(4);
+    const QDateTime dueSecond = QDateTime::fromSecsSinceEpoch(due.toSecsSinceEpoch(), Qt::UTC);
+    start(Line(dueSecond, "[Anna] 2001/05/14"));
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(service_->notices().isEmpty());
+
+    QTRY_COMPARE_WITH_TIMEOUT(service_->notices().size(), 1, Timeout);
+    // Not before its time; how soon after it is the in-process tests' matter.
+    QVERIFY(QDateTime::currentDateTimeUtc() >= dueSecond);
+    const QJsonObject notice = service_->notices().front();
+    QCOMPARE(notice.value("app_name").toString(), QStringLiteral("Tindalor"));
+    QCOMPARE(notice.value("app_icon").toString(), QStringLiteral("org.olm.Tindalor"));
+    QCOMPARE(notice.value("summary").toString(), QStringLiteral("[Anna] 2001/05/14"));
+    QCOMPARE(notice.value("body").toString(), AnnaBody);
+    QCOMPARE(notice.value("expire_timeout").toInt(), 0);
+    QCOMPARE(notice.value("actions").toArray().toVariantList(),
+             QVariantList({"default", "Show", "show", "Show", "snooze", "Snooze 10 Minutes"}));
+    // Only the notice: the window stays hidden until the user asks.
+    QCOMPARE(session_->reminderWindow(program_->processId()), WindowId(0));
+}
+
+void TestRemindersEndToEnd::missedRemindersAreToldAtStartOldestFirst()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    start(Line(now.addDays(-1), "[Anna] 2001/05/14") + Line(now.addDays(-2), "[Bob] 2001/05/15"));
+    QVERIFY(!QTest::currentTestFailed());
+    QTRY_COMPARE_WITH_TIMEOUT(service_->notices().size(), 2, Timeout);
+    QCOMPARE(Summaries(service_->notices()), QStringList({QStringLiteral("[Bob] 2001/05/15"),
+                                                          QStringLiteral("[Anna] 2001/05/14")}));
+}
+
+void TestRemindersEndToEnd::showChoosesTheCardAndEndsTheReminder_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("Show") << QStringLiteral("show");
+    QTest::newRow("a click on the notice") << QStringLiteral("default");
+}
+
+void TestRemindersEndToEnd::showChoosesTheCardAndEndsTheReminder()
+{
+    QFETCH(QString, action);
+    const QByteArray later = Line(QDateTime::currentDateTimeUtc().addDays(3), "[Bob] 2001/05/15");
+    start(Line(QDateTime::currentDateTimeUtc().addSecs(-60), "[Anna] 2001/05/14") + later);
+    QVERIFY(!QTest::currentTestFailed());
+    QTRY_COMPARE_WITH_TIMEOUT(service_->notices().size(), 1, Timeout);
+
+    service_->invoke(service_->notices().front().value("id").toInt(), action);
+    QTRY_VERIFY_WITH_TIMEOUT(session_->reminderWindow(program_->processId()) != 0, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(reminders(), later, Timeout);
+    QCOMPARE(service_->notices().size(), 1);
+}
+
+void TestRemindersEndToEnd::snoozeTellsAgainInTenMinutes()
+{
+    const QByteArray missed =
+        Line(QDateTime::currentDateTimeUtc().addSecs(-60), "[Anna] 2001/05/14");
+    start(missed);
+    QVERIFY(!QTest::currentTestFailed());
+    QTRY_COMPARE_WITH_TIMEOUT(service_->notices().size(), 1, Timeout);
+
+    const QDateTime before = QDateTime::currentDateTimeUtc();
+    service_->invoke(service_->notices().front().value("id").toInt(), QStringLiteral("snooze"));
+    QTRY_VERIFY_WITH_TIMEOUT(reminders() != missed, Timeout);
+    const QDateTime after = QDateTime::currentDateTimeUtc();
+    const QDateTime snoozed =
+        QDateTime::fromString(QString::fromLatin1(reminders().left(20)), Qt::ISODate);
+    QVERIFY2(snoozed >= before.addSecs(10 * 60 - 1) && snoozed <= after.addSecs(10 * 60),
+             reminders().constData());
+    QCOMPARE(reminders().mid(20), QByteArray("\t[Anna] 2001/05/14\r\n"));
+    QCOMPARE(session_->reminderWindow(program_->processId()), WindowId(0));
+    QCOMPARE(service_->notices().size(), 1);
+}
+
+void TestRemindersEndToEnd::remindMeFromTheListsMenu()
+{
+    start({});
+    QVERIFY(!QTest::currentTestFailed());
+    const WindowId window = session_->showWindowFromTray(program_->processId());
+    QVERIFY(window != 0);
+
+    // A right click chooses the entry and opens the list's menu, where
+    // "Remind Me..." is the third entry, after "Find..." and "Save Changes".
+    session_->click(window, FirstEntry);
+    session_->click(window, FirstEntry, 3);
+    QTest::qWait(500);
+    for (int entry = 0; entry < 3; ++entry)
+        session_->key(QStringLiteral("Down"));
+    session_->key(QStringLiteral("Return"));
+    QTRY_VERIFY_WITH_TIMEOUT(windowOf(DialogCaption) != 0, Timeout);
+
+    // It offers tomorrow at nine, in the program's own time zone, and Enter
+    // takes it.
+    session_->key(QStringLiteral("Return"));
+    const QDateTime tomorrowAtNine(QDate::currentDate().addDays(1), QTime(9, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(reminders(), Line(tomorrowAtNine, "[Anna] 2001/05/14"), Timeout);
+    QCOMPARE(windowOf(DialogCaption), WindowId(0));
+    QVERIFY(service_->notices().isEmpty());
+}
+
+// The tray icon's own message tells instead, and a click on it shows the card.
+void TestRemindersEndToEnd::withoutANotificationServiceTheTrayTells()
+{
+    start(Line(QDateTime::currentDateTimeUtc().addSecs(-60), "[Anna] 2001/05/14"), false);
+    QVERIFY(!QTest::currentTestFailed());
+    const qint64 pid = program_->processId();
+    const WindowId icon = session_->trayIconOf(pid);
+    const auto message = [&] {
+        for (const WindowId window : session_->visibleWindows(pid)) {
+            if (window != icon && session_->windowName(window) != DesktopSession::WindowCaption)
+                return window;
+        }
+        return WindowId(0);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(message() != 0, Timeout);
+    const QRect place = session_->geometry(message());
+    session_->click(message(), {place.width() / 2, place.height() / 2});
+    QTRY_VERIFY_WITH_TIMEOUT(session_->reminderWindow(program_->processId()) != 0, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(reminders(), QByteArray(""), Timeout);
+}
+
+QTEST_GUILESS_MAIN(TestRemindersEndToEnd)
+#include "tst_reminders_e2e.moc"

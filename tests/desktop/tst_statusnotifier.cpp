@@ -1,0 +1,225 @@
+#include "resources/Pictures.h"
+#include "tests/desktop/DesktopSession.h"
+#include "tests/desktop/ProgramUnderTest.h"
+#include "tests/desktop/StatusNotifierHost.h"
+#include "tests/desktop/TrayItem.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+// The real program under a tray host that speaks StatusNotifierItem: a
+// private session bus and lxqt-panel on a virtual display. The test reads and
+// drives the program's item over the bus, as the panel does with its items.
+namespace
+{
+
+constexpr int Timeout = DesktopSession::Timeout;
+// The program waits this long for a tray to appear before it shows its
+// window instead; a second more lets that decision show.
+constexpr int TrayHostGraceMs = 3000 + 1000;
+
+// The labels of a menu's entries, each with its mnemonic mark, as a host
+// reads them; "-" for a separator.
+QStringList LabelsOf(const QList<TrayMenuEntry>& entries)
+{
+    QStringList labels;
+    for (const TrayMenuEntry& entry : entries)
+        labels << entry.label;
+    return labels;
+}
+
+int IdOf(const QList<TrayMenuEntry>& entries, const QString& label)
+{
+    const auto entry = std::find_if(entries.cbegin(), entries.cend(),
+                                    [&](const TrayMenuEntry& e) { return e.label == label; });
+    return entry == entries.cend() ? -1 : entry->id;
+}
+
+} // namespace
+
+class TestStatusNotifier final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void itemCarriesIconTooltipAndMenu();
+    void itemShowsWindow_data();
+    void itemShowsWindow();
+    void closeEntryEndsProgram();
+    void contextMenuCallOpensMenuAtMouse();
+    void restartedHostGetsItemBack();
+    void waylandSessionRunsThroughX();
+    void withoutEitherTrayWindowIsShown();
+
+private:
+    // Starts the panel and the program, and waits until the program's item
+    // is the one the watcher holds.
+    QProcess* startWithItem(const QProcessEnvironment& overrides = {});
+    TrayItem item() const;
+
+    std::unique_ptr<DesktopSession> session_;
+    std::unique_ptr<StatusNotifierHost> host_;
+};
+
+void TestStatusNotifier::init()
+{
+    session_ = std::make_unique<DesktopSession>();
+    QVERIFY2(session_->startDisplay(), "Xvfb did not start (scripts/deps --test installs it)");
+    host_ = std::make_unique<StatusNotifierHost>(*session_);
+    QVERIFY2(host_->startBus(), "dbus-daemon did not start");
+    session_->setSessionBus(host_->busAddress());
+}
+
+void TestStatusNotifier::cleanup()
+{
+    host_.reset();
+    session_.reset();
+}
+
+QProcess* TestStatusNotifier::startWithItem(const QProcessEnvironment& overrides)
+{
+    QProcess* program = nullptr;
+    [&] {
+        QVERIFY2(host_->startPanel(), "lxqt-panel did not come up with its watcher "
+                                      "(scripts/deps --test installs it)");
+        program = session_->startProgram(ProgramUnderTest(), overrides);
+        QVERIFY(program->waitForStarted(Timeout));
+        QTRY_COMPARE_WITH_TIMEOUT(host_->registeredItems().size(), 1, Timeout);
+    }();
+    return program;
+}
+
+TrayItem TestStatusNotifier::item() const
+{
+    return TrayItem(host_->bus(), host_->registeredItems().value(0));
+}
+
+void TestStatusNotifier::itemCarriesIconTooltipAndMenu()
+{
+    QProcess* program = startWithItem();
+    QVERIFY(!QTest::currentTestFailed());
+    const TrayItem tray = item();
+
+    QCOMPARE(tray.toolTipTitle(), QStringLiteral("OLM' Reminder"));
+    const QList<QImage> pictures = tray.iconPictures();
+    QVERIFY(!pictures.isEmpty());
+    for (const QImage& picture : pictures) {
+        QVERIFY(!picture.isNull());
+        QCOMPARE(picture,
+                 ProgramIcon().pixmap(picture.size()).toImage().convertToFormat(picture.format()));
+    }
+
+    // Without an exported menu the path is "/NO_DBUSMENU", which no host can read.
+    QVERIFY(tray.menuPath() != QStringLiteral("/NO_DBUSMENU"));
+    const QList<TrayMenuEntry> entries = tray.menuEntries();
+    QCOMPARE(LabelsOf(entries), (QStringList{QStringLiteral("_Show Form"), QStringLiteral("-"),
+                                             QStringLiteral("-"), QStringLiteral("_Close")}));
+    for (const TrayMenuEntry& entry : entries) {
+        QVERIFY2(entry.visible, qPrintable(entry.label));
+        QVERIFY2(entry.label == QStringLiteral("-") || entry.enabled, qPrintable(entry.label));
+    }
+
+    // The item is all the program shows: no window, and no word of a missing
+    // notification area once the program has stopped waiting for one.
+    QTest::qWait(TrayHostGraceMs);
+    QCOMPARE(session_->visibleWindows(program->processId()), QList<WindowId>());
+    QVERIFY(!program->readAllStandardError().contains("no notification area"));
+}
+
+void TestStatusNotifier::itemShowsWindow_data()
+{
+    QTest::addColumn<bool>("fromMenu");
+    QTest::newRow("left click (Activate)") << false;
+    QTest::newRow("\"Show Form\" in the menu") << true;
+}
+
+void TestStatusNotifier::itemShowsWindow()
+{
+    QFETCH(bool, fromMenu);
+    const QProcess* program = startWithItem();
+    QVERIFY(!QTest::currentTestFailed());
+    const TrayItem tray = item();
+    QCOMPARE(session_->reminderWindow(program->processId()), WindowId(0));
+
+    if (fromMenu)
+        QVERIFY(tray.clickMenuEntry(IdOf(tray.menuEntries(), QStringLiteral("_Show Form"))));
+    else
+        QVERIFY(tray.activate());
+    QTRY_VERIFY_WITH_TIMEOUT(session_->reminderWindow(program->processId()) != 0, Timeout);
+}
+
+void TestStatusNotifier::closeEntryEndsProgram()
+{
+    QProcess* program = startWithItem();
+    QVERIFY(!QTest::currentTestFailed());
+    const TrayItem tray = item();
+
+    QVERIFY(tray.clickMenuEntry(IdOf(tray.menuEntries(), QStringLiteral("_Close"))));
+    QVERIFY(program->waitForFinished(Timeout));
+    QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program->exitCode(), 0);
+    // The item left with the program.
+    QTRY_COMPARE_WITH_TIMEOUT(host_->registeredItems(), QStringList(), Timeout);
+}
+
+void TestStatusNotifier::contextMenuCallOpensMenuAtMouse()
+{
+    const QProcess* program = startWithItem();
+    QVERIFY(!QTest::currentTestFailed());
+    const QPoint mouse = session_->mousePosition();
+
+    // The program has no other window, so the one that appears is the menu.
+    QVERIFY(item().openContextMenu(mouse));
+    QTRY_COMPARE_WITH_TIMEOUT(session_->visibleWindows(program->processId()).size(), 1, Timeout);
+    const QRect menu = session_->geometry(session_->visibleWindows(program->processId()).at(0));
+    QCOMPARE(menu.x() + menu.width(), mouse.x());
+    QCOMPARE(menu.y(), mouse.y());
+    QVERIFY(menu.width() > 0);
+}
+
+void TestStatusNotifier::restartedHostGetsItemBack()
+{
+    const QProcess* program = startWithItem();
+    QVERIFY(!QTest::currentTestFailed());
+
+    QVERIFY(host_->killPanel());
+    QVERIFY(host_->startPanel());
+    QTRY_COMPARE_WITH_TIMEOUT(host_->registeredItems().size(), 1, Timeout);
+    const TrayItem tray = item();
+    QCOMPARE(LabelsOf(tray.menuEntries()).size(), 4);
+    QVERIFY(tray.activate());
+    QTRY_VERIFY_WITH_TIMEOUT(session_->reminderWindow(program->processId()) != 0, Timeout);
+}
+
+void TestStatusNotifier::waylandSessionRunsThroughX()
+{
+    // A Wayland session that the program's packages bring no Qt platform for
+    // (nor is there a compositor behind the name): the program comes up on
+    // the X display, and its item with it.
+    QProcessEnvironment wayland;
+    wayland.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    wayland.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-tindalor-test"));
+    wayland.insert(QStringLiteral("QT_QPA_PLATFORM"), QString());
+    const QProcess* program = startWithItem(wayland);
+    QVERIFY(!QTest::currentTestFailed());
+
+    QVERIFY(item().activate());
+    QTRY_VERIFY_WITH_TIMEOUT(session_->reminderWindow(program->processId()) != 0, Timeout);
+}
+
+void TestStatusNotifier::withoutEitherTrayWindowIsShown()
+{
+    // A session bus with no watcher on it, and no XEmbed tray on the display.
+    QProcess* program = session_->startProgram(ProgramUnderTest());
+    QTRY_VERIFY_WITH_TIMEOUT(session_->reminderWindow(program->processId()) != 0, Timeout);
+    QByteArray errors;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (errors += program->readAllStandardError()).contains("no notification area"), Timeout);
+    QCOMPARE(host_->registeredItems(), QStringList());
+}
+
+QTEST_MAIN(TestStatusNotifier)
+#include "tst_statusnotifier.moc"

@@ -1,0 +1,155 @@
+#include "reminders/DesktopNotifications.h"
+#include "tests/desktop/NotificationStandIn.h"
+#include "tests/desktop/PrivateSessionBus.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+// Notices sent over a private session bus to the stand-in notification
+// service, and the user's answers coming back.
+namespace
+{
+constexpr int Timeout = 10000;
+constexpr quint64 Key = 7;
+} // namespace
+
+class TestDesktopNotifications final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QApplication::setApplicationName(QStringLiteral("Tindalor")); }
+    void init();
+    void cleanup();
+
+    void availableWhileTheServiceIsOnTheBus();
+    void noticeCarriesTheProgramAndItsActions();
+    void bodyIsEscapedWhereTheServiceReadsMarkup_data();
+    void bodyIsEscapedWhereTheServiceReadsMarkup();
+    void answersComeBackByKey();
+    void aRefusedNoticeFails();
+
+private:
+    // Starts the stand-in with these options and sends one notice with Key.
+    void notifyOnce(const QStringList& options, const QString& summary, const QString& body);
+
+    std::unique_ptr<PrivateSessionBus> bus_;
+    std::unique_ptr<NotificationStandIn> service_;
+    std::unique_ptr<DesktopNotifications> notifications_;
+};
+
+void TestDesktopNotifications::init()
+{
+    bus_ = std::make_unique<PrivateSessionBus>();
+    QVERIFY2(bus_->start(), "dbus-daemon did not start (scripts/deps --test installs it)");
+    service_ = std::make_unique<NotificationStandIn>(bus_->address());
+    notifications_ = std::make_unique<DesktopNotifications>(bus_->connection());
+}
+
+void TestDesktopNotifications::cleanup()
+{
+    notifications_.reset();
+    service_.reset();
+    bus_.reset();
+}
+
+void TestDesktopNotifications::notifyOnce(const QStringList& options, const QString& summary,
+                                          const QString& body)
+{
+    QVERIFY(service_->start(options));
+    notifications_->notify(Key, summary, body);
+    QTRY_COMPARE_WITH_TIMEOUT(service_->notices().size(), 1, Timeout);
+}
+
+void TestDesktopNotifications::availableWhileTheServiceIsOnTheBus()
+{
+    QVERIFY(!notifications_->available());
+    QVERIFY(service_->start());
+    QVERIFY(notifications_->available());
+    service_->stop();
+    QTRY_VERIFY_WITH_TIMEOUT(!notifications_->available(), Timeout);
+}
+
+void TestDesktopNotifications::noticeCarriesTheProgramAndItsActions()
+{
+    notifyOnce({}, QStringLiteral("[Anna] 2001/05/14"), QStringLiteral("Dentist\nat nine"));
+    const QJsonObject notice = service_->notices().front();
+    QCOMPARE(notice.value("app_name").toString(), QStringLiteral("Tindalor"));
+    QCOMPARE(notice.value("replaces_id").toInt(), 0);
+    QCOMPARE(notice.value("app_icon").toString(), QStringLiteral("org.olm.Tindalor"));
+    QCOMPARE(notice.value("summary").toString(), QStringLiteral("[Anna] 2001/05/14"));
+    QCOMPARE(notice.value("body").toString(), QStringLiteral("Dentist\nat nine"));
+    QCOMPARE(notice.value("actions").toArray().toVariantList(),
+             QVariantList({"default", "Show", "show", "Show", "snooze", "Snooze 10 Minutes"}));
+    // Never expires.
+    QCOMPARE(notice.value("expire_timeout").toInt(), 0);
+    const QJsonObject hints = notice.value("hints").toObject();
+    QCOMPARE(hints.value("desktop-entry").toString(), QStringLiteral("org.olm.Tindalor"));
+    QCOMPARE(hints.value("image-data").toString(), QStringLiteral("48x48"));
+    // The service was asked what it reads before the notice went.
+    QCOMPARE(service_->calls().front().value("call").toString(), QStringLiteral("GetCapabilities"));
+}
+
+void TestDesktopNotifications::bodyIsEscapedWhereTheServiceReadsMarkup_data()
+{
+    QTest::addColumn<QString>("capabilities");
+    QTest::addColumn<QString>("body");
+
+    const QString text = QStringLiteral("<a href=\"x\">&amp; 1 > 0</a>\n<img src=\"y\"/>");
+    QTest::newRow("body-markup") << QStringLiteral("actions,body-markup")
+                                 << QStringLiteral("&lt;a href=\"x\"&gt;&amp;amp; 1 &gt; "
+                                                   "0&lt;/a&gt;\n&lt;img src=\"y\"/&gt;");
+    QTest::newRow("plain text only") << QStringLiteral("actions,body") << text;
+}
+
+void TestDesktopNotifications::bodyIsEscapedWhereTheServiceReadsMarkup()
+{
+    QFETCH(QString, capabilities);
+    QFETCH(QString, body);
+    notifyOnce({QStringLiteral("--capabilities"), capabilities}, QStringLiteral("[<b>] &"),
+               QStringLiteral("<a href=\"x\">&amp; 1 > 0</a>\n<img src=\"y\"/>"));
+    const QJsonObject notice = service_->notices().front();
+    QCOMPARE(notice.value("body").toString(), body);
+    // A summary is plain text to every service.
+    QCOMPARE(notice.value("summary").toString(), QStringLiteral("[<b>] &"));
+}
+
+void TestDesktopNotifications::answersComeBackByKey()
+{
+    QSignalSpy acted(notifications_.get(), &Notifier::actionInvoked);
+    QSignalSpy closed(notifications_.get(), &Notifier::closed);
+    notifyOnce({}, QStringLiteral("[A] 1"), QStringLiteral("a"));
+    notifications_->notify(Key + 1, QStringLiteral("[B] 2"), QStringLiteral("b"));
+    QTRY_COMPARE_WITH_TIMEOUT(service_->notices().size(), 2, Timeout);
+    const int first = service_->notices().at(0).value("id").toInt();
+    const int second = service_->notices().at(1).value("id").toInt();
+
+    // An action, and the close that follows it, are one answer.
+    service_->invoke(first, QStringLiteral("snooze"));
+    QTRY_COMPARE_WITH_TIMEOUT(acted.size(), 1, Timeout);
+    QCOMPARE(acted.front(), QVariantList({Key, QStringLiteral("snooze")}));
+    service_->close(second, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, Timeout);
+    QCOMPARE(closed.front(), QVariantList({Key + 1}));
+    // What the service says of notices not ours, or no longer up, is no answer.
+    service_->close(first, 1);
+    service_->close(second + 100, 1);
+    QTest::qWait(200);
+    QCOMPARE(acted.size(), 1);
+    QCOMPARE(closed.size(), 1);
+}
+
+void TestDesktopNotifications::aRefusedNoticeFails()
+{
+    QSignalSpy failed(notifications_.get(), &Notifier::failed);
+    notifyOnce({QStringLiteral("--refuse")}, QStringLiteral("[A] 1"), QStringLiteral("a"));
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, Timeout);
+    QCOMPARE(failed.front(), QVariantList({Key}));
+}
+
+QTEST_MAIN(TestDesktopNotifications)
+#include "tst_desktopnotifications.moc"
