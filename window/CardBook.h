@@ -52,16 +52,16 @@ public:
     // those lines.
     bool save(int row, const std::vector<std::string>& noteLines);
 
-    // What undo() takes back next: this run's last delete or save.
-    enum class Undoable { Nothing, Delete, Save };
-    Undoable nextUndo() const;
-    bool canUndo() const { return !undoable_.empty(); }
+    // What takeBack() takes back next: this run's last delete or save.
+    enum class Change { Nothing, Delete, Save };
+    Change nextTakeBack() const;
+    bool canTakeBack() const { return !changes_.empty(); }
     // Takes back the last delete or save: the file gets back the bytes it
     // had, or, when another program changed it since, the cards go back in
     // their places or the body goes back to its card. Returns the first row
     // of the cards put back, or the row of the card saved, or -1 when there
-    // was nothing to undo.
-    int undo();
+    // was nothing to take back.
+    int takeBack();
     // The body of every card in list order, for finding cards by their text.
     HeaderLines everyCardBody();
     // Lists anew what the file holds, as after another program changed it.
@@ -75,21 +75,21 @@ signals:
     void changedElsewhere();
     // The cards with this header left the file by a delete.
     void deleted(const std::string& header);
-    // An undo put the cards with this header back.
+    // Taking back a delete put the cards with this header back.
     void undeleted(const std::string& header);
 
 private:
     // Runs one routine that changes the file.
     template <class Routine> auto change(Routine routine);
     void remakeIfGone();
-    // Take back the last change, which the caller then drops; return undo()'s row.
-    int takeBack(const RemovedCards& deleted);
-    int takeBack(const ReplacedBody& saved);
+    // Take back the last change, which the caller then drops; return takeBack()'s row.
+    int takeBackDelete(const RemovedCards& deleted);
+    int takeBackSave(const ReplacedBody& saved);
 
     std::unique_ptr<CardStore> store_;
     CardListModel* cards_;
     FileWatcher* watcher_;
     // What each delete or save of this run took, the last one last; kept in
     // memory only, so nothing deleted or overwritten is written anywhere else.
-    std::vector<std::variant<RemovedCards, ReplacedBody>> undoable_;
+    std::vector<std::variant<RemovedCards, ReplacedBody>> changes_;
 };
