@@ -1,6 +1,7 @@
 #include "tests/desktop/DesktopSession.h"
 #include "tests/desktop/NotificationStandIn.h"
 #include "tests/desktop/PrivateSessionBus.h"
+#include "tests/desktop/ProgramUnderTest.h"
 #include "tests/platform/io/FileBytes.h"
 
 #include <QDir>
@@ -89,7 +90,7 @@ void TestMergeEndToEnd::cleanup()
 
 void TestMergeEndToEnd::startProgram()
 {
-    program_ = session_->startInTray(QStringLiteral(TINDALOR_BINARY));
+    program_ = session_->startInTray(ProgramUnderTest());
     QVERIFY(program_);
 }
 

@@ -1,6 +1,7 @@
 #include "tests/desktop/DesktopSession.h"
 #include "tests/desktop/NotificationStandIn.h"
 #include "tests/desktop/PrivateSessionBus.h"
+#include "tests/desktop/ProgramUnderTest.h"
 #include "tests/platform/io/FileBytes.h"
 
 #include <QDir>
@@ -127,7 +128,7 @@ QProcess* TestRemindersEndToEnd::start(const QByteArray& reminders, bool withSer
         if (withService)
             QVERIFY(service_->start(
                 {QStringLiteral("--capabilities"), QStringLiteral("actions,body,body-markup")}));
-        program_ = session_->startInTray(QStringLiteral(TINDALOR_BINARY));
+        program_ = session_->startInTray(ProgramUnderTest());
         QVERIFY(program_);
     }();
     return program_;

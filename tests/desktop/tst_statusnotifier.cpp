@@ -1,5 +1,6 @@
 #include "resources/Pictures.h"
 #include "tests/desktop/DesktopSession.h"
+#include "tests/desktop/ProgramUnderTest.h"
 #include "tests/desktop/StatusNotifierHost.h"
 #include "tests/desktop/TrayItem.h"
 
@@ -84,7 +85,7 @@ QProcess* TestStatusNotifier::startWithItem(const QProcessEnvironment& overrides
     [&] {
         QVERIFY2(host_->startPanel(), "lxqt-panel did not come up with its watcher "
                                       "(scripts/deps --test installs it)");
-        program = session_->startProgram(QStringLiteral(TINDALOR_BINARY), overrides);
+        program = session_->startProgram(ProgramUnderTest(), overrides);
         QVERIFY(program->waitForStarted(Timeout));
         QTRY_COMPARE_WITH_TIMEOUT(host_->registeredItems().size(), 1, Timeout);
     }();
@@ -212,7 +213,7 @@ void TestStatusNotifier::waylandSessionRunsThroughX()
 void TestStatusNotifier::withoutEitherTrayWindowIsShown()
 {
     // A session bus with no watcher on it, and no XEmbed tray on the display.
-    QProcess* program = session_->startProgram(QStringLiteral(TINDALOR_BINARY));
+    QProcess* program = session_->startProgram(ProgramUnderTest());
     QTRY_VERIFY_WITH_TIMEOUT(session_->reminderWindow(program->processId()) != 0, Timeout);
     QByteArray errors;
     QTRY_VERIFY_WITH_TIMEOUT(

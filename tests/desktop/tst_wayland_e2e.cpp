@@ -1,6 +1,7 @@
 #include "tests/desktop/AccessibilityBus.h"
 #include "tests/desktop/DesktopSession.h"
 #include "tests/desktop/NotificationStandIn.h"
+#include "tests/desktop/ProgramUnderTest.h"
 #include "tests/desktop/StandInTrayHost.h"
 #include "tests/desktop/TrayItem.h"
 #include "tests/desktop/WestonDisplay.h"
@@ -23,7 +24,7 @@ namespace
 {
 
 constexpr int Timeout = DesktopSession::Timeout;
-const QString Program = QStringLiteral(TINDALOR_BINARY);
+const QString Program = ProgramUnderTest();
 const QString Anna = QStringLiteral("[Anna] 2001/05/14");
 const QByteArray Cards = "[Anna] 2001/05/14\r\nDentist at nine\r\n"
                          "[Bob] 2001/05/15\r\nBirthday on Friday\r\n";
