@@ -156,7 +156,8 @@ void TestMergeEndToEnd::copyPresentAtStartIsMergedAsAUnion()
                               "[Bob] 2001/05/15\r\nBirthday on Friday\r\n" +
                                   Cleo,
                               Timeout);
-    QVERIFY(!QFile::exists(copy));
+    // The copy is set aside only once the merged file is on disk.
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(copy), Timeout);
     QTRY_COMPARE_WITH_TIMEOUT(
         summaries(),
         QStringList{
