@@ -56,6 +56,9 @@ private:
         return session_->folder() + QStringLiteral("/state/olm/tindalor/merged");
     }
     void startProgram();
+    // Starts the program and waits until it has read the cards, which makes
+    // them this computer's base: its tray icon may come before that.
+    void startProgramAndReadBase();
     QStringList summaries() const;
 
     std::unique_ptr<DesktopSession> session_;
@@ -94,6 +97,13 @@ void TestMergeEndToEnd::startProgram()
     QVERIFY(program_);
 }
 
+void TestMergeEndToEnd::startProgramAndReadBase()
+{
+    startProgram();
+    const QString base = session_->folder() + QStringLiteral("/state/olm/tindalor/cards.base");
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(base) && FileBytes(base) == Cards, Timeout);
+}
+
 QStringList TestMergeEndToEnd::summaries() const
 {
     QStringList texts;
@@ -117,7 +127,7 @@ void TestMergeEndToEnd::copyAppearingWhileRunningIsMerged()
 {
     QFETCH(QString, name);
     QVERIFY(session_->writeCardFile(Cards));
-    startProgram();
+    startProgramAndReadBase();
     QVERIFY(!QTest::currentTestFailed());
 
     // Written beside and renamed into place, as sync tools do.
@@ -188,7 +198,7 @@ void TestMergeEndToEnd::copyThatIsNoCardFileIsLeftAndToldOnce()
 void TestMergeEndToEnd::undoMergePutsFileAndCopyBack()
 {
     QVERIFY(session_->writeCardFile(Cards));
-    startProgram();
+    startProgramAndReadBase();
     QVERIFY(!QTest::currentTestFailed());
     const QString name = QStringLiteral("cards.sync-conflict-20240131-093000-ABCDEF1.txt");
     const QString copy = QDir(folderOfCards()).filePath(name);
