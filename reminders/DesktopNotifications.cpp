@@ -7,6 +7,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 
 namespace
 {
@@ -49,6 +50,10 @@ DesktopNotifications::DesktopNotifications(const QDBusConnection& bus, QObject* 
                  SLOT(serviceInvokedAction(uint, QString)));
     bus_.connect(Service, Path, Interface, QStringLiteral("NotificationClosed"), this,
                  SLOT(serviceClosedNotification(uint, uint)));
+    // A service that starts after the program, as at login.
+    auto* arrival =
+        new QDBusServiceWatcher(Service, bus_, QDBusServiceWatcher::WatchForRegistration, this);
+    connect(arrival, &QDBusServiceWatcher::serviceRegistered, this, &Notifier::becameAvailable);
 }
 
 bool DesktopNotifications::available() const

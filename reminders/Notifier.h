@@ -24,6 +24,8 @@ signals:
     void closed(quint64 key);
     // The notice could not be put up.
     void failed(quint64 key);
+    // Something is there to tell with now that was not before.
+    void becameAvailable();
 };
 
 // The actions a notice offers, by the names they come back with.

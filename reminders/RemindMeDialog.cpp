@@ -1,5 +1,6 @@
 #include "reminders/RemindMeDialog.h"
 
+#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -22,10 +23,21 @@ QDateTime TomorrowMorning()
     return QDateTime(QDate::currentDate().addDays(1), QTime(UsualHour, 0));
 }
 
+struct RepeatChoice {
+    Repeat repeat;
+    const char* caption;
+};
+constexpr RepeatChoice RepeatChoices[] = {{Repeat::Never, "Never"},
+                                          {Repeat::Daily, "Every day"},
+                                          {Repeat::Weekly, "Every week"},
+                                          {Repeat::Monthly, "Every month"},
+                                          {Repeat::Yearly, "Every year"}};
+
 } // namespace
 
-RemindMeDialog::RemindMeDialog(const std::optional<DueTime>& reminder, QWidget* parent)
-    : QDialog(parent), when_(new QDateTimeEdit(this))
+RemindMeDialog::RemindMeDialog(const std::optional<Schedule>& reminder, QWidget* parent)
+    : QDialog(parent), reminder_(reminder), when_(new QDateTimeEdit(this)),
+      repeat_(new QComboBox(this))
 {
     setWindowTitle(QStringLiteral("Remind Me"));
     when_->setAccessibleName(QStringLiteral("When"));
@@ -33,7 +45,14 @@ RemindMeDialog::RemindMeDialog(const std::optional<DueTime>& reminder, QWidget* 
     when_->setMaximumDate(QDate(LastYear, 12, 30));
     // The user's own way of writing a date and a time.
     when_->setDisplayFormat(locale().dateTimeFormat(QLocale::ShortFormat));
-    when_->setDateTime(reminder ? ShownTime(*reminder) : TomorrowMorning());
+    when_->setDateTime(reminder ? ShownTime(reminder->due) : TomorrowMorning());
+
+    repeat_->setAccessibleName(QStringLiteral("Repeat"));
+    for (const RepeatChoice& choice : RepeatChoices) {
+        repeat_->addItem(QString::fromLatin1(choice.caption), static_cast<int>(choice.repeat));
+        if (reminder && reminder->repeat == choice.repeat)
+            repeat_->setCurrentIndex(repeat_->count() - 1);
+    }
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -48,6 +67,7 @@ RemindMeDialog::RemindMeDialog(const std::optional<DueTime>& reminder, QWidget* 
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(when_);
+    layout->addWidget(repeat_);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -55,4 +75,13 @@ RemindMeDialog::RemindMeDialog(const std::optional<DueTime>& reminder, QWidget* 
 DueTime RemindMeDialog::when() const
 {
     return DueTime(std::chrono::seconds(when_->dateTime().toSecsSinceEpoch()));
+}
+
+Schedule RemindMeDialog::schedule() const
+{
+    const auto repeat = static_cast<Repeat>(repeat_->currentData().toInt());
+    if (reminder_ && reminder_->due == when() && reminder_->repeat == repeat)
+        return *reminder_;
+    return repeat == Repeat::Never ? Schedule{when(), Repeat::Never, {}}
+                                   : RepeatingFrom(when(), repeat);
 }

@@ -4,22 +4,24 @@
 
 #include <utility>
 
-TrayNotifier::TrayNotifier(TTrayIcon& icon, QObject* parent) : Notifier(parent), icon_(icon)
+void TrayNotifier::useIcon(TTrayIcon& icon)
 {
-    connect(&icon_, &TTrayIcon::OnMessageClick, this, [this] {
+    icon_ = &icon;
+    connect(icon_, &TTrayIcon::OnMessageClick, this, [this] {
         if (const std::optional<quint64> clicked = std::exchange(shown_, std::nullopt))
             emit actionInvoked(*clicked, NoticeAction::Show);
     });
+    emit becameAvailable();
 }
 
 bool TrayNotifier::available() const
 {
-    return icon_.canShowMessages();
+    return icon_ != nullptr && icon_->canShowMessages();
 }
 
 void TrayNotifier::notify(quint64 key, const QString& summary, const QString& body)
 {
     if (const std::optional<quint64> replaced = std::exchange(shown_, key))
         emit closed(*replaced);
-    icon_.showMessage(summary, body);
+    icon_->showMessage(summary, body);
 }

@@ -4,6 +4,7 @@
 #include "platform/watch/FileWatcher.h"
 #include "store/CardStore.h"
 #include "window/CardListModel.h"
+#include "window/DeletedCardKeeper.h"
 
 CardBook::CardBook(const std::string& dataFolder, QObject* parent)
     : QObject(parent), store_(std::make_unique<CardStore>(dataFolder)),
@@ -68,6 +69,14 @@ void CardBook::readBody(int row, const std::function<void()>& onStart,
     change([&] { store_->ReadCardBody(header, onStart, onLine); });
 }
 
+std::vector<std::string> CardBook::bodyOf(const std::string& header) const
+{
+    std::vector<std::string> lines;
+    store_->ReadCardBody(
+        header, [] {}, [&](const std::string& line) { lines.push_back(line); });
+    return lines;
+}
+
 std::size_t CardBook::remove(int row)
 {
     const std::string header(cards_->header(row));
@@ -76,8 +85,9 @@ std::size_t CardBook::remove(int row)
         const std::vector<std::size_t> positions = store_->DeleteCard(header, &removed);
         cards_->removeRowsAt(positions);
         if (!removed.cards.empty()) {
-            undoable_.emplace_back(std::move(removed));
-            emit deleted(header);
+            undoable_.emplace_back(Deleted{std::move(removed), {}});
+            if (keeper_ != nullptr)
+                std::get<Deleted>(undoable_.back()).giveBack = keeper_->cardsDeleted(header);
         }
         return positions.size();
     });
@@ -99,8 +109,7 @@ CardBook::Undoable CardBook::nextUndo() const
 {
     if (undoable_.empty())
         return Undoable::Nothing;
-    return std::holds_alternative<RemovedCards>(undoable_.back()) ? Undoable::Delete
-                                                                  : Undoable::Save;
+    return std::holds_alternative<Deleted>(undoable_.back()) ? Undoable::Delete : Undoable::Save;
 }
 
 int CardBook::undo()
@@ -108,22 +117,25 @@ int CardBook::undo()
     if (undoable_.empty())
         return -1;
     return change([&] {
-        return std::visit([this](const auto& last) { return takeBack(last); }, undoable_.back());
+        if (const auto* deleted = std::get_if<Deleted>(&undoable_.back()))
+            return takeBack(deleted->cards, deleted->giveBack);
+        return takeBack(std::get<ReplacedBody>(undoable_.back()));
     });
 }
 
 // A failure before the new file took the old one's place throws, and the
 // change stays to be taken back later; one after it is told once the change
 // is dropped, since taking it back again would put the cards back twice.
-int CardBook::takeBack(const RemovedCards& deleted)
+int CardBook::takeBack(const RemovedCards& deleted, const std::function<void()>& giveBack)
 {
     const RestoredCards restored = store_->RestoreCards(deleted);
     for (std::size_t card = 0; card < restored.places.size(); ++card)
         cards_->insertAt(restored.places[card], deleted.cards[card].lines.front());
-    // One delete takes the cards of one header.
-    const std::string header = deleted.cards.front().lines.front();
+    // Kept past the entry it lives in.
+    const std::function<void()> giveBackNow = giveBack;
     undoable_.pop_back();
-    emit undeleted(header);
+    if (giveBackNow)
+        giveBackNow();
     if (restored.unsyncedError != 0)
         throw InOutError(restored.unsyncedError);
     return restored.places.empty() ? -1 : int(restored.places.front());

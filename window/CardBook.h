@@ -15,6 +15,7 @@
 class FileWatcher;
 class CardListModel;
 class CardStore;
+class DeletedCardKeeper;
 
 // The cards of the one card file: the store, the list the window shows, the
 // watcher that tells another program's changes, and what this run's deletes
@@ -34,6 +35,9 @@ public:
     CardListModel* cards() const { return cards_; }
     // Full path of the card file.
     const std::string& fileName() const;
+    // Told of every delete from now on, and given back what it took when the
+    // delete is undone.
+    void setKeeper(DeletedCardKeeper* keeper) { keeper_ = keeper; }
 
     // Lists every card the file holds, making the file when missing.
     void open();
@@ -44,6 +48,10 @@ public:
     // body of the card at row.
     void readBody(int row, const std::function<void()>& onStart,
                   const std::function<void(const std::string& line)>& onLine);
+    // The body lines of the first card with this header, none when the file
+    // holds no such card. Only reads: a card file another program took away
+    // is not made anew for it.
+    std::vector<std::string> bodyOf(const std::string& header) const;
     // Deletes the card at row, and every other card with its header; returns
     // how many entries left the list.
     std::size_t remove(int row);
@@ -73,23 +81,26 @@ signals:
     void readAnew();
     // Another program changed the file; readAgain() lists what it holds.
     void changedElsewhere();
-    // The cards with this header left the file by a delete.
-    void deleted(const std::string& header);
-    // An undo put the cards with this header back.
-    void undeleted(const std::string& header);
 
 private:
     // Runs one routine that changes the file.
     template <class Routine> auto change(Routine routine);
     void remakeIfGone();
     // Take back the last change, which the caller then drops; return undo()'s row.
-    int takeBack(const RemovedCards& deleted);
+    int takeBack(const RemovedCards& deleted, const std::function<void()>& giveBack);
     int takeBack(const ReplacedBody& saved);
 
     std::unique_ptr<CardStore> store_;
     CardListModel* cards_;
     FileWatcher* watcher_;
+    // What a delete took: the cards, and how the keeper gives back what went
+    // with them.
+    struct Deleted {
+        RemovedCards cards;
+        std::function<void()> giveBack;
+    };
     // What each delete or save of this run took, the last one last; kept in
     // memory only, so nothing deleted or overwritten is written anywhere else.
-    std::vector<std::variant<RemovedCards, ReplacedBody>> undoable_;
+    std::vector<std::variant<Deleted, ReplacedBody>> undoable_;
+    DeletedCardKeeper* keeper_ = nullptr;
 };

@@ -19,6 +19,12 @@ FoundCardsModel::FoundCardsModel(CardListModel* cards, QObject* parent)
     connect(cards, &QAbstractItemModel::modelAboutToBeReset, this,
             &FoundCardsModel::beginResetModel);
     connect(cards, &QAbstractItemModel::modelReset, this, &FoundCardsModel::cardsRead);
+    // Only the notes of every row change in place.
+    connect(cards, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                if (rowCount() > 0)
+                    emit dataChanged(index(0, 0), index(rowCount() - 1, 0), roles);
+            });
 }
 
 bool FoundCardsModel::needsBodies() const
