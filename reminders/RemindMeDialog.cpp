@@ -82,6 +82,5 @@ Schedule RemindMeDialog::schedule() const
     const auto repeat = static_cast<Repeat>(repeat_->currentData().toInt());
     if (reminder_ && reminder_->due == when() && reminder_->repeat == repeat)
         return *reminder_;
-    return repeat == Repeat::Never ? Schedule{when(), Repeat::Never, {}}
-                                   : RepeatingFrom(when(), repeat);
+    return repeat == Repeat::Never ? Once(when()) : RepeatingFrom(when(), repeat);
 }

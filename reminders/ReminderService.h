@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/io/InOutError.h"
 #include "store/ReminderFile.h"
 #include "window/DeletedCardKeeper.h"
 
@@ -13,7 +14,6 @@
 #include <vector>
 
 class FileWatcher;
-class InOutError;
 class Notifier;
 class WallClock;
 

@@ -7,10 +7,7 @@
 void TrayNotifier::useIcon(TTrayIcon& icon)
 {
     icon_ = &icon;
-    connect(icon_, &TTrayIcon::OnMessageClick, this, [this] {
-        if (const std::optional<quint64> clicked = std::exchange(shown_, std::nullopt))
-            emit actionInvoked(*clicked, NoticeAction::Show);
-    });
+    connect(icon_, &TTrayIcon::OnMessageClick, this, &TrayNotifier::clicked);
     emit becameAvailable();
 }
 
@@ -21,7 +18,27 @@ bool TrayNotifier::available() const
 
 void TrayNotifier::notify(quint64 key, const QString& summary, const QString& body)
 {
-    if (const std::optional<quint64> replaced = std::exchange(shown_, key))
-        emit closed(*replaced);
-    icon_->showMessage(summary, body);
+    if (shown_)
+        waiting_.push_back({key, summary, body});
+    else
+        show({key, summary, body});
+}
+
+void TrayNotifier::show(const Message& message)
+{
+    shown_ = message.key;
+    icon_->showMessage(message.summary, message.body);
+}
+
+void TrayNotifier::clicked()
+{
+    const std::optional<quint64> answered = std::exchange(shown_, std::nullopt);
+    if (!answered)
+        return;
+    // The next one goes up first, so one that the answer makes due waits its turn.
+    if (!waiting_.empty()) {
+        show(waiting_.front());
+        waiting_.pop_front();
+    }
+    emit actionInvoked(*answered, NoticeAction::Show);
 }

@@ -2,14 +2,16 @@
 
 #include "reminders/Notifier.h"
 
+#include <deque>
 #include <optional>
 
 class TTrayIcon;
 
 // Notices as the tray icon's own message, for a desktop without a
-// notification service. A click on the message is its Show; a message that
-// the next one replaces went without an action. Nothing is told before the
-// icon is there.
+// notification service. A click on the message is its Show. The icon shows
+// one message at a time, so a notice that comes while one is up waits for
+// that one's click: each reminder ends only when its own message is answered.
+// Nothing is told before the icon is there.
 class TrayNotifier final : public Notifier
 {
     Q_OBJECT
@@ -22,7 +24,17 @@ public:
     void notify(quint64 key, const QString& summary, const QString& body) override;
 
 private:
+    struct Message {
+        quint64 key;
+        QString summary;
+        QString body;
+    };
+
+    void show(const Message& message);
+    void clicked();
+
     TTrayIcon* icon_ = nullptr;
-    // The key of the message up, if any.
+    // The key of the message up, if any, and the messages waiting for it.
     std::optional<quint64> shown_;
+    std::deque<Message> waiting_;
 };

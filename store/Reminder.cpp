@@ -10,8 +10,9 @@ namespace
 constexpr unsigned DaysInWeek = 7;
 constexpr std::int64_t MonthsInYear = 12;
 
-// The rule's n-th time on the wall clock: the start's day of the month, or
-// the month's last day when it is shorter, at the start's hour.
+// The rule's n-th time on the wall clock, at the start's hour: n days or
+// weeks on, or on the start's day of the month, or the month's last day when
+// it is shorter.
 LocalTime NthTime(const LocalTime& start, Repeat repeat, std::int64_t n)
 {
     LocalTime time = start;
@@ -26,7 +27,7 @@ LocalTime NthTime(const LocalTime& start, Repeat repeat, std::int64_t n)
         time.year = date.year;
         time.month = date.month;
         time.day = date.day;
-        break;
+        return time;
     }
     case Repeat::Monthly: {
         const std::int64_t month = start.year * MonthsInYear + (start.month - 1) + n;

@@ -56,6 +56,11 @@ struct Reminder {
     }
 };
 
+// A reminder told once, at due.
+inline Schedule Once(DueTime due)
+{
+    return {due, Repeat::Never, {}};
+}
 // A reminder first due at first that comes back as repeat says, each time at
 // first's hour on the wall clock where the user is now.
 Schedule RepeatingFrom(DueTime first, Repeat repeat);

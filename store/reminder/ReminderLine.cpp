@@ -143,7 +143,7 @@ std::optional<ReminderLineParts> ParseReminderLine(std::string_view line)
         headerAt = RuleLength + 1 + UtcLength + 1;
     } else if (line.size() > UtcLength && line[UtcLength] == Separator) {
         if (const std::optional<DueTime> due = ParseUtcTime(line))
-            when = Schedule{*due, Repeat::Never, {}};
+            when = Once(*due);
         headerAt = UtcLength + 1;
     }
     if (!when)

@@ -100,6 +100,7 @@ void TestPackage::installsTheFiles_data()
     QTest::addColumn<QString>("path");
     QTest::newRow("program") << "usr/bin/tindalor";
     QTest::newRow("desktop entry") << "usr/share/applications/org.olm.Tindalor.desktop";
+    QTest::newRow("autostart entry") << "etc/xdg/autostart/org.olm.Tindalor.desktop";
     QTest::newRow("metainfo") << "usr/share/metainfo/org.olm.Tindalor.metainfo.xml";
     QTest::newRow("manual") << "usr/share/man/man1/tindalor.1.gz";
     QTest::newRow("copyright") << "usr/share/doc/tindalor/copyright";

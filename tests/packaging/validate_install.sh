@@ -27,5 +27,9 @@ for size in "${icon_sizes[@]}"; do
 done
 
 desktop-file-validate "$share/applications/org.olm.Tindalor.desktop"
+autostart="$root/etc/xdg/autostart/org.olm.Tindalor.desktop"
+expect "$autostart"
+desktop-file-validate "$autostart"
+grep -qx 'Exec=tindalor --at-login' "$autostart" || { echo "autostart entry starts no session copy"; exit 1; }
 appstreamcli validate --no-net --explain "$share/metainfo/org.olm.Tindalor.metainfo.xml"
 echo "installed files valid"
