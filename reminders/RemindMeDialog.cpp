@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -47,7 +49,11 @@ RemindMeDialog::RemindMeDialog(const std::optional<Schedule>& reminder, QWidget*
     when_->setDisplayFormat(locale().dateTimeFormat(QLocale::ShortFormat));
     when_->setDateTime(reminder ? ShownTime(reminder->due) : TomorrowMorning());
 
-    repeat_->setAccessibleName(QStringLiteral("Repeat"));
+    // WORKAROUND: on Linux, Qt reads a combo box's current entry out as its
+    // name; screen readers find the name through the label it is the buddy of.
+    auto* repeatLabel = new QLabel(QStringLiteral("Repeat"), this);
+    repeatLabel->setBuddy(repeat_);
+    repeat_->setAccessibleName(repeatLabel->text());
     for (const RepeatChoice& choice : RepeatChoices) {
         repeat_->addItem(QString::fromLatin1(choice.caption), static_cast<int>(choice.repeat));
         if (reminder && reminder->repeat == choice.repeat)
@@ -67,7 +73,9 @@ RemindMeDialog::RemindMeDialog(const std::optional<Schedule>& reminder, QWidget*
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(when_);
-    layout->addWidget(repeat_);
+    auto* repeatRow = new QFormLayout;
+    repeatRow->addRow(repeatLabel, repeat_);
+    layout->addLayout(repeatRow);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
