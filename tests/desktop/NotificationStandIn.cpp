@@ -9,6 +9,11 @@
 
 NotificationStandIn::NotificationStandIn(QString busAddress) : busAddress_(std::move(busAddress)) {}
 
+QString NotificationStandIn::program()
+{
+    return QStringLiteral(NOTIFICATION_STANDIN);
+}
+
 NotificationStandIn::~NotificationStandIn()
 {
     stop();
@@ -20,7 +25,7 @@ bool NotificationStandIn::start(const QStringList& options)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress_);
     process_->setProcessEnvironment(environment);
-    process_->start(QStringLiteral(NOTIFICATION_STANDIN), options);
+    process_->start(program(), options);
     QDeadlineTimer deadline(DesktopSession::Timeout);
     while (!process_->canReadLine()) {
         if (deadline.hasExpired() || !process_->waitForReadyRead(deadline.remainingTime())) {
