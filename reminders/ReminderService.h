@@ -46,8 +46,8 @@ public:
     void setReminder(const std::string& header, const Schedule& when);
     void removeReminder(const std::string& header);
 
-    // Deleted cards take their reminder with them, kept in the delete's undo
-    // entry, so the cards coming back bring it back.
+    // Deleted cards take their reminder with them, kept with the delete in
+    // the card book, so the cards taken back bring it back.
     GiveBack cardsDeleted(const std::string& header) override;
 
 signals:

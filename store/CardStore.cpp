@@ -325,9 +325,9 @@ std::vector<std::size_t> CardStore::DeleteCard(const std::string& header, Remove
     return positions;
 }
 
-RestoredCards CardStore::RestoreCards(const RemovedCards& removed)
+TakenBackCards CardStore::TakeBackDelete(const RemovedCards& removed)
 {
-    RestoredCards restored;
+    TakenBackCards restored;
     if (removed.cards.empty())
         return restored;
     std::optional<std::string> folder = state_->takeBack(removed.changes);
@@ -372,7 +372,7 @@ bool CardStore::SaveCard(std::size_t position, const std::string& header,
     return folder.has_value();
 }
 
-int CardStore::RestoreBody(const ReplacedBody& replaced)
+int CardStore::TakeBackSave(const ReplacedBody& replaced)
 {
     std::optional<std::string> folder = state_->takeBack(replaced.changes);
     if (!folder)

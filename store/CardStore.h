@@ -46,7 +46,7 @@ public:
     // Rewrites the file without the cards whose header equals header; returns
     // the positions (0-based, ascending, in the card list as it was before)
     // of the removed cards, once the new file is in place. When removed is
-    // given, it receives those cards with their lines, for RestoreCards; on a
+    // given, it receives those cards with their lines, for TakeBackDelete; on a
     // failure it is left as it was.
     std::vector<std::size_t> DeleteCard(const std::string& header, RemovedCards* removed = nullptr);
 
@@ -60,7 +60,7 @@ public:
     // failure to put the folder on disk after it did is told in the result
     // instead, since the cards are back and putting them back again would
     // add them twice.
-    RestoredCards RestoreCards(const RemovedCards& removed);
+    TakenBackCards TakeBackDelete(const RemovedCards& removed);
 
     // The body of every listed card, in list order, each its lines as the
     // file holds them, line ends and all, read in one pass for finding cards
@@ -85,9 +85,9 @@ public:
     // Takes a save back. When the file is still as that save left it, it
     // gets back every byte it had before; else the old lines are written
     // back as the body of that card, if a card has its header. Failures are
-    // as RestoreCards has them: one after the new file took the old one's
+    // as TakeBackDelete has them: one after the new file took the old one's
     // place is returned as its InOutError code (0: none).
-    int RestoreBody(const ReplacedBody& replaced);
+    int TakeBackSave(const ReplacedBody& replaced);
 
     // Full path of the card file.
     const std::string& fileName() const;

@@ -33,9 +33,9 @@ struct RemovedCards {
     }
 };
 
-// What RestoreCards did: the places (0-based, ascending) the cards now hold
+// What TakeBackDelete did: the places (0-based, ascending) the cards now hold
 // in the card list, once the new file is in place.
-struct RestoredCards {
+struct TakenBackCards {
     std::vector<std::size_t> places;
     // The code of the InOutError raised when the folder could not be put on
     // disk afterwards (0: none): the cards are back, but the error is still

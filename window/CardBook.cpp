@@ -85,9 +85,9 @@ std::size_t CardBook::remove(int row)
         const std::vector<std::size_t> positions = store_->DeleteCard(header, &removed);
         cards_->removeRowsAt(positions);
         if (!removed.cards.empty()) {
-            undoable_.emplace_back(Deleted{std::move(removed), {}});
+            changes_.emplace_back(Deleted{std::move(removed), {}});
             if (keeper_ != nullptr)
-                std::get<Deleted>(undoable_.back()).giveBack = keeper_->cardsDeleted(header);
+                std::get<Deleted>(changes_.back()).giveBack = keeper_->cardsDeleted(header);
         }
         return positions.size();
     });
@@ -100,40 +100,40 @@ bool CardBook::save(int row, const std::vector<std::string>& noteLines)
         ReplacedBody replaced;
         if (!store_->SaveCard(std::size_t(row), header, noteLines, &replaced))
             return false;
-        undoable_.emplace_back(std::move(replaced));
+        changes_.emplace_back(std::move(replaced));
         return true;
     });
 }
 
-CardBook::Undoable CardBook::nextUndo() const
+CardBook::Change CardBook::nextTakeBack() const
 {
-    if (undoable_.empty())
-        return Undoable::Nothing;
-    return std::holds_alternative<Deleted>(undoable_.back()) ? Undoable::Delete : Undoable::Save;
+    if (changes_.empty())
+        return Change::Nothing;
+    return std::holds_alternative<Deleted>(changes_.back()) ? Change::Delete : Change::Save;
 }
 
-int CardBook::undo()
+int CardBook::takeBack()
 {
-    if (undoable_.empty())
+    if (changes_.empty())
         return -1;
     return change([&] {
-        if (const auto* deleted = std::get_if<Deleted>(&undoable_.back()))
-            return takeBack(deleted->cards, deleted->giveBack);
-        return takeBack(std::get<ReplacedBody>(undoable_.back()));
+        if (const auto* deleted = std::get_if<Deleted>(&changes_.back()))
+            return takeBackDelete(deleted->cards, deleted->giveBack);
+        return takeBackSave(std::get<ReplacedBody>(changes_.back()));
     });
 }
 
 // A failure before the new file took the old one's place throws, and the
 // change stays to be taken back later; one after it is told once the change
 // is dropped, since taking it back again would put the cards back twice.
-int CardBook::takeBack(const RemovedCards& deleted, const std::function<void()>& giveBack)
+int CardBook::takeBackDelete(const RemovedCards& deleted, const std::function<void()>& giveBack)
 {
-    const RestoredCards restored = store_->RestoreCards(deleted);
+    const TakenBackCards restored = store_->TakeBackDelete(deleted);
     for (std::size_t card = 0; card < restored.places.size(); ++card)
         cards_->insertAt(restored.places[card], deleted.cards[card].lines.front());
     // Kept past the entry it lives in.
     const std::function<void()> giveBackNow = giveBack;
-    undoable_.pop_back();
+    changes_.pop_back();
     if (giveBackNow)
         giveBackNow();
     if (restored.unsyncedError != 0)
@@ -141,12 +141,12 @@ int CardBook::takeBack(const RemovedCards& deleted, const std::function<void()>&
     return restored.places.empty() ? -1 : int(restored.places.front());
 }
 
-int CardBook::takeBack(const ReplacedBody& saved)
+int CardBook::takeBackSave(const ReplacedBody& saved)
 {
-    const int unsyncedError = store_->RestoreBody(saved);
+    const int unsyncedError = store_->TakeBackSave(saved);
     // The card is looked for by its header when the list has moved on.
     const int row = saved.position < std::size_t(cards_->rowCount()) ? int(saved.position) : -1;
-    undoable_.pop_back();
+    changes_.pop_back();
     if (unsyncedError != 0)
         throw InOutError(unsyncedError);
     return row;

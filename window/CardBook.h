@@ -35,8 +35,8 @@ public:
     CardListModel* cards() const { return cards_; }
     // Full path of the card file.
     const std::string& fileName() const;
-    // Told of every delete from now on, and given back what it took when the
-    // delete is undone.
+    // Told of every delete from now on; what it takes is given back when the
+    // delete is taken back.
     void setKeeper(DeletedCardKeeper* keeper) { keeper_ = keeper; }
 
     // Lists every card the file holds, making the file when missing.
@@ -60,16 +60,16 @@ public:
     // those lines.
     bool save(int row, const std::vector<std::string>& noteLines);
 
-    // What undo() takes back next: this run's last delete or save.
-    enum class Undoable { Nothing, Delete, Save };
-    Undoable nextUndo() const;
-    bool canUndo() const { return !undoable_.empty(); }
+    // What takeBack() takes back next: this run's last delete or save.
+    enum class Change { Nothing, Delete, Save };
+    Change nextTakeBack() const;
+    bool canTakeBack() const { return !changes_.empty(); }
     // Takes back the last delete or save: the file gets back the bytes it
     // had, or, when another program changed it since, the cards go back in
     // their places or the body goes back to its card. Returns the first row
     // of the cards put back, or the row of the card saved, or -1 when there
-    // was nothing to undo.
-    int undo();
+    // was nothing to take back.
+    int takeBack();
     // The body of every card in list order, for finding cards by their text.
     HeaderLines everyCardBody();
     // Lists anew what the file holds, as after another program changed it.
@@ -86,9 +86,9 @@ private:
     // Runs one routine that changes the file.
     template <class Routine> auto change(Routine routine);
     void remakeIfGone();
-    // Take back the last change, which the caller then drops; return undo()'s row.
-    int takeBack(const RemovedCards& deleted, const std::function<void()>& giveBack);
-    int takeBack(const ReplacedBody& saved);
+    // Take back the last change, which the caller then drops; return takeBack()'s row.
+    int takeBackDelete(const RemovedCards& deleted, const std::function<void()>& giveBack);
+    int takeBackSave(const ReplacedBody& saved);
 
     std::unique_ptr<CardStore> store_;
     CardListModel* cards_;
@@ -101,6 +101,6 @@ private:
     };
     // What each delete or save of this run took, the last one last; kept in
     // memory only, so nothing deleted or overwritten is written anywhere else.
-    std::vector<std::variant<Deleted, ReplacedBody>> undoable_;
+    std::vector<std::variant<Deleted, ReplacedBody>> changes_;
     DeletedCardKeeper* keeper_ = nullptr;
 };

@@ -23,7 +23,7 @@ bool IsLineSeparator(QChar c)
 }
 } // namespace
 
-std::string CardFileBytes(const QString& text)
+std::string TextForCardFile(const QString& text)
 {
     QString shown = text;
     shown.removeIf(IsLineSeparator);
@@ -43,7 +43,7 @@ std::vector<std::string> DisplayedLines(const QPlainTextEdit& editor)
         const QTextLayout* layout = block.layout();
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
-            lines.push_back(CardFileBytes(block.text().mid(line.textStart(), line.textLength())));
+            lines.push_back(TextForCardFile(block.text().mid(line.textStart(), line.textLength())));
         }
     }
     return lines;

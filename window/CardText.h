@@ -11,7 +11,7 @@ class QPlainTextEdit;
 
 // The text in UTF-8, without the characters that would end
 // a line or the file for every later reader (CR, LF, byte 26).
-std::string CardFileBytes(const QString& text);
+std::string TextForCardFile(const QString& text);
 
 // The editor's lines as it shows them, wrapped lines split where they wrap,
 // each turned into card-file bytes.

@@ -4,8 +4,9 @@
 #include <string>
 
 // What goes with a card besides its lines, kept elsewhere in the program (its
-// reminder, say): a delete takes it away and records how to give it back in
-// that delete's own undo entry, so taking the delete back brings it too.
+// reminder, say): a delete takes it away, and how to give it back is kept
+// with that delete in the card book, so taking the delete back brings it too
+// and nothing else keeps deleted cards' belongings.
 class DeletedCardKeeper
 {
 public:

@@ -1,11 +1,10 @@
 #include "window/FindField.h"
 
-#include "window/CardListModel.h"
+#include "window/ChosenCard.h"
 #include "window/FoundCardsModel.h"
 
 #include <QKeyEvent>
 #include <QListView>
-#include <QSignalBlocker>
 
 namespace
 {
@@ -13,37 +12,19 @@ namespace
 constexpr QRect FindFieldPlace(400, 20, 185, 19);
 } // namespace
 
-FindField::FindField(CardListModel* cards, QListView* list, QWidget* caption, QWidget* form)
-    : QLineEdit(form), cards_(cards), list_(list), caption_(caption),
-      finder_(new FoundCardsModel(cards, this))
+FindField::FindField(FoundCardsModel* found, ChosenCard* chosen, QWidget* caption, QWidget* form)
+    : QLineEdit(form), found_(found), chosen_(chosen), caption_(caption)
 {
     setObjectName(QStringLiteral("FindField"));
     setGeometry(FindFieldPlace);
     setAccessibleName(QStringLiteral("Find"));
     setClearButtonEnabled(true);
     hide();
-    list->setModel(finder_);
-    // The card chosen stays chosen when the list is read anew, while its
-    // header is still there; nothing is read for it.
-    connect(cards, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-        const int chosen = chosenCard();
-        chosenHeader_ = chosen >= 0 ? std::string(cards_->header(chosen)) : std::string();
-    });
-    connect(cards, &QAbstractItemModel::modelReset, this, [this] {
-        const int row = chosenHeader_.empty() ? -1 : cards_->rowOf(chosenHeader_);
-        if (row >= 0)
-            chooseQuietly(row);
-    });
 }
 
-bool FindField::needsBodies() const
+void FindField::readBodies()
 {
-    return finder_->needsBodies();
-}
-
-void FindField::setBodies(HeaderLines bodies)
-{
-    finder_->setBodies(std::move(bodies));
+    found_->readBodies();
 }
 
 void FindField::open()
@@ -58,45 +39,25 @@ void FindField::close()
 {
     if (isHidden())
         return;
-    const int chosen = chosenCard();
+    const int chosen = chosen_->row();
     // Before the field goes, or the focus would pass on to the ID field,
     // which clears the editor.
     if (hasFocus())
-        list_->setFocus(Qt::OtherFocusReason);
+        chosen_->list()->setFocus(Qt::OtherFocusReason);
     clear();
-    finder_->find({});
+    found_->find({});
     hide();
     caption_->show();
     if (chosen >= 0)
-        chooseQuietly(chosen);
+        chosen_->chooseQuietly(chosen);
 }
 
 void FindField::narrowTo(const QString& text)
 {
-    finder_->find(text);
-    const int chosen = chosenCard();
+    found_->find(text);
+    const int chosen = chosen_->row();
     if (chosen >= 0)
-        scrollToCard(chosen);
-}
-
-int FindField::chosenCard() const
-{
-    const QModelIndexList selected = list_->selectionModel()->selectedIndexes();
-    return selected.isEmpty() ? -1 : finder_->cardRow(selected.first());
-}
-
-void FindField::chooseQuietly(int row)
-{
-    const QSignalBlocker quiet(list_->selectionModel());
-    const QModelIndex shown = finder_->mapFromSource(cards_->index(row));
-    list_->selectionModel()->setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect);
-    list_->scrollTo(shown);
-    list_->viewport()->update();
-}
-
-void FindField::scrollToCard(int row)
-{
-    list_->scrollTo(finder_->mapFromSource(cards_->index(row)));
+        chosen_->scrollTo(chosen);
 }
 
 void FindField::keyPressEvent(QKeyEvent* event)

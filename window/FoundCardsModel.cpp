@@ -1,12 +1,14 @@
 #include "window/FoundCardsModel.h"
 
+#include "window/CardBook.h"
 #include "window/CardListModel.h"
 
 #include <algorithm>
 
-FoundCardsModel::FoundCardsModel(CardListModel* cards, QObject* parent)
-    : QAbstractProxyModel(parent), cards_(cards), search_(*cards)
+FoundCardsModel::FoundCardsModel(CardBook* book, QObject* parent)
+    : QAbstractProxyModel(parent), book_(book), cards_(book->cards()), search_(*cards_)
 {
+    CardListModel* cards = cards_;
     QAbstractProxyModel::setSourceModel(cards);
     connect(cards, &QAbstractItemModel::rowsAboutToBeInserted, this,
             [this](const QModelIndex&, int first, int last) { cardsAboutToCome(first, last); });
@@ -27,14 +29,10 @@ FoundCardsModel::FoundCardsModel(CardListModel* cards, QObject* parent)
             });
 }
 
-bool FoundCardsModel::needsBodies() const
+void FoundCardsModel::readBodies()
 {
-    return !search_.hasBodies() && cards_->rowCount() > 0;
-}
-
-void FoundCardsModel::setBodies(HeaderLines bodies)
-{
-    search_.setBodies(std::move(bodies));
+    if (!search_.hasBodies() && cards_->rowCount() > 0)
+        search_.setBodies(book_->everyCardBody());
 }
 
 QModelIndex FoundCardsModel::index(int row, int column, const QModelIndex& parent) const

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class CardBook;
 class CardListModel;
 
 // The card list as the find field narrows it: only the cards whose header or
@@ -17,13 +18,14 @@ class FoundCardsModel final : public QAbstractProxyModel
 {
     Q_OBJECT
 public:
-    explicit FoundCardsModel(CardListModel* cards, QObject* parent = nullptr);
+    explicit FoundCardsModel(CardBook* book, QObject* parent = nullptr);
 
-    // Whether the bodies must be read (again) before the next find().
-    bool needsBodies() const;
-    // The body of each card in list order, its lines with their ends, as the
-    // card store reads them.
-    void setBodies(HeaderLines bodies);
+    // The card list it narrows.
+    CardListModel* cards() const { return cards_; }
+    // Reads the body of every card from the book when they are not read yet,
+    // or the cards were read anew since; throws InOutError when the file
+    // cannot be read, and headers are still found.
+    void readBodies();
     // Narrows the list to text; an empty text shows every card. What stays
     // shown stays chosen.
     void find(const QString& text);
@@ -50,6 +52,7 @@ private:
     // The place in shown_ of the first card at or after card.
     std::size_t shownFrom(int card) const;
 
+    CardBook* book_;
     CardListModel* cards_;
     CardMatcher search_;
     bool finding_ = false;

@@ -10,9 +10,11 @@
 #include "window/CardBook.h"
 #include "window/CardListModel.h"
 #include "window/CardText.h"
+#include "window/ChosenCard.h"
 #include "window/ClicksOrEnters.h"
 #include "window/ControlLabel.h"
 #include "window/FindField.h"
+#include "window/FoundCardsModel.h"
 #include "window/PaperPalette.h"
 #include "window/PlacedControls.h"
 #include "window/ReminderMark.h"
@@ -131,7 +133,9 @@ void TViewableForm::createControls()
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setTabChangesFocus(true);
 
-    find_ = new FindField(book_->cards(), ListBox1, Label3D2, this);
+    auto* found = new FoundCardsModel(book_, this);
+    chosen_ = new ChosenCard(ListBox1, found);
+    find_ = new FindField(found, chosen_, Label3D2, this);
 
     LabelControl(Label3D1, Edit1);
     LabelControl(Label3D2, ListBox1);
@@ -212,7 +216,7 @@ void TViewableForm::ShowCard(const std::string& header)
     if (row < 0)
         return;
     find_->close();
-    find_->chooseQuietly(row);
+    chosen_->chooseQuietly(row);
     ListBox1->setFocus(Qt::MouseFocusReason);
     ListBox1Click();
 }
@@ -270,7 +274,7 @@ void TViewableForm::BitBtn3Click()
 {
     // The new card must be seen at the end of the whole list.
     find_->close();
-    const std::string id = CardFileBytes(Edit1->text());
+    const std::string id = TextForCardFile(Edit1->text());
     if (id.empty()) {
         ShowMessage(QStringLiteral("Mib ID needed!!!"), this);
         return;
@@ -280,7 +284,7 @@ void TViewableForm::BitBtn3Click()
         return;
     // A window left open past midnight must not stamp yesterday's date.
     refreshDateStamp();
-    if (!runCardRoutine([&] { book_->add(id, CardFileBytes(Edit2->text()), *lines); }))
+    if (!runCardRoutine([&] { book_->add(id, TextForCardFile(Edit2->text()), *lines); }))
         return;
     Memo1->clear();
     Edit1->clear();
@@ -289,7 +293,7 @@ void TViewableForm::BitBtn3Click()
 
 void TViewableForm::ListBox1Click()
 {
-    const int row = find_->chosenCard();
+    const int row = chosen_->row();
     if (row < 0)
         return;
     runCardRoutine([&] {
@@ -305,7 +309,7 @@ void TViewableForm::ListBox1Click()
 
 void TViewableForm::BitBtn4Click()
 {
-    const int row = find_->chosenCard();
+    const int row = chosen_->row();
     if (row < 0)
         return;
     Memo1->clear();
@@ -368,7 +372,7 @@ void TViewableForm::connectListTools()
     connect(find, &QShortcut::activated, this, &TViewableForm::openFind);
     // The editors keep their own Ctrl+Z.
     auto* undo = new QShortcut(QKeySequence::Undo, ListBox1, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(undo, &QShortcut::activated, this, &TViewableForm::undoChange);
+    connect(undo, &QShortcut::activated, this, &TViewableForm::takeBackChange);
     for (QWidget* cardPart : {static_cast<QWidget*>(Memo1), static_cast<QWidget*>(ListBox1)}) {
         auto* save =
             new QShortcut(QKeySequence::Save, cardPart, nullptr, nullptr, Qt::WidgetShortcut);
@@ -385,16 +389,16 @@ void TViewableForm::showListMenu(const QPoint& at)
     menu.addAction(QStringLiteral("Find..."), QKeySequence::Find, this, &TViewableForm::openFind);
     menu.addAction(QStringLiteral("Save Changes"), QKeySequence::Save, this,
                    &TViewableForm::saveChanges)
-        ->setEnabled(find_->chosenCard() >= 0);
-    const int row = find_->chosenCard();
+        ->setEnabled(chosen_->row() >= 0);
+    const int row = chosen_->row();
     menu.addAction(
             QStringLiteral("Remind Me..."), this,
             [this, row] { emit remindMeRequested(std::string(book_->cards()->header(row))); })
         ->setEnabled(row >= 0);
-    const bool save = book_->nextUndo() == CardBook::Undoable::Save;
+    const bool save = book_->nextTakeBack() == CardBook::Change::Save;
     menu.addAction(save ? QStringLiteral("Undo Save") : QStringLiteral("Undo Delete"),
-                   QKeySequence::Undo, this, &TViewableForm::undoChange)
-        ->setEnabled(book_->canUndo());
+                   QKeySequence::Undo, this, &TViewableForm::takeBackChange)
+        ->setEnabled(book_->canTakeBack());
     menu.exec(ListBox1->viewport()->mapToGlobal(at));
 }
 
@@ -414,28 +418,27 @@ void TViewableForm::findTyped(const QString& text)
 void TViewableForm::readBodiesToFind()
 {
     // A file that cannot be read still lets headers be found.
-    if (find_->needsBodies())
-        runCardRoutine([this] { find_->setBodies(book_->everyCardBody()); });
+    runCardRoutine([this] { find_->readBodies(); });
 }
 
 void TViewableForm::saveChanges()
 {
-    const int row = find_->chosenCard();
+    const int row = chosen_->row();
     if (row < 0)
         return;
     if (const auto lines = EnteredNote(*Memo1, this))
         runCardRoutine([&] { book_->save(row, *lines); });
 }
 
-void TViewableForm::undoChange()
+void TViewableForm::takeBackChange()
 {
     int row = -1;
-    runCardRoutine([&] { row = book_->undo(); });
+    runCardRoutine([&] { row = book_->takeBack(); });
     if (row < 0)
         return;
-    find_->scrollToCard(row);
+    chosen_->scrollTo(row);
     // A save taken back changed what the chosen card says.
-    if (row == find_->chosenCard())
+    if (row == chosen_->row())
         ListBox1Click();
 }
 

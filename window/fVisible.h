@@ -20,6 +20,7 @@
 #include <string>
 
 class CardBook;
+class ChosenCard;
 class FindField;
 class QLineEdit;
 class QListView;
@@ -82,7 +83,7 @@ private:
     void findTyped(const QString& text);
     void readBodiesToFind();
     void saveChanges();
-    void undoChange();
+    void takeBackChange();
     void followCardFile();
 
     // Runs one card routine; a failure is shown in the error box and ends
@@ -92,6 +93,7 @@ private:
     void setNoteAlignment(Qt::Alignment alignment);
 
     CardBook* book_;
+    ChosenCard* chosen_ = nullptr;
     FindField* find_ = nullptr;
     bool shownBefore_ = false;
     bool activatedBefore_ = false;

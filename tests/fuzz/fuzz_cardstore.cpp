@@ -358,7 +358,7 @@ void CheckDeletion(const Folder& folder, const std::string& original, const Line
     Require(ReadAll(folder.card) == expected.bytes, "a deletion keeps every other line");
     CheckNothingLeftBeside(folder);
 
-    const std::vector<std::size_t> places = store.RestoreCards(taken).places;
+    const std::vector<std::size_t> places = store.TakeBackDelete(taken).places;
     Require(places == removed, "restored cards take their old places");
     Require(taken.cards.empty() || ReadAll(folder.card) == original,
             "a restore gives the file back byte for byte");
@@ -498,7 +498,7 @@ void CheckSave(const Folder& folder, const std::string& original, const Lines& l
         Require(i == choice || BodyAt(after, i) == BodyAt(before, i),
                 "a save keeps every other card's body");
     if (saved)
-        store.RestoreBody(replaced);
+        store.TakeBackSave(replaced);
     Require(ReadAll(folder.card) == original, "taking a save back gives the file back");
 }
 

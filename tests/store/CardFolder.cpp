@@ -90,7 +90,7 @@ void Perform(CardStore& store, const Call& call, QList<QByteArray>& out)
             for (const QByteArray& line : card.lines)
                 removed.cards.back().lines.push_back(line.toStdString());
         }
-        const RestoredCards restored = store.RestoreCards(removed);
+        const TakenBackCards restored = store.TakeBackDelete(removed);
         for (const std::size_t place : restored.places)
             out << QByteArray::number(static_cast<qulonglong>(place));
         // Told like any other failure, though the cards are back.

@@ -385,7 +385,7 @@ private slots:
             folder_->write(meanwhile);
             out.clear();
             for (const int i : restores)
-                for (const std::size_t place : store.RestoreCards(removed[std::size_t(i)]).places)
+                for (const std::size_t place : store.TakeBackDelete(removed[std::size_t(i)]).places)
                     out << QByteArray::number(qulonglong(place));
         }
         QCOMPARE(out, places);
@@ -507,7 +507,7 @@ private slots:
         if (!saved)
             return;
 
-        store.RestoreBody(replaced);
+        store.TakeBackSave(replaced);
         QCOMPARE(folder_->bytes(), initial);
     }
 
@@ -538,7 +538,7 @@ private slots:
         QVERIFY(store->SaveCard(1, "[B] 2", {"x"}, &replaced));
         QCOMPARE(folder_->bytes(), Lines({" ", "[A] 1", "", "a", "[B] 2", "x"}));
         folder_->write(meanwhile);
-        store->RestoreBody(replaced);
+        store->TakeBackSave(replaced);
         QCOMPARE(folder_->bytes(), expected);
     }
 
@@ -564,11 +564,11 @@ private slots:
         QCOMPARE(saveFirst ? remove().size() == 1 : save(), true);
         QCOMPARE(folder_->bytes(), Lines({"[A] 1", "x", "[C] 3", "c"}));
         if (saveFirst) {
-            QCOMPARE(store->RestoreCards(removed).places, std::vector<std::size_t>{1});
-            store->RestoreBody(replaced);
+            QCOMPARE(store->TakeBackDelete(removed).places, std::vector<std::size_t>{1});
+            store->TakeBackSave(replaced);
         } else {
-            store->RestoreBody(replaced);
-            QCOMPARE(store->RestoreCards(removed).places, std::vector<std::size_t>{1});
+            store->TakeBackSave(replaced);
+            QCOMPARE(store->TakeBackDelete(removed).places, std::vector<std::size_t>{1});
         }
         QCOMPARE(folder_->bytes(), initial);
     }
@@ -592,7 +592,7 @@ private slots:
         } else {
             RemovedCards removed;
             store->DeleteCard("[A] 1", &removed);
-            store->RestoreCards(removed);
+            store->TakeBackDelete(removed);
         }
         L listed;
         Perform(*store, Call::Add("C", "3", {"c"}), listed);

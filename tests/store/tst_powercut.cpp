@@ -146,7 +146,7 @@ std::vector<Routine> MakeRoutines()
               [](CardStore& store) {
                   RemovedCards removed;
                   removed.cards.push_back({1, {"[Bob] 2001/05/15", "Birthday on Friday"}});
-                  store.RestoreCards(removed);
+                  store.TakeBackDelete(removed);
               }),
         Plain("repair a half add, cut again", HalfAdd(), [](CardStore&) {}),
         Plain("add, then delete another card", HomeWith(SeveralCards),

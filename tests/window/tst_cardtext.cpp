@@ -37,7 +37,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
-        QCOMPARE(QByteArray::fromStdString(CardFileBytes(text)), bytes);
+        QCOMPARE(QByteArray::fromStdString(TextForCardFile(text)), bytes);
     }
 
     void displayedLinesFollowTheEditor_data()

@@ -1,3 +1,5 @@
+#include "tests/window/WindowCards.h"
+#include "window/CardBook.h"
 #include "window/CardListModel.h"
 #include "window/FoundCardsModel.h"
 
@@ -19,17 +21,21 @@ struct Card {
 };
 using Cards = QList<Card>;
 
-// The card list and its finder, checked by Qt's model tester at every change.
+// A card file of these cards, and its list and finder, checked by Qt's model
+// tester at every change.
 struct Finding {
     explicit Finding(const Cards& cards, bool withBodies = true)
     {
-        HeaderLines bodies;
+        QByteArray bytes;
         for (const Card& card : cards) {
-            list.append(card.header.toStdString());
-            bodies.append(card.body.toStdString());
+            bytes += card.header + "\r\n" + card.body;
+            if (!card.body.endsWith("\r\n"))
+                bytes += "\r\n";
         }
+        folder.write(bytes);
+        book.open();
         if (withBodies)
-            finder.setBodies(std::move(bodies));
+            finder.readBodies();
     }
     L shown() const
     {
@@ -41,8 +47,10 @@ struct Finding {
         return headers;
     }
 
-    CardListModel list;
-    FoundCardsModel finder{&list};
+    WindowCards folder;
+    CardBook book{folder.dataFolder()};
+    CardListModel& list = *book.cards();
+    FoundCardsModel finder{&book};
     QAbstractItemModelTester tester{&finder,
                                     QAbstractItemModelTester::FailureReportingMode::QtTest};
 };
@@ -105,7 +113,6 @@ private slots:
     void withoutBodiesHeadersAreFound()
     {
         Finding finding(Sample, false);
-        QVERIFY(finding.finder.needsBodies());
         finding.finder.find("friday");
         QCOMPARE(finding.shown(), L{});
         finding.finder.find(QString::fromUtf8("CAF\xc3\x89"));
@@ -165,7 +172,8 @@ private slots:
             headers.append("[Cy] 2");
         });
         QCOMPARE(finding.shown(), (L{"[Bob] 2001/05/15", "[Bobby] 1"}));
-        QVERIFY(finding.finder.needsBodies());
+        finding.finder.find("friday");
+        QCOMPARE(finding.shown(), L{});
     }
 };
 
