@@ -74,6 +74,14 @@ void DesktopNotifications::notify(quint64 key, const QString& summary, const QSt
     });
 }
 
+void DesktopNotifications::withdraw(quint64 key)
+{
+    const uint id = keys_.key(key);
+    if (!keys_.remove(id))
+        return;
+    call(key, QStringLiteral("CloseNotification"), {id}, [](const QDBusMessage&) {});
+}
+
 void DesktopNotifications::send(quint64 key, const QString& summary, const QString& body)
 {
     const QStringList actions = {NoticeAction::Default, QStringLiteral("Show"),

@@ -22,6 +22,7 @@ public:
 
     bool available() const override;
     void notify(quint64 key, const QString& summary, const QString& body) override;
+    void withdraw(quint64 key) override;
 
 private slots:
     void serviceInvokedAction(uint id, const QString& action);

@@ -40,7 +40,8 @@ ReminderService::ReminderService(const std::string& cardFile, WallClock& clock, 
         connect(notifier, &Notifier::failed, this,
                 [this, notifier](quint64 key) { notTold(key, *notifier); });
         // What fell due while nothing could tell it is told now.
-        connect(notifier, &Notifier::becameAvailable, this, &ReminderService::check);
+        connect(notifier, &Notifier::becameAvailable, this,
+                [this, notifier] { notifierArrived(*notifier); });
     }
 }
 
@@ -106,7 +107,7 @@ DeletedCardKeeper::GiveBack ReminderService::cardsDeleted(const std::string& hea
 bool ReminderService::beingTold(const Schedule& when, std::string_view header) const
 {
     return std::any_of(notices_.begin(), notices_.end(), [&](const auto& notice) {
-        return notice.second.when == when && notice.second.header == header;
+        return notice.second.reminder.when == when && notice.second.reminder.header == header;
     });
 }
 
@@ -150,7 +151,7 @@ void ReminderService::tell(const Reminder& reminder, const Notifier* failedBefor
         emit failed(error);
     }
     const quint64 key = nextKey_++;
-    notices_[key] = reminder;
+    notices_[key] = {reminder, notifier};
     notifier->notify(key, ShownText(reminder.header), ShownBody(body));
 }
 
@@ -159,9 +160,32 @@ std::optional<Reminder> ReminderService::takeNotice(quint64 key)
     const auto found = notices_.find(key);
     if (found == notices_.end())
         return std::nullopt;
-    Reminder reminder = std::move(found->second);
+    Reminder reminder = std::move(found->second.reminder);
     notices_.erase(found);
     return reminder;
+}
+
+// What fell due while nothing could tell it is told now. The desktop's
+// notifications coming after the tray take over the tray's notices: on a
+// D-Bus tray host its messages are notices of that very service, and went
+// nowhere before it came.
+void ReminderService::notifierArrived(Notifier& arrived)
+{
+    if (&arrived == &desktop_) {
+        std::vector<Reminder> fromTray;
+        for (auto notice = notices_.begin(); notice != notices_.end();) {
+            if (notice->second.by != &tray_) {
+                ++notice;
+                continue;
+            }
+            tray_.withdraw(notice->first);
+            fromTray.push_back(std::move(notice->second.reminder));
+            notice = notices_.erase(notice);
+        }
+        for (const Reminder& reminder : fromTray)
+            tell(reminder);
+    }
+    check();
 }
 
 void ReminderService::acted(quint64 key, const QString& action)

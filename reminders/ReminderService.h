@@ -69,6 +69,7 @@ private:
     void acted(quint64 key, const QString& action);
     void closed(quint64 key);
     void notTold(quint64 key, const Notifier& notifier);
+    void notifierArrived(Notifier& arrived);
     // Takes the reminder out of the file unless it was changed meanwhile.
     void finish(const Reminder& reminder);
     void followFile();
@@ -82,7 +83,11 @@ private:
     Notifier& tray_;
     BodyReader readBody_;
     FileWatcher* watcher_;
-    // The reminder of each notice up, by the notice's key.
-    std::map<quint64, Reminder> notices_;
+    // The reminder of each notice up, and what tells it, by the notice's key.
+    struct Notice {
+        Reminder reminder;
+        Notifier* by;
+    };
+    std::map<quint64, Notice> notices_;
     quint64 nextKey_ = 1;
 };

@@ -22,6 +22,8 @@ public:
     void useIcon(TTrayIcon& icon);
     bool available() const override;
     void notify(quint64 key, const QString& summary, const QString& body) override;
+    // A message up stays until clicked, which then answers nothing.
+    void withdraw(quint64 key) override;
 
 private:
     struct Message {
@@ -31,6 +33,7 @@ private:
     };
 
     void show(const Message& message);
+    void showNext();
     void clicked();
 
     TTrayIcon* icon_ = nullptr;

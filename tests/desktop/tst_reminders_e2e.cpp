@@ -17,6 +17,8 @@ namespace
 {
 
 constexpr int Timeout = DesktopSession::Timeout;
+// How long after the program a panel comes up at a slow login.
+constexpr int TrayHostDelayMs = 10000;
 const QString DialogCaption = QStringLiteral("Remind Me");
 const QByteArray Cards = "[Anna] 2001/05/14\r\n"
                          "Dentist at nine\r\n"
@@ -65,6 +67,7 @@ private slots:
     void snoozeTellsAgainInTenMinutes();
     void remindMeFromTheListsMenu();
     void withoutANotificationServiceTheTrayTells();
+    void atLoginNoWindowUntilALateTrayThenWhatFellDueIsTold();
 
 private:
     QString reminderPath() const;
@@ -74,6 +77,8 @@ private:
     // in the tray.
     QProcess* start(const QByteArray& reminders, bool withService = true);
     WindowId windowOf(const QString& caption) const;
+    // The tray icon's message on the screen, or 0.
+    WindowId trayMessage() const;
 
     std::unique_ptr<DesktopSession> session_;
     std::unique_ptr<PrivateSessionBus> bus_;
@@ -89,7 +94,6 @@ void TestRemindersEndToEnd::init()
     QVERIFY2(bus_->start(), "dbus-daemon did not start");
     session_->setSessionBus(bus_->address());
     service_ = std::make_unique<NotificationStandIn>(bus_->address());
-    QVERIFY(session_->startTrayHost());
 }
 
 void TestRemindersEndToEnd::cleanup()
@@ -118,6 +122,17 @@ WindowId TestRemindersEndToEnd::windowOf(const QString& caption) const
     return session_->topLevelWindow(program_->processId(), caption);
 }
 
+WindowId TestRemindersEndToEnd::trayMessage() const
+{
+    const qint64 pid = program_->processId();
+    const WindowId icon = session_->trayIconOf(pid);
+    for (const WindowId window : session_->visibleWindows(pid)) {
+        if (window != icon && session_->windowName(window) != DesktopSession::WindowCaption)
+            return window;
+    }
+    return 0;
+}
+
 QProcess* TestRemindersEndToEnd::start(const QByteArray& reminders, bool withService)
 {
     [&] {
@@ -127,6 +142,7 @@ QProcess* TestRemindersEndToEnd::start(const QByteArray& reminders, bool withSer
         if (withService)
             QVERIFY(service_->start(
                 {QStringLiteral("--capabilities"), QStringLiteral("actions,body,body-markup")}));
+        QVERIFY(session_->startTrayHost());
         program_ = session_->startInTray(QStringLiteral(TINDALOR_BINARY));
         QVERIFY(program_);
     }();
@@ -240,20 +256,40 @@ void TestRemindersEndToEnd::withoutANotificationServiceTheTrayTells()
 {
     start(Line(QDateTime::currentDateTimeUtc().addSecs(-60), "[Anna] 2001/05/14"), false);
     QVERIFY(!QTest::currentTestFailed());
-    const qint64 pid = program_->processId();
-    const WindowId icon = session_->trayIconOf(pid);
-    const auto message = [&] {
-        for (const WindowId window : session_->visibleWindows(pid)) {
-            if (window != icon && session_->windowName(window) != DesktopSession::WindowCaption)
-                return window;
-        }
-        return WindowId(0);
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(message() != 0, Timeout);
-    const QRect place = session_->geometry(message());
-    session_->click(message(), {place.width() / 2, place.height() / 2});
+    QTRY_VERIFY_WITH_TIMEOUT(trayMessage() != 0, Timeout);
+    const QRect place = session_->geometry(trayMessage());
+    session_->click(trayMessage(), {place.width() / 2, place.height() / 2});
     QTRY_VERIFY_WITH_TIMEOUT(session_->reminderWindow(program_->processId()) != 0, Timeout);
     QTRY_COMPARE_WITH_TIMEOUT(reminders(), QByteArray(""), Timeout);
+}
+
+// Started with the session before the panel's XEmbed tray, and with no
+// notification service: no window while it waits, longer than a start by
+// hand would; its icon in the tray once the tray is there, and the reminder
+// that fell due meanwhile told then.
+void TestRemindersEndToEnd::atLoginNoWindowUntilALateTrayThenWhatFellDueIsTold()
+{
+    QVERIFY(session_->writeCardFile(Cards));
+    const QByteArray missed =
+        Line(QDateTime::currentDateTimeUtc().addSecs(-60), "[Anna] 2001/05/14");
+    WriteFileBytes(reminderPath(), missed);
+    program_ = session_->startProgram(QStringLiteral(TINDALOR_BINARY), {},
+                                      {QStringLiteral("--at-login")});
+    QVERIFY(program_->waitForStarted(Timeout));
+    const qint64 pid = program_->processId();
+    QTest::qWait(TrayHostDelayMs);
+    QCOMPARE(session_->visibleWindows(pid), QList<WindowId>());
+    QCOMPARE(reminders(), missed);
+
+    QVERIFY(session_->startTrayHost());
+    QTRY_VERIFY_WITH_TIMEOUT(session_->trayIconOf(pid) != 0, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(trayMessage() != 0, Timeout);
+    QCOMPARE(session_->reminderWindow(pid), WindowId(0));
+    const QRect place = session_->geometry(trayMessage());
+    session_->click(trayMessage(), {place.width() / 2, place.height() / 2});
+    QTRY_VERIFY_WITH_TIMEOUT(session_->reminderWindow(pid) != 0, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(reminders(), QByteArray(""), Timeout);
+    QCOMPARE(program_->state(), QProcess::Running);
 }
 
 QTEST_GUILESS_MAIN(TestRemindersEndToEnd)

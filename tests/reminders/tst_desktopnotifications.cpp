@@ -41,6 +41,7 @@ private slots:
     void bodyIsEscapedWhereTheServiceReadsMarkup();
     void answersComeBackByKey();
     void aRefusedNoticeFails();
+    void aWithdrawnNoticeIsClosedAndAnswersNothing();
 
 private:
     // Starts the stand-in with these options and sends one notice with Key.
@@ -182,6 +183,28 @@ void TestDesktopNotifications::aRefusedNoticeFails()
     notifyOnce({QStringLiteral("--refuse")}, QStringLiteral("[A] 1"), QStringLiteral("a"));
     QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, Timeout);
     QCOMPARE(failed.front(), QVariantList({Key}));
+}
+
+void TestDesktopNotifications::aWithdrawnNoticeIsClosedAndAnswersNothing()
+{
+    QSignalSpy acted(notifications_.get(), &Notifier::actionInvoked);
+    QSignalSpy closed(notifications_.get(), &Notifier::closed);
+    notifyOnce({}, QStringLiteral("[A] 1"), QStringLiteral("a"));
+    const int id = service_->notices().front().value("id").toInt();
+    // Its number comes back with the answer to the notice.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            notifications_->withdraw(Key);
+            const QList<QJsonObject> calls = service_->calls();
+            return calls.back().value("call").toString() == QStringLiteral("CloseNotification");
+        }(),
+        Timeout);
+    QCOMPARE(service_->calls().back().value("id").toInt(), id);
+    service_->invoke(id, QStringLiteral("show"));
+    service_->close(id, 2);
+    QTest::qWait(200);
+    QVERIFY(acted.isEmpty());
+    QVERIFY(closed.isEmpty());
 }
 
 QTEST_MAIN(TestDesktopNotifications)

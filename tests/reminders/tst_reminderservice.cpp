@@ -457,10 +457,22 @@ void TestReminderService::aWayToTellComingLaterTellsWhatIsDue()
     emit tray_->becameAvailable();
     QCOMPARE(tray_->summaries(),
              QStringList({QString::fromLatin1(Anna), QString::fromLatin1(Bob)}));
-    // Told once: the service coming later too tells nothing again.
+    // The desktop's notifications coming later take the tray's notices over:
+    // on a D-Bus tray host, its messages go through that very service.
     desktop_->setAvailable(true);
     emit desktop_->becameAvailable();
-    QVERIFY(desktop_->notices().isEmpty());
+    QCOMPARE(tray_->withdrawn(), QList<quint64>({tray_->notices().at(0).key,
+                                                 tray_->notices().at(1).key}));
+    QCOMPARE(desktop_->summaries(),
+             QStringList({QString::fromLatin1(Anna), QString::fromLatin1(Bob)}));
+    // Answered there, the reminder ends; the tray's old message answers nothing.
+    desktop_->close(0);
+    tray_->act(1, QStringLiteral("show"));
+    QCOMPARE(reminderBytes(), Line("2026-12-16T08:00:00Z", Bob));
+    QVERIFY(shown_->isEmpty());
+    // Told once: a look again tells nothing more.
+    emit desktop_->becameAvailable();
+    QCOMPARE(desktop_->notices().size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestReminderService)

@@ -44,6 +44,26 @@ private slots:
         QCOMPARE(acted.size(), 2);
         QVERIFY(closed.isEmpty());
     }
+
+    // A withdrawn message answers nothing; the one waiting behind it still
+    // comes up once the message on the screen is clicked.
+    void aWithdrawnMessageAnswersNothing()
+    {
+        TTrayIcon icon;
+        TrayNotifier notifier;
+        notifier.useIcon(icon);
+        QSignalSpy acted(&notifier, &Notifier::actionInvoked);
+        notifier.notify(1, QStringLiteral("[A] 1"), QStringLiteral("a"));
+        notifier.notify(2, QStringLiteral("[B] 2"), QStringLiteral("b"));
+        notifier.notify(3, QStringLiteral("[C] 3"), QStringLiteral("c"));
+        notifier.withdraw(1);
+        notifier.withdraw(2);
+        emit icon.OnMessageClick();
+        QVERIFY(acted.isEmpty());
+        emit icon.OnMessageClick();
+        QCOMPARE(acted.size(), 1);
+        QCOMPARE(acted.front(), (QList<QVariant>{quint64(3), NoticeAction::Show}));
+    }
 };
 
 QTEST_MAIN(TestTrayNotifier)
