@@ -66,6 +66,7 @@ private slots:
     void showChoosesTheCardAndEndsTheReminder();
     void snoozeTellsAgainInTenMinutes();
     void remindMeFromTheListsMenu();
+    void aRepeatingReminderFromTheDialogIsToldTwice();
     void withoutANotificationServiceTheTrayTells();
     void atLoginNoWindowUntilALateTrayThenWhatFellDueIsTold();
 
@@ -77,6 +78,9 @@ private:
     // in the tray.
     QProcess* start(const QByteArray& reminders, bool withService = true);
     WindowId windowOf(const QString& caption) const;
+    // Opens the window from the tray, and the dialog from the list's menu
+    // for the first card.
+    void openRemindMe();
     // The tray icon's message on the screen, or 0.
     WindowId trayMessage() const;
 
@@ -225,10 +229,8 @@ void TestRemindersEndToEnd::snoozeTellsAgainInTenMinutes()
     QCOMPARE(service_->notices().size(), 1);
 }
 
-void TestRemindersEndToEnd::remindMeFromTheListsMenu()
+void TestRemindersEndToEnd::openRemindMe()
 {
-    start({});
-    QVERIFY(!QTest::currentTestFailed());
     const WindowId window = session_->showWindowFromTray(program_->processId());
     QVERIFY(window != 0);
 
@@ -241,6 +243,14 @@ void TestRemindersEndToEnd::remindMeFromTheListsMenu()
         session_->key(QStringLiteral("Down"));
     session_->key(QStringLiteral("Return"));
     QTRY_VERIFY_WITH_TIMEOUT(windowOf(DialogCaption) != 0, Timeout);
+}
+
+void TestRemindersEndToEnd::remindMeFromTheListsMenu()
+{
+    start({});
+    QVERIFY(!QTest::currentTestFailed());
+    openRemindMe();
+    QVERIFY(!QTest::currentTestFailed());
 
     // It offers tomorrow at nine, in the program's own time zone, and Enter
     // takes it.
@@ -249,6 +259,45 @@ void TestRemindersEndToEnd::remindMeFromTheListsMenu()
     QTRY_COMPARE_WITH_TIMEOUT(reminders(), Line(tomorrowAtNine, "[Anna] 2001/05/14"), Timeout);
     QCOMPARE(windowOf(DialogCaption), WindowId(0));
     QVERIFY(service_->notices().isEmpty());
+}
+
+// Every day from yesterday, at the next whole minute some seconds away: told
+// at once for yesterday's time, missed; closed, it moves on to today's, and
+// is told again then; shown, it moves on to tomorrow's.
+void TestRemindersEndToEnd::aRepeatingReminderFromTheDialogIsToldTwice()
+{
+    const QDateTime soon = QDateTime::currentDateTime().addSecs(20);
+    const QDateTime today =
+        QDateTime(soon.date(), QTime(soon.time().hour(), soon.time().minute())).addSecs(60);
+    const QDateTime yesterday = today.addDays(-1);
+    start({});
+    QVERIFY(!QTest::currentTestFailed());
+    openRemindMe();
+    QVERIFY(!QTest::currentTestFailed());
+
+    // The time as the user writes it, in the session's British way; then the
+    // repeat, the next field, one step down from "Never".
+    session_->type(yesterday.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    session_->key(QStringLiteral("Tab"));
+    session_->key(QStringLiteral("Down"));
+    session_->key(QStringLiteral("Return"));
+    const QByteArray rule =
+        "R/" + yesterday.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1() + "/P1D\t";
+    QTRY_COMPARE_WITH_TIMEOUT(reminders(), rule + Line(yesterday, "[Anna] 2001/05/14"), Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(service_->notices().size(), 1, Timeout);
+
+    service_->close(service_->notices().at(0).value("id").toInt(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(reminders(), rule + Line(today, "[Anna] 2001/05/14"), Timeout);
+    QCOMPARE(service_->notices().size(), 1);
+    // Its own time is at most a minute and a half away.
+    QTRY_COMPARE_WITH_TIMEOUT(service_->notices().size(), 2, 90000 + Timeout);
+    QVERIFY(QDateTime::currentDateTime() >= today);
+    QCOMPARE(service_->notices().at(1).value("summary").toString(),
+             QStringLiteral("[Anna] 2001/05/14"));
+
+    service_->invoke(service_->notices().at(1).value("id").toInt(), QStringLiteral("show"));
+    QTRY_COMPARE_WITH_TIMEOUT(reminders(), rule + Line(today.addDays(1), "[Anna] 2001/05/14"),
+                              Timeout);
 }
 
 // The tray icon's own message tells instead, and a click on it shows the card.
@@ -273,8 +322,8 @@ void TestRemindersEndToEnd::atLoginNoWindowUntilALateTrayThenWhatFellDueIsTold()
     const QByteArray missed =
         Line(QDateTime::currentDateTimeUtc().addSecs(-60), "[Anna] 2001/05/14");
     WriteFileBytes(reminderPath(), missed);
-    program_ = session_->startProgram(QStringLiteral(TINDALOR_BINARY), {},
-                                      {QStringLiteral("--at-login")});
+    program_ =
+        session_->startProgram(QStringLiteral(TINDALOR_BINARY), {}, {QStringLiteral("--at-login")});
     QVERIFY(program_->waitForStarted(Timeout));
     const qint64 pid = program_->processId();
     QTest::qWait(TrayHostDelayMs);

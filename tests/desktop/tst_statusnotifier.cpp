@@ -238,8 +238,8 @@ void TestStatusNotifier::atLoginNoWindowUntilALateHostThenWhatFellDueIsTold()
         QFileInfo(session_->cardFile()).dir().filePath(QStringLiteral("reminders.txt"));
     const QDateTime missed = QDateTime::currentDateTimeUtc().addSecs(-60);
     WriteFileBytes(reminders, missed.toString(Qt::ISODate).toLatin1() + "\t[Anna] 2001/05/14\r\n");
-    QProcess* program = session_->startProgram(QStringLiteral(TINDALOR_BINARY), {},
-                                               {QStringLiteral("--at-login")});
+    QProcess* program =
+        session_->startProgram(QStringLiteral(TINDALOR_BINARY), {}, {QStringLiteral("--at-login")});
     QVERIFY(program->waitForStarted(Timeout));
     QTest::qWait(TrayHostDelayMs);
     QCOMPARE(session_->visibleWindows(program->processId()), QList<WindowId>());

@@ -461,8 +461,8 @@ void TestReminderService::aWayToTellComingLaterTellsWhatIsDue()
     // on a D-Bus tray host, its messages go through that very service.
     desktop_->setAvailable(true);
     emit desktop_->becameAvailable();
-    QCOMPARE(tray_->withdrawn(), QList<quint64>({tray_->notices().at(0).key,
-                                                 tray_->notices().at(1).key}));
+    QCOMPARE(tray_->withdrawn(),
+             QList<quint64>({tray_->notices().at(0).key, tray_->notices().at(1).key}));
     QCOMPARE(desktop_->summaries(),
              QStringList({QString::fromLatin1(Anna), QString::fromLatin1(Bob)}));
     // Answered there, the reminder ends; the tray's old message answers nothing.
