@@ -72,6 +72,9 @@ void CardBook::readBody(int row, const std::function<void()>& onStart,
 std::vector<std::string> CardBook::bodyOf(const std::string& header) const
 {
     std::vector<std::string> lines;
+    // Only a card the list holds has a body to tell.
+    if (cards_->rowOf(header) < 0)
+        return lines;
     store_->ReadCardBody(
         header, [] {}, [&](const std::string& line) { lines.push_back(line); });
     return lines;
