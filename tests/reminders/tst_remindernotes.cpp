@@ -140,6 +140,25 @@ private slots:
         QVERIFY(changed.size() >= 2);
     }
 
+    // One memory of what can be taken back: the card book's, which keeps the
+    // reminder with the delete.
+    void takingADeleteBackThroughTheCardBookGivesTheReminderBack()
+    {
+        book_->setKeeper(service_.get());
+        const Schedule yearly = RepeatingFrom(T0, Repeat::Yearly);
+        service_->setReminder(Anna, yearly);
+        book_->remove(0);
+        QCOMPARE(service_->reminderOf(Anna), std::nullopt);
+        QCOMPARE(list_->rowCount(), 1);
+        QVERIFY(!list_->index(0).data(CardListModel::HasReminderRole).toBool());
+
+        QCOMPARE(book_->takeBack(), 0);
+        QCOMPARE(service_->reminderOf(Anna), std::optional<Schedule>(yearly));
+        QVERIFY(list_->index(0).data(CardListModel::HasReminderRole).toBool());
+        QCOMPARE(list_->index(0).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("Reminder: Wed 16 Dec 2026 09:00, every year"));
+    }
+
     // The clock is drawn at the row's right end, and only on a card with a
     // reminder; the rest of the row is drawn as before.
     void theMarkSitsAtTheRowsRightEnd()
