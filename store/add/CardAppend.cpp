@@ -1,13 +1,12 @@
 #include "store/add/CardAppend.h"
 
+#include "platform/io/ByteHash.h"
 #include "platform/io/CardFileBytes.h"
-#include "platform/io/Crc32c.h"
 #include "platform/io/InOutError.h"
 #include "platform/io/TextFile.h"
 #include "store/add/UnfinishedAdd.h"
 
 #include <algorithm>
-#include <cstdint>
 
 NoteLines NoteUpToFirstEmptyLine(const std::vector<std::string>& lines)
 {
@@ -43,12 +42,12 @@ void AppendUnderJournal(const std::string& fileName, TextFile& file,
 {
     const off_t before = file.lengthAtOpen();
     off_t after = before;
-    std::uint32_t checksum = 0;
+    ByteHash checksum;
     constexpr char lineEnd[] = {CarriageReturn, LineFeed};
     for (const std::string_view line : lines) {
         after += static_cast<off_t>(line.size() + sizeof lineEnd);
-        checksum = Crc32c(line, checksum);
-        checksum = Crc32c(std::string_view(lineEnd, sizeof lineEnd), checksum);
+        checksum.add(line);
+        checksum.add(std::string_view(lineEnd, sizeof lineEnd));
     }
 
     UnfinishedAdd unfinished(fileName);
@@ -57,7 +56,7 @@ void AppendUnderJournal(const std::string& fileName, TextFile& file,
         // and show what it hid.
         if (file.cutAtOpen())
             file.sync();
-        unfinished.begin(before, after, checksum);
+        unfinished.begin(before, after, checksum.value());
         for (const std::string_view line : lines)
             file.writeLine(line);
         file.sync();

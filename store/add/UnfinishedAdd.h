@@ -7,7 +7,7 @@
 #include <string>
 
 // A note kept beside the card file while a card is appended: the file's
-// length before the card and with it, and the checksum of the card's bytes.
+// length before the card and with it, and the XXH3 hash of the card's bytes.
 // A long card takes several writes, a process ended between them leaves
 // half of it behind, and a power cut may keep any part of what was not yet
 // synced, or zeros in its place; the next start finds the note and cuts the
@@ -19,7 +19,7 @@ public:
 
     // Before the card's first byte is written: the note is on disk once
     // this returns, so an append that started always has its note.
-    void begin(off_t lengthBefore, off_t lengthAfter, std::uint32_t checksum);
+    void begin(off_t lengthBefore, off_t lengthAfter, std::uint64_t checksum);
     // Once the card is on disk: the note goes, and that is on disk too, so
     // no note outlives its card to meet a file a later routine rewrote.
     void end();

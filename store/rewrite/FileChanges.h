@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/io/ByteHash.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,19 +26,15 @@ struct FileFingerprint {
 class FingerprintBuilder final
 {
 public:
-    void add(std::string_view bytes);
-    FileFingerprint result() const;
+    void add(std::string_view bytes)
+    {
+        length_ += bytes.size();
+        hash_.add(bytes);
+    }
+    FileFingerprint result() const { return {length_, hash_.value()}; }
 
 private:
-    static constexpr std::size_t Block = 32;
-    void mix(const unsigned char* blocks, std::size_t count);
-
-    // Four words of a block are mixed side by side, so a rewrite of a
-    // million cards spends little on them.
-    std::uint64_t lanes_[4] = {0x243f6a8885a308d3u, 0x13198a2e03707344u, 0xa4093822299f31d0u,
-                               0x082efa98ec4e6c89u};
-    unsigned char pending_[Block] = {};
-    std::size_t pendingSize_ = 0;
+    ByteHash hash_;
     std::uint64_t length_ = 0;
 };
 

@@ -7,19 +7,21 @@
 # for long campaigns. Ends with 77 (skipped) when clang's fuzzer runtime is
 # missing.
 #   build_fuzz.sh <work folder> checked|fast <code under test...> -- <helpers...>
-# Each group holds sources and -I include folders; every include folder
-# serves both.
+# Each group holds sources, -I include folders and -l/-L libraries the code
+# links with; every include folder and library serves both.
 set -euo pipefail
 work=$1 kind=$2
 shift 2
 
-tested=() helpers=() includes=()
+tested=() helpers=() includes=() libraries=()
 group=tested
 for arg in "$@"; do
     if [ "$arg" = -- ]; then
         group=helpers
     elif [[ $arg == -I* ]]; then
         includes+=("$arg")
+    elif [[ $arg == -[lL]* ]]; then
+        libraries+=("$arg")
     elif [ $group = tested ]; then
         tested+=("$arg")
     else
@@ -42,4 +44,4 @@ rm -f "$work"/objects/*.o
 (cd "$work/objects" &&
     clang++ "${flags[@]}" -fsanitize=fuzzer-no-link -c "${tested[@]}" &&
     clang++ "${flags[@]}" -c "${helpers[@]}")
-clang++ "${flags[@]}" -fsanitize=fuzzer "$work"/objects/*.o -o "$work/fuzz_cardstore"
+clang++ "${flags[@]}" -fsanitize=fuzzer "$work"/objects/*.o "${libraries[@]}" -o "$work/fuzz_cardstore"

@@ -1,4 +1,3 @@
-#include "platform/io/Crc32c.h"
 #include "store/CardStore.h"
 #include "tests/platform/io/FileBytes.h"
 #include "tests/store/CardFolder.h"
@@ -10,6 +9,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 using L = QList<QByteArray>;
 
@@ -187,7 +187,8 @@ private slots:
     // What a killed addition leaves beside the card file: the lengths before
     // and with the card, and the card's checksum. Only a file that stops
     // short of the card's end, or whose card bytes differ, is cut back; the
-    // note goes in every case.
+    // note goes in every case. Notes are read as every build wrote them:
+    // the lengths alone, then with the card's CRC-32C, now with its XXH3.
     void aNoteLeftByAKilledAddCutsOnlyAHalfCard_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -198,23 +199,33 @@ private slots:
         const QByteArray card = Lines({"[B] 2", "b1", "b2"});
         const QByteArray lengths =
             QByteArray::number(old.size()) + " " + QByteArray::number(old.size() + card.size());
-        const QByteArray note =
-            lengths + " " + QByteArray::number(Crc32c(card.toStdString()), 16) + "\r\n";
         QByteArray otherCard = card;
         otherCard[1] = 'C';
-        QTest::newRow("half a card") << old + card.left(9) << note << old;
-        QTest::newRow("the header only") << old + card.left(7) << note << old;
-        QTest::newRow("nothing of the card") << old << note << old;
-        QTest::newRow("the card's length in NUL bytes")
-            << old + QByteArray(card.size(), '\0') << note << old;
-        QTest::newRow("other bytes of the card's length") << old + otherCard << note << old;
-        QTest::newRow("the whole card") << old + card << note << old + card;
-        QTest::newRow("more than the card") << old + card + card << note << old + card + card;
-        QTest::newRow("shorter than before") << old.left(5) << note << old.left(5);
+        // Written out as the notes hold them, so that a build which stops
+        // reading either form fails here.
+        const std::pair<const char*, QByteArray> checkedNotes[] = {
+            {"XXH3", lengths + " xxh3:5818a97fb5c6c57c\r\n"},
+            {"CRC-32C", lengths + " d6e289b6\r\n"},
+        };
+        for (const auto& [kind, note] : checkedNotes) {
+            QTest::addRow("%s, half a card", kind) << old + card.left(9) << note << old;
+            QTest::addRow("%s, the header only", kind) << old + card.left(7) << note << old;
+            QTest::addRow("%s, nothing of the card", kind) << old << note << old;
+            QTest::addRow("%s, the card's length in NUL bytes", kind)
+                << old + QByteArray(card.size(), '\0') << note << old;
+            QTest::addRow("%s, other bytes of the card's length", kind)
+                << old + otherCard << note << old;
+            QTest::addRow("%s, the whole card", kind) << old + card << note << old + card;
+            QTest::addRow("%s, more than the card", kind)
+                << old + card + card << note << old + card + card;
+            QTest::addRow("%s, shorter than before", kind) << old.left(5) << note << old.left(5);
+        }
         QTest::newRow("a note that is no note")
             << old + card.left(9) << QByteArray("x y\r\n") << old + card.left(9);
         QTest::newRow("an empty note")
             << old + card.left(9) << QByteArray("") << old + card.left(9);
+        QTest::newRow("a mark without its hash") << old + card.left(9) << lengths + " xxh3:\r\n"
+                                                 << old + card.left(9);
         QTest::newRow("lengths alone, half a card") << old + card.left(9) << lengths + "\r\n"
                                                     << old;
         QTest::newRow("lengths alone, the card's length") << old + otherCard << lengths + "\r\n"

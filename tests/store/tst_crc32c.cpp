@@ -4,8 +4,8 @@
 
 #include <string>
 
-// The checksum an add's note holds must be CRC-32C itself: a note written by
-// one build is read by the next.
+// An add note left by an earlier build holds CRC-32C itself, and a later
+// build still checks the card by it.
 class TestCrc32c final : public QObject
 {
     Q_OBJECT

@@ -63,6 +63,8 @@ void AddLongCard(CardStore& store)
     store.AddCard("Long", "2024/06/01", LongNote());
 }
 
+using Adding = void (*)(CardStore&);
+
 // A routine and the files it starts from; the card file is opened first,
 // out of the record, unless the routine is, or starts with, the opening.
 struct Routine {
@@ -113,6 +115,27 @@ FileTree HalfAdd()
     FileTree half = fs.treeAfterCalls(start, lastWrite + 1);
     half.node(card).bytes.resize(SeveralCards.size() + PowerCut::BlockSize);
     return half;
+}
+
+// What an add left when its process ended once the card was on disk, just
+// before its note went: the note, and the whole card it checks, which the
+// file then ends with.
+FileTree NoteOutlivingItsCard(Adding add, std::string& file)
+{
+    MemoryFileSystem fs;
+    fs.reset(HomeWith(SeveralCards));
+    const FileTree start = fs.tree();
+    {
+        CardStore store(DataFolder);
+        store.OpenCardFile([](const std::string&) {});
+        add(store);
+    }
+    file = CardFileIn(fs.tree());
+    std::size_t noteGoes = 0;
+    for (const FileOp& op : fs.changes())
+        if (op.kind == FileOp::Kind::Unlink && op.name == ".cards.txt.add")
+            noteGoes = op.call;
+    return fs.treeAfterCalls(start, noteGoes);
 }
 
 Routine Plain(const char* name, FileTree start, std::function<void(CardStore&)> run)
@@ -379,6 +402,8 @@ std::string RemindersBroken(MemoryFileSystem& fs, const FileTree& state, const s
 
 } // namespace
 
+Q_DECLARE_METATYPE(Adding)
+
 class TestPowerCut final : public QObject
 {
     Q_OBJECT
@@ -444,6 +469,30 @@ private slots:
                               [&](const FileTree& state, bool returned) {
                                   return RemindersBroken(fs, state, before, after, returned);
                               }));
+    }
+
+    // The next start checks the card by the note its add wrote, and keeps it
+    // when it is whole.
+    void aWholeCardIsKeptThoughItsNoteOutlivedIt_data()
+    {
+        QTest::addColumn<Adding>("add");
+        QTest::newRow("a short card") << Adding(AddShortCard);
+        QTest::newRow("a card over 4 KB") << Adding(AddLongCard);
+    }
+
+    void aWholeCardIsKeptThoughItsNoteOutlivedIt()
+    {
+        QFETCH(Adding, add);
+        std::string withCard;
+        const FileTree left = NoteOutlivingItsCard(add, withCard);
+        QVERIFY(LeftBeside(left));
+        MemoryFileSystem fs;
+        fs.reset(left);
+        CardStore store(DataFolder);
+        store.OpenCardFile([](const std::string&) {});
+        QCOMPARE(QByteArray::fromStdString(CardFileIn(fs.tree())),
+                 QByteArray::fromStdString(withCard));
+        QVERIFY(!LeftBeside(fs.tree()));
     }
 };
 

@@ -14,7 +14,7 @@ WindowFixture::~WindowFixture() = default;
 
 void WindowFixture::setUp()
 {
-    cards_ = std::make_unique<WindowCards>();
+    cards_ = std::make_unique<CardFolder>();
     boxes_ = std::make_unique<ModalBoxCatcher>();
 }
 
@@ -31,11 +31,6 @@ void WindowFixture::openForm(const QByteArray& bytes)
     writeCardFile(bytes);
     form_ = ShowWindowOn(*cards_);
     QVERIFY(form_);
-}
-
-void WindowFixture::writeCardFile(const QByteArray& bytes) const
-{
-    QVERIFY(cards_->write(bytes));
 }
 
 QWidget* WindowFixture::control(const char* name) const

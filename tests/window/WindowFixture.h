@@ -1,7 +1,8 @@
 #pragma once
 
 #include "tests/platform/dialogs/ModalBoxCatcher.h"
-#include "tests/window/WindowCards.h"
+#include "tests/store/CardFolder.h"
+#include "tests/window/ReminderWindow.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -29,8 +30,8 @@ protected:
     // Writes bytes as the card file and shows the window on it, active.
     void openForm(const QByteArray& bytes);
 
-    QString cardFilePath() const { return cards_->cardFilePath(); }
-    void writeCardFile(const QByteArray& bytes) const;
+    QString cardFilePath() const { return cards_->cardPath(); }
+    void writeCardFile(const QByteArray& bytes) const { cards_->write(bytes); }
     QByteArray cardFile() const { return cards_->bytes(); }
 
     // The control of that name; the test ends when there is none.
@@ -50,7 +51,7 @@ protected:
     // The texts of the message boxes shown so far.
     QStringList messages() const;
 
-    std::unique_ptr<WindowCards> cards_;
+    std::unique_ptr<CardFolder> cards_;
     std::unique_ptr<ModalBoxCatcher> boxes_;
     std::unique_ptr<TViewableForm> form_;
 };

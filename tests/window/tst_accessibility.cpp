@@ -1,12 +1,9 @@
-#include "tests/store/CardFilePath.h"
-#include "tests/window/WindowCards.h"
+#include "tests/store/CardFolder.h"
+#include "tests/window/ReminderWindow.h"
 #include "window/fVisible.h"
 
 #include <QAccessible>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -46,22 +43,16 @@ private:
     QHash<QString, QAccessibleInterface*> offered() const;
     QAccessibleInterface* interfaceOf(const QString& name) const;
 
-    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<CardFolder> folder_;
     std::unique_ptr<TViewableForm> form_;
 };
 
 void TestAccessibility::initTestCase()
 {
-    folder_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder_->isValid());
-    const QString cardFile = CardFilePath(folder_->path());
-    QVERIFY(QDir().mkpath(QFileInfo(cardFile).path()));
-    QFile file(cardFile);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QVERIFY(file.write(" \r\n[Anna] 2001/05/14\r\nCall about the car\r\n") > 0);
-    file.close();
+    folder_ = std::make_unique<CardFolder>();
+    folder_->write(" \r\n[Anna] 2001/05/14\r\nCall about the car\r\n");
 
-    form_ = MakeWindow(folder_->path().toStdString());
+    form_ = MakeWindow(folder_->data());
     form_->Show();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
 }

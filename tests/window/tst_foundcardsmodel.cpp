@@ -1,4 +1,4 @@
-#include "tests/window/WindowCards.h"
+#include "tests/store/CardFolder.h"
 #include "window/CardBook.h"
 #include "window/CardListModel.h"
 #include "window/FoundCardsModel.h"
@@ -47,8 +47,8 @@ struct Finding {
         return headers;
     }
 
-    WindowCards folder;
-    CardBook book{folder.dataFolder()};
+    CardFolder folder;
+    CardBook book{folder.data()};
     CardListModel& list = *book.cards();
     FoundCardsModel finder{&book};
     QAbstractItemModelTester tester{&finder,

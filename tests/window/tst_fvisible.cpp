@@ -182,7 +182,7 @@ void TestViewableForm::switchToAnotherApplicationAndBack() const
 void TestViewableForm::controlsAreMadeAtTheFirstShowing()
 {
     writeCardFile(TwoCards);
-    form_ = MakeWindow(cards_->dataFolder());
+    form_ = MakeWindow(cards_->data());
     QVERIFY(form_->findChildren<QWidget*>().isEmpty());
     QFile::remove(cardFilePath());
 
@@ -745,7 +745,7 @@ void TestViewableForm::readOnlyCardFileShowsErrorsAndWindowStaysUsable()
     QVERIFY(QFile::setPermissions(cardFilePath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup |
                                                       QFileDevice::ReadOther));
     FaultSeam::refuseWrites(cardFilePath().toStdString(), EACCES);
-    form_ = MakeWindow(cards_->dataFolder());
+    form_ = MakeWindow(cards_->data());
     form_->Show();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     QCOMPARE(entries(), (QStringList{"[Anna] 2001/05/14", "[Bob] 2001/05/15"}));
@@ -821,7 +821,7 @@ void TestViewableForm::failedAddKeepsTheIdAndTheNote()
 void TestViewableForm::cardFileThatCannotBeOpenedStillGivesAWindow()
 {
     QVERIFY(QDir().mkpath(cardFilePath()));
-    form_ = MakeWindow(cards_->dataFolder());
+    form_ = MakeWindow(cards_->data());
     QCOMPARE(boxes_->boxes().size(), 1);
     QCOMPARE(boxes_->boxes().first().icon, QMessageBox::Critical);
     QVERIFY(boxes_->boxes().first().text.endsWith('.'));

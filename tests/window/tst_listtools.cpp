@@ -1,4 +1,5 @@
 #include "tests/platform/io/FaultSeam.h"
+#include "tests/platform/io/FileBytes.h"
 #include "tests/window/WindowFixture.h"
 #include "window/CardBook.h"
 #include "window/DeletedCardKeeper.h"
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +23,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
@@ -50,6 +53,9 @@ private slots:
     void findShowsTheCardsThatHoldTheText_data();
     void findShowsTheCardsThatHoldTheText();
     void escapeShowsEveryCardWithTheChoiceKept();
+    void escapeBringsTheFirstCardBackIntoView();
+    void deleteWithFindClosedRemovesTheChosenCard_data();
+    void deleteWithFindClosedRemovesTheChosenCard();
     void deleteWorksOnTheCardsShown();
     void findFollowsADeleteWhileOpen();
     void createClosesFindFirst();
@@ -74,6 +80,8 @@ private slots:
     void savesAndDeletesAreTakenBackNewestFirst();
 
     void listFollowsAnotherProgramsRewrite();
+    void chosenCardStaysChosenAndUnreadAcrossARewrite_data();
+    void chosenCardStaysChosenAndUnreadAcrossARewrite();
     void ownChangesAreNotReadAgain();
     void vanishedFileLeavesTheList();
     void nextRoutineRemakesAVanishedFile();
@@ -90,6 +98,11 @@ private:
     void pressSave(bool inList) const;
     // Presses Ctrl+Z in the list.
     void pressUndo() const;
+    // Whether the chosen entry is shown whole in the list.
+    bool chosenInView() const;
+    // Writes bytes as the card file the way editors and sync tools save: a
+    // new file renamed over it.
+    void rewriteElsewhere(const QByteArray& bytes) const;
     // The list's menu entries, each marked when it is off; the entry named
     // choice, if any, is chosen.
     QStringList listMenu(const QString& choice = {});
@@ -139,6 +152,21 @@ void TestListTools::pressUndo() const
 {
     list()->setFocus();
     QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
+}
+
+bool TestListTools::chosenInView() const
+{
+    const QModelIndexList chosenRows = list()->selectionModel()->selectedIndexes();
+    return chosenRows.size() == 1 &&
+           list()->viewport()->rect().contains(list()->visualRect(chosenRows.front()));
+}
+
+void TestListTools::rewriteElsewhere(const QByteArray& bytes) const
+{
+    const QString written = cardFilePath() + ".new";
+    WriteFileBytes(written, bytes);
+    QVERIFY(std::rename(QFile::encodeName(written).constData(),
+                        QFile::encodeName(cardFilePath()).constData()) == 0);
 }
 
 QStringList TestListTools::listMenu(const QString& choice)
@@ -209,6 +237,90 @@ void TestListTools::escapeShowsEveryCardWithTheChoiceKept()
     QCOMPARE(entries().size(), 3);
     QCOMPARE(chosen(), QStringList{"[Bob] 2001/05/15"});
     QCOMPARE(editor()->toPlainText(), QString("Birthday on Friday"));
+}
+
+// The list was narrowed and scrolled away from the first card, which stays
+// chosen: the whole list shows it again.
+void TestListTools::escapeBringsTheFirstCardBackIntoView()
+{
+    QByteArray file;
+    for (int card = 0; card < 60; ++card)
+        file += QStringLiteral("[C%1] d\r\n%2\r\n")
+                    .arg(card, 2, 10, QChar('0'))
+                    .arg(card % 2 == 0 ? "tick" : "tock")
+                    .toLatin1();
+    openForm(file);
+    choose(0);
+    find("tick");
+    QCOMPARE(entries().size(), 30);
+    QVERIFY(chosenInView());
+    list()->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    QVERIFY(!chosenInView());
+
+    QTest::keyClick(findField(), Qt::Key_Escape);
+    QCOMPARE(entries().size(), 60);
+    QCOMPARE(chosen(), QStringList{"[C00] d"});
+    QVERIFY(chosenInView());
+}
+
+// Each row's card is the one a fresh listing has there, so no other card
+// goes: not one whose header looks the same, nor one the narrowed list
+// showed at that row.
+void TestListTools::deleteWithFindClosedRemovesTheChosenCard_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    // Typed into the find field, which is then closed with Escape.
+    QTest::addColumn<QString>("sought");
+    // Whether the card is chosen before the find, else after it.
+    QTest::addColumn<bool>("chosenFirst");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QByteArray>("left");
+
+    // The same text shown for an UTF-8 header and a Windows one.
+    const QByteArray alike = "[Caf\xc3\xa9] d\r\nutf-8\r\n[Caf\xe9] d\r\nwindows\r\n[B] d\r\nb\r\n";
+    QTest::newRow("the second of two headers shown alike")
+        << alike << QString() << false << 1
+        << QByteArray("[Caf\xc3\xa9] d\r\nutf-8\r\n[B] d\r\nb\r\n");
+    QTest::newRow("the first of two headers shown alike")
+        << alike << QString() << false << 0
+        << QByteArray("[Caf\xe9] d\r\nwindows\r\n[B] d\r\nb\r\n");
+    QTest::newRow("chosen after the list was narrowed to another card")
+        << ThreeCards << "bob" << false << 0
+        << QByteArray("[Bob] 2001/05/15\r\nBirthday on Friday\r\n"
+                      "[Caf\xc3\xa9] 2001/05/16\r\nR\xc3\xa9union \xc3\xa0 9h\r\n");
+    QTest::newRow("chosen, then narrowed to it and shown whole again")
+        << ThreeCards << "caf" << true << 2
+        << QByteArray("[Anna] 2001/05/14\r\nCall about the CAR\r\n"
+                      "[Bob] 2001/05/15\r\nBirthday on Friday\r\n");
+}
+
+void TestListTools::deleteWithFindClosedRemovesTheChosenCard()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, sought);
+    QFETCH(bool, chosenFirst);
+    QFETCH(int, row);
+    QFETCH(QByteArray, left);
+    openForm(file);
+    const QStringList before = entries();
+    if (chosenFirst)
+        choose(row);
+    if (!sought.isEmpty()) {
+        find(sought);
+        QVERIFY(entries().size() < before.size());
+        QTest::keyClick(findField(), Qt::Key_Escape);
+        QVERIFY(findField()->isHidden());
+    }
+    if (!chosenFirst)
+        choose(row);
+    QCOMPARE(chosen(), QStringList{before[row]});
+
+    click("ktBevelButton3");
+    QCOMPARE(cardFile(), left);
+    QStringList after = before;
+    after.removeAt(row);
+    QCOMPARE(entries(), after);
+    QVERIFY(messages().isEmpty());
 }
 
 void TestListTools::deleteWorksOnTheCardsShown()
@@ -648,6 +760,56 @@ void TestListTools::listFollowsAnotherProgramsRewrite()
     QVERIFY(writer.waitForFinished());
     QTRY_COMPARE_WITH_TIMEOUT(entries(), QStringList{"[Solo] 2"}, FollowTimeout);
     QVERIFY(chosen().isEmpty());
+    QVERIFY(messages().isEmpty());
+}
+
+// The chosen card moved and its body changed in the file: it stays chosen,
+// the editor keeps what was read, and a delete takes that card.
+void TestListTools::chosenCardStaysChosenAndUnreadAcrossARewrite_data()
+{
+    QTest::addColumn<QString>("sought");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QByteArray>("rewritten");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QByteArray>("afterDelete");
+
+    const QByteArray zedAndBob = "[Zed] 1\r\nz\r\n[Bob] 2001/05/15\r\nb\r\n";
+    QTest::newRow("find closed, the card moved down")
+        << QString() << 0 << zedAndBob + "[Anna] 2001/05/14\r\nchanged elsewhere\r\n"
+        << QStringList{"[Zed] 1", "[Bob] 2001/05/15", "[Anna] 2001/05/14"} << "Call about the CAR"
+        << zedAndBob;
+    QTest::newRow("find open, the card moved up among those shown")
+        << "2001/05/1" << 2
+        << QByteArray("[Zed] 1\r\nz\r\n[Caf\xc3\xa9] 2001/05/16\r\nchanged elsewhere\r\n"
+                      "[Bob] 2001/05/15\r\nb\r\n")
+        << QStringList{QString::fromUtf8("[Caf\xc3\xa9] 2001/05/16"), "[Bob] 2001/05/15"}
+        << QString::fromUtf8("R\xc3\xa9union \xc3\xa0 9h") << zedAndBob;
+}
+
+void TestListTools::chosenCardStaysChosenAndUnreadAcrossARewrite()
+{
+    QFETCH(QString, sought);
+    QFETCH(int, row);
+    QFETCH(QByteArray, rewritten);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, body);
+    QFETCH(QByteArray, afterDelete);
+    openForm();
+    if (!sought.isEmpty())
+        find(sought);
+    choose(row);
+    const QStringList chosenBefore = chosen();
+    QCOMPARE(editor()->toPlainText(), body);
+
+    rewriteElsewhere(rewritten);
+    QTRY_COMPARE_WITH_TIMEOUT(entries(), shown, FollowTimeout);
+    QCOMPARE(chosen(), chosenBefore);
+    QCOMPARE(editor()->toPlainText(), body);
+    QCOMPARE(findField()->isVisible(), !sought.isEmpty());
+
+    click("ktBevelButton3");
+    QCOMPARE(cardFile(), afterDelete);
     QVERIFY(messages().isEmpty());
 }
 

@@ -1,15 +1,13 @@
 #include "window/fVisible.h"
 
 #include "tests/platform/dialogs/ModalBoxCatcher.h"
-#include "tests/window/WindowCards.h"
+#include "tests/store/CardFolder.h"
+#include "tests/window/ReminderWindow.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
-#include <QDir>
-#include <QFile>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -58,15 +56,15 @@ private:
     QStringList entries() const { return Entries(*list()); }
     void selectRow(int row) const { ClickRow(*list(), row); }
 
-    std::unique_ptr<WindowCards> cards_;
+    std::unique_ptr<CardFolder> cards_;
     std::unique_ptr<ModalBoxCatcher> boxes_;
     std::unique_ptr<TViewableForm> form_;
 };
 
 void TestMigratedFile::init()
 {
-    cards_ = std::make_unique<WindowCards>();
-    QVERIFY(cards_->write(MigratedFile));
+    cards_ = std::make_unique<CardFolder>();
+    cards_->write(MigratedFile);
     boxes_ = std::make_unique<ModalBoxCatcher>();
     form_ = ShowWindowOn(*cards_);
     QVERIFY(form_);

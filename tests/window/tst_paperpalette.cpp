@@ -1,17 +1,14 @@
 #include "tests/platform/dialogs/ModalBoxCatcher.h"
-#include "tests/store/CardFilePath.h"
-#include "tests/window/WindowCards.h"
+#include "tests/store/CardFolder.h"
+#include "tests/window/ReminderWindow.h"
 #include "window/PaperPalette.h"
 #include "window/fVisible.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QMetaEnum>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -95,7 +92,7 @@ private:
     QRect placeOf(const char* name) const;
 
     QPalette lightScheme_;
-    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<CardFolder> folder_;
     std::unique_ptr<ModalBoxCatcher> boxes_;
     std::unique_ptr<TViewableForm> form_;
 };
@@ -110,8 +107,7 @@ void TestPaperPalette::initTestCase()
 
 void TestPaperPalette::init()
 {
-    folder_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder_->isValid());
+    folder_ = std::make_unique<CardFolder>();
     boxes_ = std::make_unique<ModalBoxCatcher>();
 }
 
@@ -132,14 +128,8 @@ void TestPaperPalette::setDesktop(Desktop desktop) const
 
 void TestPaperPalette::openForm()
 {
-    const QString cards = CardFilePath(folder_->path());
-    QVERIFY(QDir().mkpath(QFileInfo(cards).path()));
-    QFile file(cards);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(TwoCards), TwoCards.size());
-    file.close();
-
-    form_ = MakeWindow(folder_->path().toStdString());
+    folder_->write(TwoCards);
+    form_ = MakeWindow(folder_->data());
     form_->Show();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     auto* list = qobject_cast<QAbstractItemView*>(control("ListBox1"));

@@ -99,6 +99,8 @@ private slots:
     void scrollingShowsTheRowWhole();
     void keysMoveTheChoice_data();
     void keysMoveTheChoice();
+    void steppingPastTheViewScrollsOneRow_data();
+    void steppingPastTheViewScrollsOneRow();
     void aClickChoosesTheRowUnderIt_data();
     void aClickChoosesTheRowUnderIt();
     void rowsComingAndGoingMoveTheEnd();
@@ -217,6 +219,40 @@ void TestUniformListView::keysMoveTheChoice()
     const int expected = pages ? from + to * (list.inView() - 1) : to;
     QCOMPARE(list.chosen(), expected);
     QVERIFY(list.view.viewport()->rect().contains(list.view.visualRect(list.row(expected))));
+}
+
+void TestUniformListView::steppingPastTheViewScrollsOneRow_data()
+{
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("key");
+    // The choice starts at the last row in view, else at the first.
+    QTest::addColumn<bool>("fromLast");
+    // The rows the choice and the view move by.
+    QTest::addColumn<int>("step");
+
+    QTest::newRow("down on the last row in view") << 0 << int(Qt::Key_Down) << true << 1;
+    QTest::newRow("up on the first row in view") << 500 << int(Qt::Key_Up) << false << -1;
+}
+
+// The row chosen is the one just past the view's edge: the view follows it
+// by one row, no more.
+void TestUniformListView::steppingPastTheViewScrollsOneRow()
+{
+    QFETCH(int, top);
+    QFETCH(int, key);
+    QFETCH(bool, fromLast);
+    QFETCH(int, step);
+
+    ShownList list(1000);
+    list.view.verticalScrollBar()->setValue(top);
+    const int from = fromLast ? top + list.inView() - 1 : top;
+    list.view.setFocus();
+    list.view.setCurrentIndex(list.row(from));
+    QCOMPARE(list.top(), top);
+    QTest::keyClick(&list.view, Qt::Key(key));
+    QCOMPARE(list.chosen(), from + step);
+    QCOMPARE(list.top(), top + step);
+    QVERIFY(list.view.viewport()->rect().contains(list.view.visualRect(list.row(from + step))));
 }
 
 void TestUniformListView::aClickChoosesTheRowUnderIt_data()

@@ -1,13 +1,10 @@
-#include "tests/window/WindowCards.h"
+#include "tests/window/ReminderWindow.h"
 
-#include "tests/store/CardFilePath.h"
+#include "tests/store/CardFolder.h"
 #include "window/CardBook.h"
 #include "window/fVisible.h"
 
 #include <QAbstractItemView>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QTest>
 
 const QByteArray TwoCards = " \r\n"
@@ -17,24 +14,6 @@ const QByteArray TwoCards = " \r\n"
                             "[Bob] 2001/05/15\r\n"
                             "Birthday on Friday\r\n";
 
-QString WindowCards::cardFilePath() const
-{
-    return CardFilePath(folder_.path());
-}
-
-bool WindowCards::write(const QByteArray& bytes) const
-{
-    QFile file(cardFilePath());
-    return QDir().mkpath(QFileInfo(file).path()) &&
-           file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
-
-QByteArray WindowCards::bytes() const
-{
-    return ReadCardFile(folder_.path());
-}
-
 std::unique_ptr<TViewableForm> MakeWindow(const std::string& dataFolder)
 {
     auto* book = new CardBook(dataFolder);
@@ -43,9 +22,9 @@ std::unique_ptr<TViewableForm> MakeWindow(const std::string& dataFolder)
     return form;
 }
 
-std::unique_ptr<TViewableForm> ShowWindowOn(const WindowCards& cards)
+std::unique_ptr<TViewableForm> ShowWindowOn(const CardFolder& folder)
 {
-    auto form = MakeWindow(cards.dataFolder());
+    auto form = MakeWindow(folder.data());
     form->Show();
     if (!QTest::qWaitForWindowActive(form.get()))
         return nullptr;
