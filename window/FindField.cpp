@@ -60,6 +60,20 @@ void FindField::narrowTo(const QString& text)
         chosen_->scrollTo(chosen);
 }
 
+// Escape is the field's own while it has the focus, before any key the
+// window gives it.
+bool FindField::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            event->accept();
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
 void FindField::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape)

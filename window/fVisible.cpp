@@ -21,6 +21,7 @@
 #include "window/ShownControlsOnly.h"
 #include "window/ShownText.h"
 #include "window/UniformListView.h"
+#include "window/WindowKeys.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -151,7 +152,9 @@ void TViewableForm::createControls()
 void TViewableForm::orderTabs()
 {
     QWidget::setTabOrder(Edit1, Edit2);
-    QWidget::setTabOrder(Edit2, ListBox1);
+    // The find field, while it is open, comes before the cards it finds.
+    QWidget::setTabOrder(Edit2, find_);
+    QWidget::setTabOrder(find_, ListBox1);
     QWidget::setTabOrder(ListBox1, Memo1);
 }
 
@@ -199,6 +202,7 @@ void TViewableForm::Show()
         createControls();
         orderTabs();
         connectHandlers();
+        giveKeys();
         Edit1->setFocus();
         setGeometry(
             QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen()->geometry()));
@@ -383,6 +387,25 @@ void TViewableForm::connectListTools()
     connect(ListBox1, &QWidget::customContextMenuRequested, this, &TViewableForm::showListMenu);
 }
 
+void TViewableForm::giveKeys()
+{
+    auto* keys = new WindowKeys(this);
+    keys->give(ktBevelButton1, Qt::Key_Escape, {}, [this] {
+        // An open find field is closed first, also when the focus has left it.
+        const bool findOpen = !find_->isHidden();
+        find_->close();
+        return findOpen;
+    });
+    keys->give(ktBevelButton2, Qt::CTRL | Qt::Key_Return, {Edit1, Memo1});
+    keys->give(ktBevelButton3, Qt::Key_Delete, {ListBox1});
+    keys->give(ktBevelButton4, Qt::CTRL | Qt::Key_Q);
+    keys->give(TransparentButton1, Qt::CTRL | Qt::Key_L, {Memo1});
+    keys->give(TransparentButton2, Qt::CTRL | Qt::Key_E, {Memo1});
+    keys->give(TransparentButton3, Qt::CTRL | Qt::Key_R, {Memo1});
+    keys->give(TransparentButton4, Qt::Key_F1);
+    keys->openMenuByKeys(ListBox1);
+}
+
 void TViewableForm::showListMenu(const QPoint& at)
 {
     QMenu menu(this);
@@ -399,6 +422,9 @@ void TViewableForm::showListMenu(const QPoint& at)
     menu.addAction(save ? QStringLiteral("Undo Save") : QStringLiteral("Undo Delete"),
                    QKeySequence::Undo, this, &TViewableForm::takeBackChange)
         ->setEnabled(book_->canTakeBack());
+    // Each entry shows its key, so the menu teaches them.
+    for (QAction* action : menu.actions())
+        action->setShortcutVisibleInContextMenu(true);
     menu.exec(ListBox1->viewport()->mapToGlobal(at));
 }
 

@@ -64,6 +64,8 @@ private:
     void connectHandlers();
     // Beyond the designed window: find, save, undo and the list's menu.
     void connectListTools();
+    // Beyond the designed window: a key beside each button.
+    void giveKeys();
 
     void FormCreate();
     void FormActivate();

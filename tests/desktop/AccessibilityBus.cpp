@@ -38,7 +38,7 @@ QList<AccessibleObject> ParseTree(const QString& output)
     QString window;
     for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QStringList fields = line.split(QLatin1Char('\t'));
-        if (fields.size() != 7) {
+        if (fields.size() != 8) {
             qWarning() << "the reader wrote a line of" << fields.size() << "fields:" << line;
             continue;
         }
@@ -46,7 +46,7 @@ QList<AccessibleObject> ParseTree(const QString& output)
         if (depth == 0)
             window = fields[2];
         found.append({depth, window, fields[1], fields[2], fields[3], fields[4],
-                      fields[5] == QLatin1String("selected"), fields[6]});
+                      fields[5] == QLatin1String("selected"), fields[6], fields[7]});
     }
     return found;
 }

@@ -25,6 +25,8 @@ struct AccessibleObject {
     // The text it holds, each line break written as \n and each backslash
     // doubled.
     QString text;
+    // The key of its first action, as a reader announces it.
+    QString keyBinding;
 };
 
 // A private session bus with the accessibility bus behind it, as on a desktop

@@ -324,6 +324,12 @@ void DesktopSession::key(const QString& keys) const
     tool(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
 }
 
+void DesktopSession::focus(WindowId window) const
+{
+    tool(QStringLiteral("xdotool"),
+         {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)});
+}
+
 QString DesktopSession::tool(const QString& program, const QStringList& arguments) const
 {
     QProcess process;

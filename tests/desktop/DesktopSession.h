@@ -94,6 +94,9 @@ public:
     void click(WindowId window, QPoint at, int button = 1) const;
     void type(const QString& text) const;
     void key(const QString& keys) const;
+    // Gives window the keyboard focus back, as a window manager does when a
+    // dialog of the window closes; the session has none.
+    void focus(WindowId window) const;
 
     // What the session's helpers run with: the display, the home, the path.
     QProcessEnvironment toolEnvironment() const;

@@ -1,11 +1,11 @@
 #!/usr/bin/python3
 """Prints what a screen reader finds in one running program's windows.
 
-One line per accessible object, depth first, with seven fields separated by
+One line per accessible object, depth first, with eight fields separated by
 tabs: its depth, its AT-SPI role, its name, its description, the names of
 the objects that label it, "selected" for a chosen object (else nothing),
-and the text it holds, with each backslash and line break written as \\
-and \n.
+the text it holds, with each backslash and line break written as \\
+and \n, and the key binding of its first action (else nothing).
 Usage: atspi_tree.py PID
 """
 import sys
@@ -28,7 +28,12 @@ def contents(node):
         text = node.queryText().getText(0, -1)
     except NotImplementedError:
         text = ""
-    return [selected, text.replace("\\", "\\\\").replace("\n", "\\n")]
+    try:
+        action = node.queryAction()
+        key = action.getKeyBinding(0) if action.nActions > 0 else ""
+    except NotImplementedError:
+        key = ""
+    return [selected, text.replace("\\", "\\\\").replace("\n", "\\n"), key]
 
 
 def walk(node, depth):

@@ -21,6 +21,8 @@ private slots:
     void controlIsFoundByItsName_data();
     void controlIsFoundByItsName();
     void hiddenDateFieldIsNotOffered();
+    void buttonTellsItsKey_data();
+    void buttonTellsItsKey();
 
 private:
     // What the reader finds in the reminder window, the window first.
@@ -140,6 +142,43 @@ void TestAccessibilityEndToEnd::hiddenDateFieldIsNotOffered()
             fields << node.name;
     }
     QCOMPARE(fields, QStringList({"Tel. Key", "Your Reminder"}));
+}
+
+void TestAccessibilityEndToEnd::buttonTellsItsKey_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("key");
+
+    QTest::newRow("hide") << "Hide Mib"
+                          << "Esc";
+    QTest::newRow("create") << "Create Mib"
+                            << "Ctrl+Return";
+    QTest::newRow("delete") << "Delete Mib"
+                            << "Del";
+    QTest::newRow("exit") << "Exit Mib"
+                          << "Ctrl+Q";
+    QTest::newRow("left") << "Left justify"
+                          << "Ctrl+L";
+    QTest::newRow("centre") << "Center"
+                            << "Ctrl+E";
+    QTest::newRow("right") << "Right justify"
+                           << "Ctrl+R";
+    QTest::newRow("contact") << "Contact"
+                             << "F1";
+}
+
+// A reader announces the key with the button, as the button's key binding.
+void TestAccessibilityEndToEnd::buttonTellsItsKey()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, key);
+
+    QStringList keys;
+    for (const AccessibleObject& node : controls()) {
+        if (node.role == "push button" && node.name == name)
+            keys << node.keyBinding;
+    }
+    QCOMPARE(keys, QStringList{key});
 }
 
 QTEST_MAIN(TestAccessibilityEndToEnd)

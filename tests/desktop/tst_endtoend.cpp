@@ -1,7 +1,10 @@
 #include "tests/desktop/DesktopSession.h"
+#include "tests/platform/io/FileBytes.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTest>
 
@@ -41,6 +44,7 @@ private slots:
     void startShowsOnlyTheTrayIcon();
     void leftClickShowsWindowAndCreateWritesCard();
     void ctrlSSavesAndListMenuUndoes();
+    void everythingByKeysAlone();
     void trayMenuShowsWindowAndCloses();
     void secondStartEndsQuietly();
     void signalsEndCleanly_data();
@@ -153,6 +157,83 @@ void TestEndToEnd::ctrlSSavesAndListMenuUndoes()
     session_->key(QStringLiteral("Up"));
     session_->key(QStringLiteral("Return"));
     QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(), initial, Timeout);
+}
+
+// After the tray click, no pointer: a card made, found, changed and saved,
+// given a reminder, deleted, taken back, and the window hidden.
+void TestEndToEnd::everythingByKeysAlone()
+{
+    const QByteArray bob = "[Bob] 2\r\nb\r\n";
+    QVERIFY(session_->writeCardFile(NewCardFile + bob));
+    QVERIFY(session_->startTrayHost());
+    const QProcess* program = session_->startInTray(Program);
+    QVERIFY(program);
+    const qint64 pid = program->processId();
+    const WindowId window = session_->showWindowFromTray(pid);
+    QVERIFY(window != 0);
+    const QString reminders =
+        QFileInfo(session_->cardFile()).dir().filePath(QStringLiteral("reminders.txt"));
+
+    // The ID field has the focus; Tab goes by the list to the note.
+    session_->type(QStringLiteral("Anna"));
+    session_->key(QStringLiteral("Tab"));
+    session_->key(QStringLiteral("Tab"));
+    session_->type(QStringLiteral("Call about the car"));
+    session_->key(QStringLiteral("ctrl+Return"));
+    QByteArray anna;
+    QTRY_VERIFY_WITH_TIMEOUT((anna = session_->cardFileBytes().mid(NewCardFile.size() + bob.size()))
+                                 .endsWith("\r\nCall about the car\r\n"),
+                             Timeout);
+    const QByteArray header = anna.left(anna.indexOf('\r'));
+    QVERIFY(header.startsWith("[Anna] "));
+
+    // Found, chosen in the list of the cards found and changed in the note.
+    session_->key(QStringLiteral("ctrl+f"));
+    session_->type(QStringLiteral("car"));
+    session_->key(QStringLiteral("Tab"));
+    session_->key(QStringLiteral("space"));
+    session_->key(QStringLiteral("Tab"));
+    session_->key(QStringLiteral("ctrl+a"));
+    session_->type(QStringLiteral("Call about the bike"));
+    session_->key(QStringLiteral("ctrl+s"));
+    const QByteArray saved = NewCardFile + bob + header + "\r\nCall about the bike\r\n";
+    QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(), saved, Timeout);
+
+    // The list's menu opened by its key on the chosen card: "Remind Me..." is
+    // the third entry. The dialog's hour, the fourth part, is moved on by one.
+    session_->key(QStringLiteral("shift+Tab"));
+    session_->key(QStringLiteral("Menu"));
+    QTRY_VERIFY_WITH_TIMEOUT(menuOf(*program) != 0, Timeout);
+    for (int entry = 0; entry < 3; ++entry)
+        session_->key(QStringLiteral("Down"));
+    session_->key(QStringLiteral("Return"));
+    QTRY_VERIFY_WITH_TIMEOUT(session_->topLevelWindow(pid, QStringLiteral("Remind Me")) != 0,
+                             Timeout);
+    for (int part = 0; part < 3; ++part)
+        session_->key(QStringLiteral("Tab"));
+    session_->key(QStringLiteral("Up"));
+    session_->key(QStringLiteral("Return"));
+    const QDateTime tomorrowAtTen(QDate::currentDate().addDays(1), QTime(10, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        QFile::exists(reminders) ? FileBytes(reminders) : QByteArray(),
+        tomorrowAtTen.toUTC().toString(Qt::ISODate).toLatin1() + '\t' + header + "\r\n", Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(session_->topLevelWindow(pid, QStringLiteral("Remind Me")),
+                              WindowId(0), Timeout);
+    session_->focus(window);
+
+    // A delete drops the new file's first line; taking it back restores it.
+    session_->key(QStringLiteral("Delete"));
+    QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(), bob, Timeout);
+    session_->key(QStringLiteral("ctrl+z"));
+    QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(), saved, Timeout);
+
+    // The first Escape closes the find field, the second hides the window.
+    session_->key(QStringLiteral("Escape"));
+    QTest::qWait(500);
+    QVERIFY(session_->reminderWindow(pid) != 0);
+    session_->key(QStringLiteral("Escape"));
+    QTRY_COMPARE_WITH_TIMEOUT(session_->reminderWindow(pid), WindowId(0), Timeout);
+    QCOMPARE(program->state(), QProcess::Running);
 }
 
 void TestEndToEnd::trayMenuShowsWindowAndCloses()

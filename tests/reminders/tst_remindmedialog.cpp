@@ -45,6 +45,12 @@ QPushButton* ButtonOf(const RemindMeDialog& dialog, QDialogButtonBox::StandardBu
     return dialog.findChild<QDialogButtonBox*>()->button(which);
 }
 
+bool IsButton(const QWidget* focus, const QString& caption)
+{
+    const auto* button = qobject_cast<const QPushButton*>(focus);
+    return button && button->text().remove('&') == caption;
+}
+
 } // namespace
 
 class TestRemindMeDialog final : public QObject
@@ -243,6 +249,49 @@ private slots:
         ReminderFile file(folder.filePath(QStringLiteral("cards.txt")).toStdString());
         file.set("[A] 1", dialog.schedule());
         QCOMPARE(file.of("[A] 1"), std::optional<Schedule>(dialog.schedule()));
+
+    // Tab goes through the field's parts and on to each button, the arrows
+    // change a part, Enter presses what has the focus.
+    void worksByKeysAlone_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("result");
+
+        QTest::newRow("OK") << QStringLiteral("OK") << int(QDialog::Accepted);
+        QTest::newRow("Cancel") << QStringLiteral("Cancel") << int(QDialog::Rejected);
+        QTest::newRow("Remove Reminder")
+            << QStringLiteral("Remove Reminder") << RemindMeDialog::Removed;
+    }
+
+    void worksByKeysAlone()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, result);
+
+        QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+        RemindMeDialog dialog(Once(December16));
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QDateTimeEdit* field = dialog.whenField();
+        const QDateTime before = field->dateTime();
+
+        // en_GB writes day, month, year, hour and minute.
+        QCOMPARE(field->currentSection(), QDateTimeEdit::DaySection);
+        for (int part = 0; part < 3; ++part)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(field->currentSection(), QDateTimeEdit::HourSection);
+        QTest::keyClick(field, Qt::Key_Up);
+        QCOMPARE(field->dateTime(), before.addSecs(3600));
+
+        for (int step = 0; step < 8 && !IsButton(QApplication::focusWidget(), button); ++step)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY2(IsButton(QApplication::focusWidget(), button), qPrintable(button));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.front().front().toInt(), result);
+        QCOMPARE(dialog.when(), DueTimeOf(before.addSecs(3600)));
     }
 };
 

@@ -31,6 +31,8 @@ private slots:
 
     void controlReadsWithRoleAndName_data();
     void controlReadsWithRoleAndName();
+    void buttonTellsItsKey_data();
+    void buttonTellsItsKey();
     void captionLabelsItsControl_data();
     void captionLabelsItsControl();
     void everyControlOfferedHasAName();
@@ -127,6 +129,45 @@ void TestAccessibility::controlReadsWithRoleAndName()
     QCOMPARE(node->text(QAccessible::Name), name);
     QCOMPARE(node->text(QAccessible::Description), description);
     QVERIFY(!node->state().invisible);
+}
+
+void TestAccessibility::buttonTellsItsKey_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("key");
+
+    QTest::newRow("hide") << "ktBevelButton1"
+                          << "Esc";
+    QTest::newRow("create") << "ktBevelButton2"
+                            << "Ctrl+Return";
+    QTest::newRow("delete") << "ktBevelButton3"
+                            << "Del";
+    QTest::newRow("exit") << "ktBevelButton4"
+                          << "Ctrl+Q";
+    QTest::newRow("left") << "TransparentButton1"
+                          << "Ctrl+L";
+    QTest::newRow("centre") << "TransparentButton2"
+                            << "Ctrl+E";
+    QTest::newRow("right") << "TransparentButton3"
+                           << "Ctrl+R";
+    QTest::newRow("contact") << "TransparentButton4"
+                             << "F1";
+}
+
+// A reader tells the key with the button's press action; the button itself
+// stays out of the focus chain.
+void TestAccessibility::buttonTellsItsKey()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, key);
+
+    QAccessibleInterface* node = offered().value(button);
+    QVERIFY(node && node->actionInterface());
+    QAccessibleActionInterface* actions = node->actionInterface();
+    QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    QCOMPARE(actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+             QStringList{key});
+    QVERIFY(!node->state().focusable);
 }
 
 void TestAccessibility::captionLabelsItsControl_data()
