@@ -249,9 +249,10 @@ private slots:
         ReminderFile file(folder.filePath(QStringLiteral("cards.txt")).toStdString());
         file.set("[A] 1", dialog.schedule());
         QCOMPARE(file.of("[A] 1"), std::optional<Schedule>(dialog.schedule()));
+    }
 
-    // Tab goes through the field's parts and on to each button, the arrows
-    // change a part, Enter presses what has the focus.
+    // Tab goes through the field's parts and on, past Repeat, to each
+    // button, the arrows change a part, Enter presses what has the focus.
     void worksByKeysAlone_data()
     {
         QTest::addColumn<QString>("button");
