@@ -102,7 +102,8 @@ struct Subject {
           size(BenchCardFile(cards).size())
     {
         WriteBenchCardFile(data, cards);
-        store = std::make_unique<CardStore>(data);
+        // As the program runs it: keeping the merge base beside every write.
+        store = std::make_unique<CardStore>(data, data + "/state/cards.base");
     }
 
     std::size_t cards;
@@ -136,6 +137,10 @@ void MeasureRoutines(Subject& s)
 
     std::size_t victim = s.cards / 2;
     std::size_t deletePeak = 0;
+    // Above the deleted ones, so its place in the list stays; two bodies in
+    // turn, so every save writes.
+    const std::size_t saved = s.cards / 4;
+    std::size_t saves = 0;
     const auto rewriting = InTurn({
         [&] { RewriteLikeADelete(store.fileName(), s.program); },
         [&] {
@@ -145,6 +150,10 @@ void MeasureRoutines(Subject& s)
             RemovedCards removed;
             Check(store.DeleteCard(BenchHeader(victim++), &removed).size() == 1, "deleting");
             deletePeak = std::max(deletePeak, heapPeak - before);
+        },
+        [&] {
+            const std::vector<std::string> body(BodyLines, ++saves % 2 != 0 ? "Saved" : "Again");
+            Check(store.SaveCard(saved, BenchHeader(saved), body), "saving");
         },
     });
 
@@ -159,6 +168,9 @@ void MeasureRoutines(Subject& s)
     std::printf("  delete floor %9.3f ms   DeleteCard   %9.3f ms  ratio %.2f (middle card; target "
                 "within 1.2)\n",
                 rewriting[0], rewriting[1], rewriting[1] / rewriting[0]);
+    std::printf("                              SaveCard     %9.3f ms  ratio %.2f (a quarter in; "
+                "target within 1.2)\n",
+                rewriting[2], rewriting[2] / rewriting[0]);
     std::printf("  heap peak of a delete: %zu bytes\n", deletePeak);
 }
 

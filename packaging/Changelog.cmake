@@ -1,8 +1,7 @@
 # CHANGELOG.md is the one record of releases: it gives the date of the
 # version in project() and the Debian changelog the package carries.
 
-set(CHANGELOG_FILE ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CHANGELOG_FILE})
+get_filename_component(CHANGELOG_FILE ${CMAKE_CURRENT_LIST_DIR}/../CHANGELOG.md ABSOLUTE)
 
 # A released version's heading: "## [1.0.0] - 2026-12-15".
 set(CHANGELOG_HEADING "\n## \\[([0-9A-Za-z.+~-]+)\\] - ([0-9]+-[0-9]+-[0-9]+)\n")

@@ -46,6 +46,8 @@ DesktopNotifications::DesktopNotifications(const QDBusConnection& bus, QObject* 
     : Notifier(parent), bus_(bus)
 {
     RegisterNotificationImage();
+    bus_.connect(Service, Path, Interface, QStringLiteral("ActivationToken"), this,
+                 SLOT(serviceGaveToken(uint, QString)));
     bus_.connect(Service, Path, Interface, QStringLiteral("ActionInvoked"), this,
                  SLOT(serviceInvokedAction(uint, QString)));
     bus_.connect(Service, Path, Interface, QStringLiteral("NotificationClosed"), this,
@@ -123,6 +125,12 @@ void DesktopNotifications::call(quint64 key, const QString& method, const QVaria
             });
 }
 
+void DesktopNotifications::serviceGaveToken(uint id, const QString& token)
+{
+    if (keys_.contains(id))
+        tokens_.insert(id, token);
+}
+
 void DesktopNotifications::serviceInvokedAction(uint id, const QString& action)
 {
     // The service closes the notice after this; that is no close of its own.
@@ -131,6 +139,11 @@ void DesktopNotifications::serviceInvokedAction(uint id, const QString& action)
         return;
     const quint64 key = *found;
     keys_.erase(found);
+    const QString token = tokens_.take(id);
+    // Qt hands this variable to the compositor when a window next asks to
+    // be activated, then clears it; Qt 6.4 offers no other public way.
+    if (!token.isEmpty() && (action == NoticeAction::Show || action == NoticeAction::Default))
+        qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
     emit actionInvoked(key, action);
 }
 
@@ -141,5 +154,6 @@ void DesktopNotifications::serviceClosedNotification(uint id, uint /*reason*/)
         return;
     const quint64 key = *found;
     keys_.erase(found);
+    tokens_.remove(id);
     emit closed(key);
 }

@@ -13,7 +13,9 @@ class QDBusPendingCallWatcher;
 // (org.freedesktop.Notifications): the program's name and icon, no expiry,
 // and the actions Show and Snooze 10 Minutes besides a click on the notice.
 // A service that reads markup in bodies gets the text escaped, so a card
-// never turns into formatting, a link or a picture.
+// never turns into formatting, a link or a picture. The activation token a
+// service hands over before a Show goes to the window that Show raises, so
+// a compositor that gives focus only with one gives it.
 class DesktopNotifications final : public Notifier
 {
     Q_OBJECT
@@ -25,6 +27,7 @@ public:
     void withdraw(quint64 key) override;
 
 private slots:
+    void serviceGaveToken(uint id, const QString& token);
     void serviceInvokedAction(uint id, const QString& action);
     void serviceClosedNotification(uint id, uint reason);
 
@@ -38,4 +41,6 @@ private:
     QDBusConnection bus_;
     // The service's number for each notice up, and the caller's key for it.
     QHash<uint, quint64> keys_;
+    // The token handed over for a notice of ours, until its action comes.
+    QHash<uint, QString> tokens_;
 };

@@ -3,6 +3,7 @@
 #include "platform/io/UserDataFolder.h"
 #include "platform/shell/DefaultTitle.h"
 #include "platform/shell/TJustOne32.h"
+#include "platform/shell/TTrayIcon.h"
 #include "platform/shell/TrayHostWatch.h"
 #include "reminders/AskWhenToRemind.h"
 #include "reminders/DesktopNotifications.h"
@@ -11,6 +12,7 @@
 #include "reminders/TimerFdClock.h"
 #include "reminders/TrayNotifier.h"
 #include "resources/Pictures.h"
+#include "shell/MergeNotices.h"
 #include "shell/NoTrayFallback.h"
 #include "shell/QuitOnSignals.h"
 #include "shell/TrayT1.h"
@@ -19,7 +21,6 @@
 #include "window/fVisible.h"
 
 #include <QApplication>
-#include <QSystemTrayIcon>
 
 #include <chrono>
 #include <memory>
@@ -81,16 +82,21 @@ int main(int argc, char* argv[])
     std::unique_ptr<TForm1> Form1;
     if (!atLogin)
         Form1 = std::make_unique<TForm1>();
-    CardBook cards(UserDataFolder());
+    CardBook cards(UserDataFolder(), UserStateFolder());
+    // Reminders and merges are told whether the window is shown or not; a
+    // merge at start is told as the window's making reads the cards.
+    DesktopNotifications desktopNotices(QDBusConnection::sessionBus());
+    TrayNotifier trayNotices;
+    MergeNotices mergeNotices(desktopNotices, trayNotices);
+    QObject::connect(&cards, &CardBook::merged, &mergeNotices, &MergeNotices::merged);
+    QObject::connect(&cards, &CardBook::copyLeft, &mergeNotices, &MergeNotices::copyLeft);
+
     TViewableForm ViewableForm(&cards);
     const NoTrayFallback noTrayFallback(
         &ViewableForm, atLogin ? TrayHostGraceAtLogin : TrayHostGrace,
-        [&] { return Form1 != nullptr && QSystemTrayIcon::isSystemTrayAvailable(); });
+        [&] { return Form1 != nullptr && TTrayIcon::notificationAreaAvailable(); });
 
-    // Reminders are told whether the window is shown or not.
     TimerFdClock clock;
-    DesktopNotifications desktopNotices(QDBusConnection::sessionBus());
-    TrayNotifier trayNotices;
     const auto joinTray = [&] {
         if (Form1 == nullptr)
             Form1 = std::make_unique<TForm1>();

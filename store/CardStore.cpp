@@ -11,6 +11,11 @@
 #include "store/HeaderLines.h"
 #include "store/add/CardAppend.h"
 #include "store/add/UnfinishedAdd.h"
+#include "store/merge/ConflictCopyNames.h"
+#include "store/merge/CopyFiles.h"
+#include "store/merge/MergeBase.h"
+#include "store/merge/ThreeWayMerge.h"
+#include "store/merge/WholeFile.h"
 #include "store/rewrite/CardRewrite.h"
 #include "store/rewrite/RecordedCopy.h"
 #include "store/rewrite/RewriteOutput.h"
@@ -20,6 +25,7 @@
 #include "store/scan/CardTexts.h"
 
 #include <cerrno>
+#include <limits>
 #include <utility>
 
 namespace
@@ -68,9 +74,29 @@ int SyncFolderTellingFailure(const std::string& folder)
     return 0;
 }
 
+// Puts bytes in target's place as a new file with target's permission bits,
+// on disk once this returns.
+void ReplaceWithBytes(const std::string& target, const std::string& bytes)
+{
+    struct stat status = {};
+    if (!posix::Stat(target, status))
+        throw InOutError(InOutError::FileNotFound);
+    SyncFolder(*ReplaceFile(target, status.st_mode & 07777, [&](TextFile& out) {
+        out.writeBytes(bytes);
+        return true;
+    }));
+}
+
+std::string WholeFileBytes(const std::string& path)
+{
+    return *ReadWholeFile(path, std::numeric_limits<std::size_t>::max());
+}
+
 } // namespace
 
 struct CardStore::State {
+    explicit State(std::string mergeBaseFile) : base(std::move(mergeBaseFile)) {}
+
     std::string programFolder;
     std::string fileName;
     std::string lockName;
@@ -78,6 +104,7 @@ struct CardStore::State {
     // Where the last whole read met the file's first Ctrl-Z (-1: none), so
     // adding can cut there without reading the file again.
     off_t endMark = -1;
+    MergeBase base;
 
     void takeLock(Purpose purpose);
     void removeLeftoverNewFile();
@@ -93,7 +120,8 @@ struct CardStore::State {
                                         ReplacedBody* replaced);
 };
 
-CardStore::CardStore(std::string dataFolder) : state_(std::make_unique<State>())
+CardStore::CardStore(std::string dataFolder, std::string mergeBaseFile)
+    : state_(std::make_unique<State>(std::move(mergeBaseFile)))
 {
     State& s = *state_;
     s.programFolder = JoinPath(JoinPath(dataFolder, "olm"), "tindalor");
@@ -140,8 +168,10 @@ void CardStore::OpenCardFile(HeaderLines& headers)
     MakeFolderPath(s.programFolder);
     s.takeLock(Purpose::Reading);
     struct stat status = {};
-    if (!posix::Stat(s.fileName, status))
+    if (!posix::Stat(s.fileName, status)) {
         CreateCardFile(s.fileName);
+        s.base.wroteOwn(s.fileName);
+    }
     if (s.lock.held()) {
         s.removeLeftoverNewFile();
         UnfinishedAdd(s.fileName).repairLeftover();
@@ -157,6 +187,7 @@ void CardStore::OpenCardFile(HeaderLines& headers)
         ListHeaders(file.readWholeLines(), headers);
     s.endMark = file.endMarkOffset();
     file.close();
+    s.base.read(s.fileName);
     headers.shrinkToFit();
 }
 
@@ -192,6 +223,7 @@ std::string CardStore::AddCard(const std::string& id, const std::string& dateSta
     file.openForAppending(s.fileName, s.endMark);
     s.endMark = -1;
     AppendUnderJournal(s.fileName, file, PlannedLines(file.endsMidLine(), header, note));
+    s.base.wroteOwn(s.fileName);
     return header;
 }
 
@@ -257,8 +289,10 @@ CardStore::State::rewrite(Recording recording,
             return true;
         });
     // Adding cuts at the new file's Ctrl-Z, should it have kept one.
-    if (folder)
+    if (folder) {
         endMark = newEndMark;
+        base.wroteOwn(target);
+    }
     return folder;
 }
 
@@ -351,6 +385,7 @@ HeaderLines CardStore::ReadEveryCardBody()
     file.openForReading(s.fileName);
     HeaderLines bodies = EveryCardBody(file);
     file.close();
+    s.base.read(s.fileName);
     return bodies;
 }
 
@@ -378,4 +413,70 @@ int CardStore::TakeBackSave(const ReplacedBody& replaced)
     if (!folder)
         folder = state_->saveBody(replaced.position, replaced.header, replaced.lines, nullptr);
     return folder ? SyncFolderTellingFailure(*folder) : 0;
+}
+
+std::vector<std::string> CardStore::ConflictCopies() const
+{
+    const std::string target = posix::Resolve(state_->fileName);
+    const std::string folder = FolderOf(target);
+    const ConflictCopyNames names(NameOf(target));
+    std::vector<std::string> copies;
+    for (const std::string& name : FolderEntries(folder))
+        if (names.toolOf(name))
+            copies.push_back(JoinPath(folder, name));
+    return copies;
+}
+
+CopyVerdict CardStore::MergeConflictCopy(const std::string& copyPath, const std::string& keptFolder,
+                                         MergedCopy& merged)
+{
+    State& s = *state_;
+    s.takeLock(Purpose::Writing);
+    const std::optional<std::string> copy = ReadConflictCopy(copyPath);
+    if (!copy)
+        return CopyVerdict::NotACardFile;
+    const std::string target = posix::Resolve(s.fileName);
+    MergedCopy result;
+    result.copyPath = copyPath;
+    result.before = WholeFileBytes(target);
+    result.baseBefore = s.base.bytes();
+    // A sync tool may set this computer's own version aside as the copy and
+    // put the other computer's in the file's place.
+    const bool copyIsOwn = s.base.isOwn(copyPath);
+    Merged bytes = MergeCardFiles(result.baseBefore, result.before, *copy);
+    if (bytes.bytes != result.before) {
+        ReplaceWithBytes(target, bytes.bytes);
+        s.endMark = -1;
+        s.base.wroteOwn(target);
+    }
+    // The other computer's version is the last both had: merging the same
+    // copy again then changes nothing.
+    s.base.take(copyIsOwn ? result.before : *copy);
+    result.keptPath = KeepMergedCopy(copyPath, keptFolder);
+    result.after = std::move(bytes.bytes);
+    result.added = bytes.counts.added;
+    result.changed = bytes.counts.changed;
+    result.removed = bytes.counts.removed;
+    merged = std::move(result);
+    return CopyVerdict::Merged;
+}
+
+void CardStore::TakeBackMerge(const MergedCopy& merged)
+{
+    State& s = *state_;
+    s.takeLock(Purpose::Writing);
+    const std::string target = posix::Resolve(s.fileName);
+    const std::string now = WholeFileBytes(target);
+    // Changed since: the merge's own changes come out, with the merged file
+    // as the base they are told against.
+    const std::string back = now == merged.after
+                                 ? merged.before
+                                 : MergeCardFiles(merged.after, now, merged.before).bytes;
+    if (back != now) {
+        ReplaceWithBytes(target, back);
+        s.endMark = -1;
+        s.base.wroteOwn(target);
+    }
+    s.base.restore(merged.baseBefore);
+    PutCopyBack(merged.keptPath, merged.copyPath);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/HeaderLines.h"
+#include "store/MergedCopy.h"
 #include "store/RemovedCards.h"
 #include "store/ReplacedBody.h"
 
@@ -18,8 +19,10 @@ class CardStore final
 public:
     using LineSink = std::function<void(const std::string& line)>;
 
-    // The card file is <dataFolder>/olm/tindalor/cards.txt.
-    explicit CardStore(std::string dataFolder);
+    // The card file is <dataFolder>/olm/tindalor/cards.txt. When
+    // mergeBaseFile is given, a copy of the card file as this store last
+    // wrote or read it is kept there, for merging conflict copies.
+    explicit CardStore(std::string dataFolder, std::string mergeBaseFile = {});
     ~CardStore();
     CardStore(const CardStore&) = delete;
     CardStore& operator=(const CardStore&) = delete;
@@ -88,6 +91,28 @@ public:
     // as TakeBackDelete has them: one after the new file took the old one's
     // place is returned as its InOutError code (0: none).
     int TakeBackSave(const ReplacedBody& replaced);
+
+    // The conflict copies sync tools left of the card file, full paths in
+    // name order, from the folder that holds it (the one a link in its place
+    // leads to).
+    std::vector<std::string> ConflictCopies() const;
+
+    // Merges the conflict copy at copyPath into the card file, card by card
+    // against the merge base, in one replacement of the file. Once that is
+    // on disk, the copy is moved into keptFolder; it is never deleted. A copy
+    // that is not a card file is left as it is. When the merge changes
+    // nothing, the file is not written. Throws InOutError when a file
+    // operation fails, leaving the file and the copy as they were, or, when
+    // only the move failed, the file merged and the copy in its place,
+    // which merging again changes nothing by.
+    CopyVerdict MergeConflictCopy(const std::string& copyPath, const std::string& keptFolder,
+                                  MergedCopy& merged);
+
+    // Takes a merge back: the file gets back every byte it had when it is
+    // still as the merge left it, else what the merge changed is taken out
+    // of it card by card; the base is what it was, and the copy goes back in
+    // its place if nothing took the name meanwhile.
+    void TakeBackMerge(const MergedCopy& merged);
 
     // Full path of the card file.
     const std::string& fileName() const;

@@ -1,16 +1,34 @@
 #include "window/CardBook.h"
 
+#include "platform/io/Folders.h"
 #include "platform/io/InOutError.h"
 #include "platform/watch/FileWatcher.h"
 #include "store/CardStore.h"
 #include "window/CardListModel.h"
 #include "window/DeletedCardKeeper.h"
 
-CardBook::CardBook(const std::string& dataFolder, QObject* parent)
-    : QObject(parent), store_(std::make_unique<CardStore>(dataFolder)),
-      cards_(new CardListModel(this)), watcher_(new FileWatcher(store_->fileName(), this))
+namespace
+{
+
+std::string ProgramStateFolder(const std::string& stateFolder)
+{
+    return JoinPath(JoinPath(stateFolder, "olm"), "tindalor");
+}
+
+} // namespace
+
+CardBook::CardBook(const std::string& dataFolder, const std::string& stateFolder, QObject* parent)
+    : QObject(parent),
+      store_(std::make_unique<CardStore>(
+          dataFolder, stateFolder.empty()
+                          ? std::string()
+                          : JoinPath(ProgramStateFolder(stateFolder), "cards.base"))),
+      cards_(new CardListModel(this)), watcher_(new FileWatcher(store_->fileName(), this)),
+      keptFolder_(stateFolder.empty() ? std::string()
+                                      : JoinPath(ProgramStateFolder(stateFolder), "merged"))
 {
     connect(watcher_, &FileWatcher::changedElsewhere, this, &CardBook::changedElsewhere);
+    connect(watcher_, &FileWatcher::folderChanged, this, &CardBook::mergeConflictCopies);
 }
 
 CardBook::~CardBook() = default;
@@ -41,6 +59,8 @@ void CardBook::remakeIfGone()
 
 void CardBook::open()
 {
+    mergeConflictCopies();
+    opened_ = true;
     cards_->appendAll([this](HeaderLines& headers) { store_->OpenCardFile(headers); });
 }
 
@@ -112,7 +132,49 @@ CardBook::Change CardBook::nextTakeBack() const
 {
     if (changes_.empty())
         return Change::Nothing;
+    if (std::holds_alternative<MergedCopy>(changes_.back()))
+        return Change::Merge;
     return std::holds_alternative<Deleted>(changes_.back()) ? Change::Delete : Change::Save;
+}
+
+void CardBook::mergeConflictCopies()
+{
+    if (keptFolder_.empty() || store_->CardFileGone())
+        return;
+    std::vector<std::string> copies;
+    try {
+        copies = store_->ConflictCopies();
+    } catch (const InOutError&) {
+        // The folder cannot be listed now; the next change in it tries again.
+        return;
+    }
+    bool mergedAny = false;
+    for (const std::string& copy : copies) {
+        if (leftCopies_.count(copy) != 0)
+            continue;
+        MergedCopy merge;
+        try {
+            const CopyVerdict verdict =
+                change([&] { return store_->MergeConflictCopy(copy, keptFolder_, merge); });
+            if (verdict == CopyVerdict::NotACardFile) {
+                leftCopies_.insert(copy);
+                emit copyLeft(copy, 0);
+                continue;
+            }
+        } catch (const InOutError& error) {
+            leftCopies_.insert(copy);
+            emit copyLeft(copy, error.code());
+            continue;
+        }
+        mergedAny = true;
+        const std::size_t added = merge.added;
+        const std::size_t changed = merge.changed;
+        const std::size_t removed = merge.removed;
+        changes_.emplace_back(std::move(merge));
+        emit merged(added, changed, removed);
+    }
+    if (mergedAny && opened_)
+        readAgain();
 }
 
 int CardBook::takeBack()
@@ -122,6 +184,8 @@ int CardBook::takeBack()
     return change([&] {
         if (const auto* deleted = std::get_if<Deleted>(&changes_.back()))
             return takeBackDelete(deleted->cards, deleted->giveBack);
+        if (const auto* merge = std::get_if<MergedCopy>(&changes_.back()))
+            return takeBackMerge(*merge);
         return takeBackSave(std::get<ReplacedBody>(changes_.back()));
     });
 }
@@ -153,6 +217,17 @@ int CardBook::takeBackSave(const ReplacedBody& saved)
     if (unsyncedError != 0)
         throw InOutError(unsyncedError);
     return row;
+}
+
+// A copy put back stays where it is for the rest of the run, or the next
+// look at the folder would merge it again.
+int CardBook::takeBackMerge(const MergedCopy& merge)
+{
+    store_->TakeBackMerge(merge);
+    leftCopies_.insert(merge.copyPath);
+    changes_.pop_back();
+    readAgain();
+    return -1;
 }
 
 HeaderLines CardBook::everyCardBody()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/HeaderLines.h"
+#include "store/MergedCopy.h"
 #include "store/RemovedCards.h"
 #include "store/ReplacedBody.h"
 
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -27,8 +29,12 @@ class CardBook final : public QObject
 {
     Q_OBJECT
 public:
-    // The card file is the one a CardStore on dataFolder keeps.
-    explicit CardBook(const std::string& dataFolder, QObject* parent = nullptr);
+    // The card file is the one a CardStore on dataFolder keeps. With a
+    // stateFolder, conflict copies sync tools leave of the file are merged
+    // into it, and their base and the merged copies are kept privately
+    // under <stateFolder>/olm/tindalor.
+    explicit CardBook(const std::string& dataFolder, const std::string& stateFolder = {},
+                      QObject* parent = nullptr);
     ~CardBook() override;
 
     // The card list, every header in file order.
@@ -39,8 +45,13 @@ public:
     // delete is taken back.
     void setKeeper(DeletedCardKeeper* keeper) { keeper_ = keeper; }
 
-    // Lists every card the file holds, making the file when missing.
+    // Merges the conflict copies beside the file, then lists every card the
+    // file holds, making the file when missing.
     void open();
+    // Merges each conflict copy of the file that lies beside it, each a
+    // change to take back, telling merged() or copyLeft() for it; a copy
+    // left where it is, or put back, is not tried again during this run.
+    void mergeConflictCopies();
     // Writes a new card and lists it last; returns its row.
     int add(const std::string& id, const std::string& dateStamp,
             const std::vector<std::string>& noteLines);
@@ -60,8 +71,8 @@ public:
     // those lines.
     bool save(int row, const std::vector<std::string>& noteLines);
 
-    // What takeBack() takes back next: this run's last delete or save.
-    enum class Change { Nothing, Delete, Save };
+    // What takeBack() takes back next: this run's last delete, save or merge.
+    enum class Change { Nothing, Delete, Save, Merge };
     Change nextTakeBack() const;
     bool canTakeBack() const { return !changes_.empty(); }
     // Takes back the last delete or save: the file gets back the bytes it
@@ -81,6 +92,12 @@ signals:
     void readAnew();
     // Another program changed the file; readAgain() lists what it holds.
     void changedElsewhere();
+    // A conflict copy was merged into the file.
+    void merged(std::size_t added, std::size_t changed, std::size_t removed);
+    // A conflict copy was left where it is: it is not a card file, or could
+    // not be read or merged, for the reason given as an InOutError code (0:
+    // not a card file).
+    void copyLeft(const std::string& copyPath, int code);
 
 private:
     // Runs one routine that changes the file.
@@ -89,6 +106,7 @@ private:
     // Take back the last change, which the caller then drops; return takeBack()'s row.
     int takeBackDelete(const RemovedCards& deleted, const std::function<void()>& giveBack);
     int takeBackSave(const ReplacedBody& saved);
+    int takeBackMerge(const MergedCopy& merge);
 
     std::unique_ptr<CardStore> store_;
     CardListModel* cards_;
@@ -101,6 +119,12 @@ private:
     };
     // What each delete or save of this run took, the last one last; kept in
     // memory only, so nothing deleted or overwritten is written anywhere else.
-    std::vector<std::variant<Deleted, ReplacedBody>> changes_;
+    std::vector<std::variant<Deleted, ReplacedBody, MergedCopy>> changes_;
+    // Where merged copies are kept; empty when copies are not merged.
+    std::string keptFolder_;
+    // Copies not to be tried again this run.
+    std::set<std::string> leftCopies_;
+    // Whether open() listed the cards, so a merge lists them anew.
+    bool opened_ = false;
     DeletedCardKeeper* keeper_ = nullptr;
 };

@@ -406,6 +406,25 @@ void TViewableForm::giveKeys()
     keys->openMenuByKeys(ListBox1);
 }
 
+namespace
+{
+
+QString TakeBackCaption(CardBook::Change next)
+{
+    switch (next) {
+    case CardBook::Change::Save:
+        return QStringLiteral("Undo Save");
+    case CardBook::Change::Merge:
+        return QStringLiteral("Undo Merge");
+    case CardBook::Change::Delete:
+    case CardBook::Change::Nothing:
+        break;
+    }
+    return QStringLiteral("Undo Delete");
+}
+
+} // namespace
+
 void TViewableForm::showListMenu(const QPoint& at)
 {
     QMenu menu(this);
@@ -418,9 +437,8 @@ void TViewableForm::showListMenu(const QPoint& at)
             QStringLiteral("Remind Me..."), this,
             [this, row] { emit remindMeRequested(std::string(book_->cards()->header(row))); })
         ->setEnabled(row >= 0);
-    const bool save = book_->nextTakeBack() == CardBook::Change::Save;
-    menu.addAction(save ? QStringLiteral("Undo Save") : QStringLiteral("Undo Delete"),
-                   QKeySequence::Undo, this, &TViewableForm::takeBackChange)
+    menu.addAction(TakeBackCaption(book_->nextTakeBack()), QKeySequence::Undo, this,
+                   &TViewableForm::takeBackChange)
         ->setEnabled(book_->canTakeBack());
     // Each entry shows its key, so the menu teaches them.
     for (QAction* action : menu.actions())

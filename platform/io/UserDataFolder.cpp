@@ -19,12 +19,23 @@ std::string HomeFolder()
     return "/";
 }
 
+// $variable, or ~/.local/<folder> when it is not an absolute path: a relative
+// value is ignored, as the XDG base directory rules ask.
+std::string XdgFolder(const char* variable, const char* folder)
+{
+    if (const char* value = std::getenv(variable); value != nullptr && value[0] == '/')
+        return value;
+    return JoinPath(JoinPath(HomeFolder(), ".local"), folder);
+}
+
 } // namespace
 
 std::string UserDataFolder()
 {
-    // A relative value is ignored, as the XDG base directory rules ask.
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/')
-        return data;
-    return JoinPath(JoinPath(HomeFolder(), ".local"), "share");
+    return XdgFolder("XDG_DATA_HOME", "share");
+}
+
+std::string UserStateFolder()
+{
+    return XdgFolder("XDG_STATE_HOME", "state");
 }

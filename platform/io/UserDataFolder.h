@@ -5,3 +5,8 @@
 // The folder where the user's program data lives: $XDG_DATA_HOME when it is
 // an absolute path, else ~/.local/share.
 std::string UserDataFolder();
+
+// The folder where the program keeps state of its own that is not the
+// user's data: $XDG_STATE_HOME when it is an absolute path, else
+// ~/.local/state.
+std::string UserStateFolder();

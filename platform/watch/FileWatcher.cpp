@@ -55,6 +55,7 @@ void FileWatcher::watch()
 void FileWatcher::settle()
 {
     watch();
+    emit folderChanged();
     const FileStamp now = StampOf(cardFile_);
     if (now.length < 0 || now == known_)
         return;

@@ -24,6 +24,9 @@ public:
 
 signals:
     void changedElsewhere();
+    // Something in the file's folder (or the linked file's) changed, such as
+    // a file a sync tool put beside it; told after the same settling time.
+    void folderChanged();
 
 private:
     void watch();

@@ -123,7 +123,9 @@ bool AccessibilityBus::startFor(DesktopSession& session)
     return true;
 }
 
-QList<AccessibleObject> AccessibilityBus::read(qint64 pid, const QString& home) const
+std::optional<QString> AccessibilityBus::runReader(const QString& script,
+                                                   const QStringList& arguments,
+                                                   const QString& home) const
 {
     QProcess reader;
     QProcessEnvironment environment;
@@ -131,12 +133,27 @@ QList<AccessibleObject> AccessibilityBus::read(qint64 pid, const QString& home) 
     environment.insert(QStringLiteral("HOME"), home);
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address_);
     reader.setProcessEnvironment(environment);
-    reader.start(QStringLiteral(ATSPI_TREE), {QString::number(pid)});
+    reader.start(script, arguments);
     if (!reader.waitForFinished(DesktopSession::Timeout) || reader.exitCode() != 0) {
         reader.kill();
         reader.waitForFinished();
-        qWarning() << "reading the tree failed:" << reader.readAllStandardError();
-        return {};
+        qWarning() << "the reader failed:" << arguments << reader.readAllStandardError();
+        return std::nullopt;
     }
-    return ParseTree(QString::fromUtf8(reader.readAllStandardOutput()));
+    return QString::fromUtf8(reader.readAllStandardOutput());
+}
+
+QList<AccessibleObject> AccessibilityBus::read(qint64 pid, const QString& home) const
+{
+    return ParseTree(
+        runReader(QStringLiteral(ATSPI_TREE), {QString::number(pid)}, home).value_or(QString()));
+}
+
+std::optional<QString> AccessibilityBus::act(qint64 pid, const QString& home, const QString& verb,
+                                             const QString& name, const QString& argument) const
+{
+    QStringList arguments{QString::number(pid), verb, name};
+    if (!argument.isNull())
+        arguments << argument;
+    return runReader(QStringLiteral(ATSPI_DO), arguments, home);
 }

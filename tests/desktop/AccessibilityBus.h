@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 class DesktopSession;
 
@@ -52,9 +53,19 @@ public:
     // What a screen reader finds in the windows of process pid, depth
     // first; empty when reading failed, which is said on the test's log.
     QList<AccessibleObject> read(qint64 pid, const QString& home) const;
+    // Does what a reader's user does to the object named name in process
+    // pid's windows (atspi_do.py's verbs): "press", "set" (its text to
+    // argument), "size", which answers "width height", or "states", which
+    // answers its states separated by spaces. None when the object is not
+    // found or refuses, which is said on the test's log.
+    std::optional<QString> act(qint64 pid, const QString& home, const QString& verb,
+                               const QString& name, const QString& argument = {}) const;
 
 private:
     QProcessEnvironment environment() const;
+    // Runs one of the reader's scripts; its output, or none when it failed.
+    std::optional<QString> runReader(const QString& script, const QStringList& arguments,
+                                     const QString& home) const;
 
     QTemporaryDir runtime_;
     QString address_;

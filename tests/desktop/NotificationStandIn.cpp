@@ -1,10 +1,8 @@
 #include "tests/desktop/NotificationStandIn.h"
 
 #include "tests/desktop/ChildProcess.h"
-#include "tests/desktop/DesktopSession.h"
+#include "tests/desktop/StandInProcess.h"
 
-#include <QDeadlineTimer>
-#include <QDebug>
 #include <QJsonDocument>
 
 NotificationStandIn::NotificationStandIn(QString busAddress) : busAddress_(std::move(busAddress)) {}
@@ -21,20 +19,8 @@ NotificationStandIn::~NotificationStandIn()
 
 bool NotificationStandIn::start(const QStringList& options)
 {
-    process_ = MakeChildProcess();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress_);
-    process_->setProcessEnvironment(environment);
-    process_->start(program(), options);
-    QDeadlineTimer deadline(DesktopSession::Timeout);
-    while (!process_->canReadLine()) {
-        if (deadline.hasExpired() || !process_->waitForReadyRead(deadline.remainingTime())) {
-            qWarning() << "the notification stand-in did not start:"
-                       << process_->readAllStandardError();
-            return false;
-        }
-    }
-    return process_->readLine().trimmed() == "ready";
+    process_ = StartStandIn(program(), busAddress_, options);
+    return process_ != nullptr;
 }
 
 void NotificationStandIn::stop()
@@ -63,6 +49,11 @@ QList<QJsonObject> NotificationStandIn::notices()
 void NotificationStandIn::invoke(int id, const QString& action)
 {
     command(QStringLiteral("invoke %1 %2").arg(id).arg(action));
+}
+
+void NotificationStandIn::handOverToken(int id, const QString& token)
+{
+    command(QStringLiteral("token %1 %2").arg(id).arg(token));
 }
 
 void NotificationStandIn::close(int id, int reason)

@@ -30,6 +30,9 @@ public:
     QList<QJsonObject> notices();
     // The user chose an action of notice id; the notice then closes.
     void invoke(int id, const QString& action);
+    // The service hands over an activation token for notice id, as it does
+    // before the action a user chose.
+    void handOverToken(int id, const QString& token);
     // Notice id went for reason (1 expired, 2 dismissed).
     void close(int id, int reason);
 

@@ -3,6 +3,7 @@
 #include "tests/desktop/BusProperty.h"
 #include "tests/desktop/ChildProcess.h"
 #include "tests/desktop/DesktopSession.h"
+#include "tests/desktop/TrayItem.h"
 
 #include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
@@ -118,9 +119,7 @@ bool StatusNotifierHost::killPanel()
 
 QStringList StatusNotifierHost::registeredItems() const
 {
-    return BusProperty(bus(), WatcherService, WatcherPath, WatcherService,
-                       QStringLiteral("RegisteredStatusNotifierItems"))
-        .toStringList();
+    return RegisteredTrayItems(bus());
 }
 
 bool StatusNotifierHost::watcherHasHost() const

@@ -69,6 +69,14 @@ TrayMenuEntry ReadMenuEntry(const QDBusArgument& argument)
 
 } // namespace
 
+QStringList RegisteredTrayItems(const QDBusConnection& bus)
+{
+    const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+    return BusProperty(bus, watcher, QStringLiteral("/StatusNotifierWatcher"), watcher,
+                       QStringLiteral("RegisteredStatusNotifierItems"))
+        .toStringList();
+}
+
 TrayItem::TrayItem(const QDBusConnection& bus, const QString& registration)
     : bus_(bus), service_(registration.section(QLatin1Char('/'), 0, 0)),
       path_(QLatin1Char('/') + registration.section(QLatin1Char('/'), 1))

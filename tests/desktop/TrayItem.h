@@ -5,7 +5,12 @@
 #include <QList>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
+
+// The items the bus's StatusNotifierItem watcher holds, each as
+// "service/path".
+QStringList RegisteredTrayItems(const QDBusConnection& bus);
 
 // One entry at the top level of an item's exported menu.
 struct TrayMenuEntry {

@@ -5,6 +5,7 @@
 //
 //   invoke <id> <action>   the user chose an action; the notice then closes
 //   close <id> <reason>    the notice went without one
+//   token <id> <token>     an activation token for the action to come
 //
 // Options: --capabilities a,b,c (what GetCapabilities answers; "actions" when
 // not given) and --refuse (every Notify fails). It prints "ready" once it
@@ -74,6 +75,8 @@ public:
             emit NotificationClosed(id, DismissedByUser);
         } else if (words[0] == QStringLiteral("close")) {
             emit NotificationClosed(id, words[2].toUInt());
+        } else if (words[0] == QStringLiteral("token")) {
+            emit ActivationToken(id, words[2]);
         }
     }
 
@@ -122,6 +125,7 @@ public slots:
     }
 
 signals:
+    void ActivationToken(uint id, const QString& activationToken);
     void ActionInvoked(uint id, const QString& actionKey);
     void NotificationClosed(uint id, uint reason);
 

@@ -1,5 +1,6 @@
 #include "tests/desktop/AccessibilityBus.h"
 #include "tests/desktop/DesktopSession.h"
+#include "tests/desktop/ProgramUnderTest.h"
 
 #include <QProcess>
 #include <QTest>
@@ -45,7 +46,7 @@ void TestAccessibilityEndToEnd::initTestCase()
                                         "--test installs dbus-daemon and at-spi2-core)");
     QVERIFY(session_->startTrayHost());
 
-    program_ = session_->startInTray(TINDALOR_BINARY);
+    program_ = session_->startInTray(ProgramUnderTest());
     QVERIFY(program_);
     QVERIFY(session_->showWindowFromTray(program_->processId()) != 0);
 

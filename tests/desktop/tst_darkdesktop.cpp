@@ -1,4 +1,5 @@
 #include "tests/desktop/DesktopSession.h"
+#include "tests/desktop/ProgramUnderTest.h"
 
 #include <QDeadlineTimer>
 #include <QTest>
@@ -129,7 +130,7 @@ void TestDarkDesktop::cleanup()
 
 WindowId TestDarkDesktop::showWindow(const QProcessEnvironment& theme)
 {
-    program_ = session_->startInTray(QStringLiteral(TINDALOR_BINARY), theme);
+    program_ = session_->startInTray(ProgramUnderTest(), theme);
     return program_ ? session_->showWindowFromTray(program_->processId()) : 0;
 }
 

@@ -1,4 +1,5 @@
 #include "tests/desktop/DesktopSession.h"
+#include "tests/desktop/ProgramUnderTest.h"
 #include "tests/platform/io/FileBytes.h"
 
 #include <QDate>
@@ -18,7 +19,7 @@ namespace
 constexpr int Timeout = DesktopSession::Timeout;
 // Qt's default double-click time, which the program runs with here.
 constexpr int DoubleClickTimeMs = 400;
-const QString Program = QStringLiteral(TINDALOR_BINARY);
+const QString Program = ProgramUnderTest();
 const QByteArray NewCardFile = QByteArrayLiteral(" \r\n");
 
 // Client positions of the reminder window's controls, by their centres.

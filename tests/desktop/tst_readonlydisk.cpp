@@ -1,5 +1,6 @@
 #include "tests/desktop/AccessibilityBus.h"
 #include "tests/desktop/DesktopSession.h"
+#include "tests/desktop/ProgramUnderTest.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -191,7 +192,7 @@ void TestReadOnlyDisk::refusedDeleteLeavesChosenCardToReadAgain()
     QVERIFY2(bus_->startFor(*session_), "the accessibility bus did not start (scripts/deps "
                                         "--test installs dbus-daemon and at-spi2-core)");
     QVERIFY(session_->startTrayHost());
-    program_ = session_->startInTray(TINDALOR_BINARY);
+    program_ = session_->startInTray(ProgramUnderTest());
     QVERIFY(program_);
     const qint64 pid = program_->processId();
     const WindowId window = session_->showWindowFromTray(pid);

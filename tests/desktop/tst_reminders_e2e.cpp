@@ -1,6 +1,7 @@
 #include "tests/desktop/DesktopSession.h"
 #include "tests/desktop/NotificationStandIn.h"
 #include "tests/desktop/PrivateSessionBus.h"
+#include "tests/desktop/ProgramUnderTest.h"
 #include "tests/platform/io/FileBytes.h"
 
 #include <QDir>
@@ -147,7 +148,7 @@ QProcess* TestRemindersEndToEnd::start(const QByteArray& reminders, bool withSer
             QVERIFY(service_->start(
                 {QStringLiteral("--capabilities"), QStringLiteral("actions,body,body-markup")}));
         QVERIFY(session_->startTrayHost());
-        program_ = session_->startInTray(QStringLiteral(TINDALOR_BINARY));
+        program_ = session_->startInTray(ProgramUnderTest());
         QVERIFY(program_);
     }();
     return program_;
@@ -322,8 +323,7 @@ void TestRemindersEndToEnd::atLoginNoWindowUntilALateTrayThenWhatFellDueIsTold()
     const QByteArray missed =
         Line(QDateTime::currentDateTimeUtc().addSecs(-60), "[Anna] 2001/05/14");
     WriteFileBytes(reminderPath(), missed);
-    program_ =
-        session_->startProgram(QStringLiteral(TINDALOR_BINARY), {}, {QStringLiteral("--at-login")});
+    program_ = session_->startProgram(ProgramUnderTest(), {}, {QStringLiteral("--at-login")});
     QVERIFY(program_->waitForStarted(Timeout));
     const qint64 pid = program_->processId();
     QTest::qWait(TrayHostDelayMs);

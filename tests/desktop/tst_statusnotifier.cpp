@@ -1,6 +1,7 @@
 #include "resources/Pictures.h"
 #include "tests/desktop/DesktopSession.h"
 #include "tests/desktop/NotificationStandIn.h"
+#include "tests/desktop/ProgramUnderTest.h"
 #include "tests/desktop/StatusNotifierHost.h"
 #include "tests/desktop/TrayItem.h"
 #include "tests/platform/io/FileBytes.h"
@@ -91,7 +92,7 @@ QProcess* TestStatusNotifier::startWithItem(const QProcessEnvironment& overrides
     [&] {
         QVERIFY2(host_->startPanel(), "lxqt-panel did not come up with its watcher "
                                       "(scripts/deps --test installs it)");
-        program = session_->startProgram(QStringLiteral(TINDALOR_BINARY), overrides);
+        program = session_->startProgram(ProgramUnderTest(), overrides);
         QVERIFY(program->waitForStarted(Timeout));
         QTRY_COMPARE_WITH_TIMEOUT(host_->registeredItems().size(), 1, Timeout);
     }();
@@ -219,7 +220,7 @@ void TestStatusNotifier::waylandSessionRunsThroughX()
 void TestStatusNotifier::withoutEitherTrayWindowIsShown()
 {
     // A session bus with no watcher on it, and no XEmbed tray on the display.
-    QProcess* program = session_->startProgram(QStringLiteral(TINDALOR_BINARY));
+    QProcess* program = session_->startProgram(ProgramUnderTest());
     QTRY_VERIFY_WITH_TIMEOUT(session_->reminderWindow(program->processId()) != 0, Timeout);
     QByteArray errors;
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -239,7 +240,7 @@ void TestStatusNotifier::atLoginNoWindowUntilALateHostThenWhatFellDueIsTold()
     const QDateTime missed = QDateTime::currentDateTimeUtc().addSecs(-60);
     WriteFileBytes(reminders, missed.toString(Qt::ISODate).toLatin1() + "\t[Anna] 2001/05/14\r\n");
     QProcess* program =
-        session_->startProgram(QStringLiteral(TINDALOR_BINARY), {}, {QStringLiteral("--at-login")});
+        session_->startProgram(ProgramUnderTest(), {}, {QStringLiteral("--at-login")});
     QVERIFY(program->waitForStarted(Timeout));
     QTest::qWait(TrayHostDelayMs);
     QCOMPARE(session_->visibleWindows(program->processId()), QList<WindowId>());

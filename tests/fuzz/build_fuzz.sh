@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the card store's fuzz harness with clang as <work folder>/fuzz_cardstore.
+# Builds a fuzz harness with clang as <work folder>/<name>, named after the
+# first helper, the harness's own source (fuzz_cardstore.cpp, fuzz_merge.cpp).
 # Only the code under test is instrumented for coverage; the harness and the
 # file system in memory it runs on are not, so the fuzzer follows the store's
 # paths alone. "checked" builds under AddressSanitizer and
@@ -44,4 +45,5 @@ rm -f "$work"/objects/*.o
 (cd "$work/objects" &&
     clang++ "${flags[@]}" -fsanitize=fuzzer-no-link -c "${tested[@]}" &&
     clang++ "${flags[@]}" -c "${helpers[@]}")
-clang++ "${flags[@]}" -fsanitize=fuzzer "$work"/objects/*.o "${libraries[@]}" -o "$work/fuzz_cardstore"
+clang++ "${flags[@]}" -fsanitize=fuzzer "$work"/objects/*.o "${libraries[@]}" \
+    -o "$work/$(basename "${helpers[0]}" .cpp)"

@@ -40,6 +40,8 @@ private slots:
     void bodyIsEscapedWhereTheServiceReadsMarkup_data();
     void bodyIsEscapedWhereTheServiceReadsMarkup();
     void answersComeBackByKey();
+    void tokenGoesToTheWindowAShowRaises_data();
+    void tokenGoesToTheWindowAShowRaises();
     void aRefusedNoticeFails();
     void aWithdrawnNoticeIsClosedAndAnswersNothing();
 
@@ -175,6 +177,39 @@ void TestDesktopNotifications::answersComeBackByKey()
     QTest::qWait(200);
     QCOMPARE(acted.size(), 1);
     QCOMPARE(closed.size(), 1);
+}
+
+void TestDesktopNotifications::tokenGoesToTheWindowAShowRaises_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("tokenOfThisNotice");
+    QTest::addColumn<QByteArray>("handedToQt");
+
+    QTest::newRow("Show") << QStringLiteral("show") << true << QByteArray("token-1");
+    QTest::newRow("a click on the notice")
+        << QStringLiteral("default") << true << QByteArray("token-1");
+    QTest::newRow("Snooze raises nothing") << QStringLiteral("snooze") << true << QByteArray();
+    QTest::newRow("another notice's token") << QStringLiteral("show") << false << QByteArray();
+}
+
+void TestDesktopNotifications::tokenGoesToTheWindowAShowRaises()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, tokenOfThisNotice);
+    QFETCH(QByteArray, handedToQt);
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    QSignalSpy acted(notifications_.get(), &Notifier::actionInvoked);
+    notifyOnce({}, QStringLiteral("[A] 1"), QStringLiteral("a"));
+    notifications_->notify(Key + 1, QStringLiteral("[B] 2"), QStringLiteral("b"));
+    QTRY_COMPARE_WITH_TIMEOUT(service_->notices().size(), 2, Timeout);
+    const int first = service_->notices().at(0).value("id").toInt();
+    const int second = service_->notices().at(1).value("id").toInt();
+
+    service_->handOverToken(tokenOfThisNotice ? first : second, QStringLiteral("token-1"));
+    service_->invoke(first, action);
+    QTRY_COMPARE_WITH_TIMEOUT(acted.size(), 1, Timeout);
+    QCOMPARE(qgetenv("XDG_ACTIVATION_TOKEN"), handedToQt);
+    qunsetenv("XDG_ACTIVATION_TOKEN");
 }
 
 void TestDesktopNotifications::aRefusedNoticeFails()

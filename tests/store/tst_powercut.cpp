@@ -34,6 +34,9 @@ const std::string DataFolder = Home + "/.local/share";
 const std::string ProgramFolder = DataFolder + "/olm/tindalor";
 const std::string CardPath = ProgramFolder + "/cards.txt";
 const std::string ReminderPath = ProgramFolder + "/reminders.txt";
+const std::string CopyPath = ProgramFolder + "/cards.sync-conflict-20240601-120000-ABCDEFG.txt";
+const std::string KeptFolder = Home + "/.local/state/olm/tindalor/merged";
+const std::string KeptPath = KeptFolder + "/cards.sync-conflict-20240601-120000-ABCDEFG.txt";
 
 const std::string SeveralCards = " \r\n"
                                  "[Anna] 2001/05/14\r\nCall about the car\r\nBring the papers\r\n"
@@ -76,6 +79,8 @@ struct Routine {
     std::function<void(CardStore&)> prepare;
     // The card file the user had, when the start holds a half card.
     std::optional<std::string> userFile;
+    // The conflict copy beside the card file, when the routine merges it.
+    std::optional<std::string> copy;
 };
 
 FileTree HomeWith(const std::optional<std::string>& cardFile)
@@ -152,6 +157,25 @@ std::function<void(CardStore&)> Deleting(const std::string& header)
     return [header](CardStore& store) { store.DeleteCard(header); };
 }
 
+// Several cards, one of them changed and one added on another computer.
+const std::string CopyOfSeveralCards = " \r\n"
+                                       "[Anna] 2001/05/14\r\nCall about the van\r\n"
+                                       "[Bob] 2001/05/15\r\nBirthday on Friday\r\n"
+                                       "[Cleo] 2001/05/16\r\nWater the plants\r\n"
+                                       "[Dora] 2001/05/17\r\nNew there\r\n";
+
+Routine Merging(const char* name, const std::string& cards)
+{
+    FileTree start = HomeWith(cards);
+    start.putFile(CopyPath, CopyOfSeveralCards);
+    Routine routine = Plain(name, std::move(start), [](CardStore& store) {
+        MergedCopy merged;
+        store.MergeConflictCopy(CopyPath, KeptFolder, merged);
+    });
+    routine.copy = CopyOfSeveralCards;
+    return routine;
+}
+
 std::vector<Routine> MakeRoutines()
 {
     const std::string hiddenTail(100, 'h');
@@ -181,6 +205,9 @@ std::vector<Routine> MakeRoutines()
                   store.DeleteCard("[Bob] 2001/05/15");
               }),
     };
+    routines.push_back(Merging("merge a conflict copy", SeveralCards));
+    routines.push_back(
+        Merging("merge a conflict copy into a file ending mid-line", SeveralCards + "no line end"));
     routines[5].opens = true;
     routines[10].prepare = Deleting("[Bob] 2001/05/15");
     routines[11].opens = true;
@@ -231,6 +258,27 @@ bool LeftBeside(const FileTree& tree)
         if (name.rfind(".cards.txt.", 0) == 0)
             return true;
     return false;
+}
+
+// Where a merge's conflict copy is in a state, and whether the card file is
+// as the merge needs it there: the old file with the copy still beside it,
+// or the merged file; nothing when the routine merges none.
+std::string CopyBroken(const FileTree& state, const Routine& routine, const Record& record,
+                       bool returned)
+{
+    if (!routine.copy)
+        return {};
+    std::string bytes;
+    const bool beside = state.fileBytes(CopyPath, bytes) && bytes == *routine.copy;
+    const bool kept = state.fileBytes(KeptPath, bytes) && bytes == *routine.copy;
+    const std::string card = CardFileIn(state);
+    if (!beside && !kept)
+        return "the conflict copy is lost";
+    if (card != record.after && !(card == record.before && beside))
+        return "the card file is neither the old one beside the copy nor the merged one";
+    if (returned && !kept)
+        return "the copy is not set aside once the merge returned";
+    return {};
 }
 
 // Opens a state with the real store, then adds and deletes a card there;
@@ -424,13 +472,16 @@ private slots:
         QFETCH(int, routine);
         QFETCH(PowerCutModel, model);
         MemoryFileSystem fs;
-        const Record record = Recorded(fs, Routines()[static_cast<std::size_t>(routine)]);
+        const Routine& subject = Routines()[static_cast<std::size_t>(routine)];
+        const Record record = Recorded(fs, subject);
         const CardOutcome outcome(record.before, record.after);
         QVERIFY(outcome.brokenBy(record.after, true).empty());
 
         QVERIFY(NoStateBreaks(record.start, record.changes, record.calls, model,
                               [&](const FileTree& state, bool returned) {
-                                  return Broken(fs, state, outcome, returned);
+                                  const std::string why =
+                                      CopyBroken(state, subject, record, returned);
+                                  return why.empty() ? Broken(fs, state, outcome, returned) : why;
                               }));
     }
 

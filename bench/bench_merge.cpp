@@ -1,0 +1,114 @@
+// Times merging a conflict copy of a 100,000-card file into the file against
+// their base, beside reading the three files into memory, the least a merge
+// must do. Both sides changed a tenth of the cards each way: added, deleted,
+// their bodies saved. Prints figures and the ratio aimed at; judges nothing.
+//
+//   bench_merge [card count]
+
+#include "bench/BenchCards.h"
+#include "store/merge/ThreeWayMerge.h"
+#include "store/merge/WholeFile.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int Repeats = 9;
+constexpr std::size_t NoLimit = std::numeric_limits<std::size_t>::max();
+
+// The base's cards with every tenth one (from first on) deleted, every
+// tenth one (from first + 1 on) given a new body, and a tenth as many added
+// at the end, named after side.
+std::string Changed(std::size_t cards, std::size_t first, const std::string& side)
+{
+    std::string bytes = " \r\n";
+    for (std::size_t card = 0; card < cards; ++card) {
+        if (card % 10 == first)
+            continue;
+        bytes += BenchHeader(card) + "\r\n";
+        for (int line = 1; line <= BodyLines; ++line)
+            bytes += (card % 10 == first + 1 ? side + " line " : "Note line ") +
+                     std::to_string(line) + "\r\n";
+    }
+    for (std::size_t card = 0; card < cards / 10; ++card)
+        bytes += "[" + side + std::to_string(card) + "] 2024/05/15\r\nAdded\r\n";
+    return bytes;
+}
+
+void Write(const std::string& path, const std::string& bytes)
+{
+    WriteToFile(path, bytes, FileWrite::Replace);
+}
+
+double Median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+template <typename Run> double Ms(const Run& run)
+{
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::size_t cards = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 100000;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp != nullptr ? tmp : "/tmp") + "/bench_merge.XXXXXX";
+    if (::mkdtemp(folder.data()) == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const std::string base = folder + "/base.txt";
+    const std::string file = folder + "/cards.txt";
+    const std::string copy = folder + "/cards.sync-conflict-20240515-120000-ABCDEFG.txt";
+    Write(base, BenchCardFile(cards));
+    Write(file, Changed(cards, 2, "here"));
+    Write(copy, Changed(cards, 5, "there"));
+
+    std::vector<double> reading;
+    std::vector<double> merging;
+    std::size_t mergedBytes = 0;
+    MergeCounts counts;
+    for (int i = 0; i < Repeats; ++i) {
+        std::string b;
+        std::string f;
+        std::string c;
+        reading.push_back(Ms([&] {
+            b = *ReadWholeFile(base, NoLimit);
+            f = *ReadWholeFile(file, NoLimit);
+            c = *ReadWholeFile(copy, NoLimit);
+        }));
+        merging.push_back(Ms([&] {
+            const Merged merged =
+                MergeCardFiles(*ReadWholeFile(base, NoLimit), *ReadWholeFile(file, NoLimit),
+                               *ReadWholeFile(copy, NoLimit));
+            mergedBytes = merged.bytes.size();
+            counts = merged.counts;
+        }));
+    }
+    const double read = Median(reading);
+    const double merge = Median(merging);
+    std::printf("Merging %zu-card files (%zu bytes merged: %zu added, %zu changed, %zu removed); "
+                "median of %d runs\n",
+                cards, mergedBytes, counts.added, counts.changed, counts.removed, Repeats);
+    std::printf("  reading the three files %9.3f ms   reading and merging %9.3f ms  ratio %.2f "
+                "(target within 2)\n",
+                read, merge, merge / read);
+    std::filesystem::remove_all(folder);
+    return 0;
+}

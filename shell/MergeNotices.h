@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+
+#include <cstddef>
+#include <string>
+
+class Notifier;
+
+// Tells the user what became of a conflict copy, once, the way reminders
+// are told: on the desktop's notification service, else on the tray icon.
+class MergeNotices final : public QObject
+{
+    Q_OBJECT
+public:
+    MergeNotices(Notifier& desktop, Notifier& tray, QObject* parent = nullptr);
+
+    void merged(std::size_t added, std::size_t changed, std::size_t removed);
+    void copyLeft(const std::string& copyPath, int code);
+
+private:
+    void tell(const QString& summary, const QString& body);
+
+    Notifier& desktop_;
+    Notifier& tray_;
+    // Keys far above the reminders', so their signals never meet ours.
+    quint64 nextKey_ = quint64(1) << 62;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+// A conflict copy merged into a file, with what it takes to take the merge
+// back during this run.
+struct MergedCopy {
+    // Cards the merge added, changed (a twin counts here) and removed.
+    std::size_t added = 0;
+    std::size_t changed = 0;
+    std::size_t removed = 0;
+    // Where the copy stood, and where it is kept now.
+    std::string copyPath;
+    std::string keptPath;
+    // The file before the merge and after it, byte for byte.
+    std::string before;
+    std::string after;
+    // The base before the merge; none when there was none.
+    std::optional<std::string> baseBefore;
+};
+
+// What became of a conflict copy offered for merging.
+enum class CopyVerdict {
+    Merged,
+    // Not a card file: a byte 0 before its end, longer than the program
+    // takes, or not a plain file. It is left where it is.
+    NotACardFile,
+};

@@ -1,0 +1,145 @@
+#include "store/merge/ThreeWayMerge.h"
+
+#include "store/merge/JoinedBytes.h"
+#include "store/merge/MergeUnits.h"
+#include "store/merge/UnitIndex.h"
+
+#include <vector>
+
+namespace
+{
+
+class Merge final
+{
+public:
+    Merge(const SplitFile* base, const SplitFile& file, const SplitFile& copy)
+        : base_(base), file_(file), copy_(copy), fileIndex_(file.units), copyIndex_(copy.units),
+          baseIndex_(base != nullptr ? base->units : NoUnits), copyTaken_(copy.units.size(), false)
+    {
+    }
+
+    Merged run(std::size_t sizeHint)
+    {
+        out_.reserve(sizeHint);
+        for (std::size_t place = 0; place < file_.units.size(); ++place)
+            mergeFileUnit(place);
+        for (std::size_t place = 0; place < copy_.units.size(); ++place)
+            if (!copyTaken_[place])
+                addCopyUnit(place);
+        out_.addRaw(file_.hiddenTail);
+        return {out_.take(), counts_};
+    }
+
+private:
+    static const std::vector<MergeUnit> NoUnits;
+
+    // The place of the n-th piece with key in units: most files keep their
+    // order, so the place after the last one found is tried first.
+    static std::uint32_t placeOf(const UnitIndex& index, const std::vector<MergeUnit>& units,
+                                 std::uint32_t& guess, std::string_view key, std::uint32_t n)
+    {
+        std::uint32_t place = guess;
+        if (place >= units.size() || units[place].key != key || index.occurrence(place) != n)
+            place = index.find(key, n);
+        if (place != UnitIndex::None)
+            guess = place + 1;
+        return place;
+    }
+
+    const MergeUnit* inBase(std::string_view key, std::uint32_t n)
+    {
+        if (base_ == nullptr)
+            return nullptr;
+        const std::uint32_t place = placeOf(baseIndex_, base_->units, baseGuess_, key, n);
+        return place == UnitIndex::None ? nullptr : &base_->units[place];
+    }
+
+    void count(const MergeUnit& unit, std::size_t& counter)
+    {
+        if (unit.counted)
+            ++counter;
+    }
+
+    void mergeFileUnit(std::size_t place)
+    {
+        const MergeUnit& mine = file_.units[place];
+        const std::uint32_t n = fileIndex_.occurrence(place);
+        const MergeUnit* was = inBase(mine.key, n);
+        const std::uint32_t theirsAt = placeOf(copyIndex_, copy_.units, copyGuess_, mine.key, n);
+        if (theirsAt == UnitIndex::None) {
+            // Deleted there; kept when it changed here since.
+            if (was != nullptr && SameBody(*was, mine))
+                count(mine, counts_.removed);
+            else
+                out_.add(mine.whole());
+            return;
+        }
+        copyTaken_[theirsAt] = true;
+        const MergeUnit& theirs = copy_.units[theirsAt];
+        if (SameBody(mine, theirs) || (was != nullptr && SameBody(*was, theirs))) {
+            out_.add(mine.whole());
+            return;
+        }
+        if (was != nullptr && SameBody(*was, mine)) {
+            // Changed there alone: its body, under the header as it stands here.
+            out_.add(mine.head);
+            out_.add(theirs.body);
+        } else {
+            // Changed on both sides, added on both, or no base to tell.
+            out_.add(mine.whole());
+            out_.add(theirs.whole());
+        }
+        count(mine, counts_.changed);
+    }
+
+    void addCopyUnit(std::size_t place)
+    {
+        const MergeUnit& theirs = copy_.units[place];
+        const MergeUnit* was = inBase(theirs.key, copyIndex_.occurrence(place));
+        // Deleted here and not changed there since.
+        if (was != nullptr && SameBody(*was, theirs))
+            return;
+        out_.add(theirs.whole());
+        count(theirs, counts_.added);
+    }
+
+    const SplitFile* base_;
+    const SplitFile& file_;
+    const SplitFile& copy_;
+    UnitIndex fileIndex_;
+    UnitIndex copyIndex_;
+    UnitIndex baseIndex_;
+    std::vector<bool> copyTaken_;
+    std::uint32_t baseGuess_ = 0;
+    std::uint32_t copyGuess_ = 0;
+    JoinedBytes out_;
+    MergeCounts counts_;
+};
+
+const std::vector<MergeUnit> Merge::NoUnits;
+
+Merged MergeSplits(const std::optional<std::string_view>& base, std::string_view file,
+                   std::string_view copy, SplitFile (*split)(std::string_view))
+{
+    const SplitFile fileSplit = split(file);
+    const SplitFile copySplit = split(copy);
+    std::optional<SplitFile> baseSplit;
+    if (base)
+        baseSplit = split(*base);
+    return Merge(baseSplit ? &*baseSplit : nullptr, fileSplit, copySplit)
+        .run(file.size() + copy.size());
+}
+
+} // namespace
+
+Merged MergeCardFiles(const std::optional<std::string_view>& base, std::string_view file,
+                      std::string_view copy)
+{
+    return MergeSplits(base, file, copy, SplitCards);
+}
+
+Merged MergeReminderFiles(const std::optional<std::string_view>& base, std::string_view file,
+                          std::string_view copy)
+{
+    return MergeSplits(base, file, copy, SplitLines);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Files a merge takes in whole. Both throw InOutError.
+
+// Every byte of the plain file at path, or none when it is longer than
+// limit bytes (it is not read then). A FIFO or a device is refused as
+// PosixCalls' OpenPlainFile refuses it.
+std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t limit);
+
+// How WriteToFile writes.
+enum class FileWrite { Replace, Append };
+
+// Writes bytes into the file at path: after what it holds, or as a new file
+// private to the user that is renamed over it, so a crash leaves the old
+// bytes or the new ones. Nothing is put on disk.
+void WriteToFile(const std::string& path, std::string_view bytes, FileWrite how);
+
+// Copies from's bytes to a new file beside to, private to the user, and
+// renames it over to; nothing is put on disk.
+void CopyWholeFile(const std::string& from, const std::string& to);

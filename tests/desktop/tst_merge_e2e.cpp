@@ -1,0 +1,213 @@
+#include "tests/desktop/DesktopSession.h"
+#include "tests/desktop/NotificationStandIn.h"
+#include "tests/desktop/PrivateSessionBus.h"
+#include "tests/desktop/ProgramUnderTest.h"
+#include "tests/platform/io/FileBytes.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTest>
+
+#include <memory>
+
+// The real program merging the conflict copies a sync tool leaves beside the
+// card file, on a virtual display with a tray host, telling what it did
+// through a stand-in notification service on a private session bus.
+namespace
+{
+
+constexpr int Timeout = DesktopSession::Timeout;
+// How soon a copy that appears while the program runs is merged.
+constexpr int MergeWithinMs = 2000;
+constexpr QPoint FirstEntry(500, 47);
+
+const QByteArray Cards = " \r\n"
+                         "[Anna] 2001/05/14\r\nDentist at nine\r\n"
+                         "[Bob] 2001/05/15\r\nBirthday on Friday\r\n";
+const QByteArray Cleo = "[Cleo] 2001/05/16\r\nWater the plants\r\n";
+// Bob deleted there, Anna's note changed there, Cleo added there.
+const QByteArray ChangedThere = " \r\n"
+                                "[Anna] 2001/05/14\r\nDentist at ten\r\n" +
+                                Cleo;
+const QByteArray MergedHere = " \r\n"
+                              "[Anna] 2001/05/14\r\nDentist at ten\r\n" +
+                              Cleo;
+
+} // namespace
+
+class TestMergeEndToEnd final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void copyAppearingWhileRunningIsMerged_data();
+    void copyAppearingWhileRunningIsMerged();
+    void copyPresentAtStartIsMergedAsAUnion();
+    void copyThatIsNoCardFileIsLeftAndToldOnce();
+    void undoMergePutsFileAndCopyBack();
+
+private:
+    QString folderOfCards() const { return QFileInfo(session_->cardFile()).path(); }
+    QString keptFolder() const
+    {
+        return session_->folder() + QStringLiteral("/state/olm/tindalor/merged");
+    }
+    void startProgram();
+    QStringList summaries() const;
+
+    std::unique_ptr<DesktopSession> session_;
+    std::unique_ptr<PrivateSessionBus> bus_;
+    std::unique_ptr<NotificationStandIn> service_;
+    QProcess* program_ = nullptr;
+};
+
+void TestMergeEndToEnd::init()
+{
+    session_ = std::make_unique<DesktopSession>();
+    QVERIFY2(session_->startDisplay(), "Xvfb did not start (scripts/deps --test installs it)");
+    bus_ = std::make_unique<PrivateSessionBus>();
+    QVERIFY2(bus_->start(), "dbus-daemon did not start");
+    session_->setSessionBus(bus_->address());
+    session_->setProgramVariable(QStringLiteral("XDG_STATE_HOME"),
+                                 session_->folder() + QStringLiteral("/state"));
+    service_ = std::make_unique<NotificationStandIn>(bus_->address());
+    QVERIFY(service_->start({QStringLiteral("--capabilities"), QStringLiteral("actions,body")}));
+    QVERIFY(session_->startTrayHost());
+}
+
+void TestMergeEndToEnd::cleanup()
+{
+    if (QTest::currentTestFailed() && program_)
+        qWarning() << "the program said:" << program_->readAllStandardError();
+    program_ = nullptr;
+    session_.reset();
+    service_.reset();
+    bus_.reset();
+}
+
+void TestMergeEndToEnd::startProgram()
+{
+    program_ = session_->startInTray(ProgramUnderTest());
+    QVERIFY(program_);
+}
+
+QStringList TestMergeEndToEnd::summaries() const
+{
+    QStringList texts;
+    for (const QJsonObject& notice : service_->notices())
+        texts << notice.value(QStringLiteral("summary")).toString();
+    return texts;
+}
+
+void TestMergeEndToEnd::copyAppearingWhileRunningIsMerged_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Syncthing") << QStringLiteral("cards.sync-conflict-20240131-093000-ABCDEF1.txt");
+    QTest::newRow("Nextcloud") << QStringLiteral("cards (conflicted copy 2024-01-31 093000).txt");
+    QTest::newRow("ownCloud, older form") << QStringLiteral("cards_conflict-20240131-093000.txt");
+    QTest::newRow("Dropbox") << QStringLiteral("cards (Ann's conflicted copy 2024-01-31).txt");
+    QTest::newRow("Seafile") << QStringLiteral(
+        "cards (SFConflict ann@example.com 2024-01-31-09-30-00).txt");
+}
+
+void TestMergeEndToEnd::copyAppearingWhileRunningIsMerged()
+{
+    QFETCH(QString, name);
+    QVERIFY(session_->writeCardFile(Cards));
+    startProgram();
+    QVERIFY(!QTest::currentTestFailed());
+
+    // Written beside and renamed into place, as sync tools do.
+    const QString copy = QDir(folderOfCards()).filePath(name);
+    WriteFileBytes(copy + QStringLiteral(".part"), ChangedThere);
+    QElapsedTimer sinceCopy;
+    QVERIFY(QFile::rename(copy + QStringLiteral(".part"), copy));
+    sinceCopy.start();
+    QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(), MergedHere, MergeWithinMs);
+    qInfo("merged after %lld ms", sinceCopy.elapsed());
+
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(copy), Timeout);
+    QCOMPARE(FileBytes(QDir(keptFolder()).filePath(name)), ChangedThere);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        summaries(),
+        QStringList{
+            QStringLiteral("Merged cards from another computer: 1 added, 1 changed, 1 removed")},
+        Timeout);
+    QCOMPARE(QFileInfo(keptFolder()).permissions() & 0x0077, QFileDevice::Permissions());
+}
+
+void TestMergeEndToEnd::copyPresentAtStartIsMergedAsAUnion()
+{
+    QVERIFY(session_->writeCardFile(Cards));
+    const QString copy =
+        QDir(folderOfCards()).filePath(QStringLiteral("cards.sync-conflict-20240131-093000-B.txt"));
+    WriteFileBytes(copy, ChangedThere);
+    startProgram();
+    QVERIFY(!QTest::currentTestFailed());
+
+    // No base yet on this computer: nothing is deleted, the two Annas are
+    // kept as twins.
+    QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(),
+                              " \r\n[Anna] 2001/05/14\r\nDentist at nine\r\n"
+                              "[Anna] 2001/05/14\r\nDentist at ten\r\n"
+                              "[Bob] 2001/05/15\r\nBirthday on Friday\r\n" +
+                                  Cleo,
+                              Timeout);
+    QVERIFY(!QFile::exists(copy));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        summaries(),
+        QStringList{
+            QStringLiteral("Merged cards from another computer: 1 added, 1 changed, 0 removed")},
+        Timeout);
+}
+
+void TestMergeEndToEnd::copyThatIsNoCardFileIsLeftAndToldOnce()
+{
+    QVERIFY(session_->writeCardFile(Cards));
+    startProgram();
+    QVERIFY(!QTest::currentTestFailed());
+    const QString copy =
+        QDir(folderOfCards())
+            .filePath(QStringLiteral("cards (conflicted copy 2024-01-31 093000).txt"));
+    const QByteArray binary("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    WriteFileBytes(copy, binary);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        summaries(), QStringList{QStringLiteral("A conflict copy was left as it is")}, Timeout);
+    // Another change in the folder looks again, and tells nothing new.
+    WriteFileBytes(QDir(folderOfCards()).filePath(QStringLiteral("other.txt")), "x");
+    QTest::qWait(1500);
+    QCOMPARE(summaries().size(), 1);
+    QCOMPARE(FileBytes(copy), binary);
+    QCOMPARE(session_->cardFileBytes(), Cards);
+}
+
+void TestMergeEndToEnd::undoMergePutsFileAndCopyBack()
+{
+    QVERIFY(session_->writeCardFile(Cards));
+    startProgram();
+    QVERIFY(!QTest::currentTestFailed());
+    const QString name = QStringLiteral("cards.sync-conflict-20240131-093000-ABCDEF1.txt");
+    const QString copy = QDir(folderOfCards()).filePath(name);
+    WriteFileBytes(copy, ChangedThere);
+    QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(), MergedHere, Timeout);
+
+    const WindowId window = session_->showWindowFromTray(program_->processId());
+    QVERIFY(window != 0);
+    const int before = session_->visibleWindows(program_->processId()).size();
+    session_->click(window, FirstEntry, 3);
+    QTRY_VERIFY_WITH_TIMEOUT(session_->visibleWindows(program_->processId()).size() > before,
+                             Timeout);
+    // The last entry of the list's menu: Undo Merge.
+    session_->key(QStringLiteral("Up"));
+    session_->key(QStringLiteral("Return"));
+    QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(), Cards, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(copy), Timeout);
+    QCOMPARE(FileBytes(copy), ChangedThere);
+    QVERIFY(!QFile::exists(QDir(keptFolder()).filePath(name)));
+}
+
+QTEST_MAIN(TestMergeEndToEnd)
+#include "tst_merge_e2e.moc"
