@@ -8,7 +8,7 @@ void AskWhenToRemind(ReminderService& reminders, const std::string& header, QWid
     RemindMeDialog dialog(reminders.reminderOf(header), parent);
     const int answer = dialog.exec();
     if (answer == QDialog::Accepted)
-        reminders.setReminder(header, dialog.when());
+        reminders.setReminder(header, dialog.schedule());
     else if (answer == RemindMeDialog::Removed)
         reminders.removeReminder(header);
 }

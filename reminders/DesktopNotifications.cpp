@@ -7,6 +7,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 
 namespace
 {
@@ -51,6 +52,10 @@ DesktopNotifications::DesktopNotifications(const QDBusConnection& bus, QObject* 
                  SLOT(serviceInvokedAction(uint, QString)));
     bus_.connect(Service, Path, Interface, QStringLiteral("NotificationClosed"), this,
                  SLOT(serviceClosedNotification(uint, uint)));
+    // A service that starts after the program, as at login.
+    auto* arrival =
+        new QDBusServiceWatcher(Service, bus_, QDBusServiceWatcher::WatchForRegistration, this);
+    connect(arrival, &QDBusServiceWatcher::serviceRegistered, this, &Notifier::becameAvailable);
 }
 
 bool DesktopNotifications::available() const
@@ -69,6 +74,14 @@ void DesktopNotifications::notify(quint64 key, const QString& summary, const QSt
         send(key, summary,
              capabilities.contains(QLatin1String("body-markup")) ? EscapedForMarkup(body) : body);
     });
+}
+
+void DesktopNotifications::withdraw(quint64 key)
+{
+    const uint id = keys_.key(key);
+    if (!keys_.remove(id))
+        return;
+    call(key, QStringLiteral("CloseNotification"), {id}, [](const QDBusMessage&) {});
 }
 
 void DesktopNotifications::send(quint64 key, const QString& summary, const QString& body)

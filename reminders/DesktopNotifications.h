@@ -24,6 +24,7 @@ public:
 
     bool available() const override;
     void notify(quint64 key, const QString& summary, const QString& body) override;
+    void withdraw(quint64 key) override;
 
 private slots:
     void serviceGaveToken(uint id, const QString& token);

@@ -16,6 +16,9 @@ public:
     // Puts up a notice that stays until the user acts on it or closes it;
     // key is the caller's name for it in the signals.
     virtual void notify(quint64 key, const QString& summary, const QString& body) = 0;
+    // Takes the notice away, as far as this way of telling can; nothing
+    // comes back for it afterwards.
+    virtual void withdraw(quint64 key) = 0;
 
 signals:
     // The user chose an action of the notice: one of the names below.
@@ -24,6 +27,8 @@ signals:
     void closed(quint64 key);
     // The notice could not be put up.
     void failed(quint64 key);
+    // Something is there to tell with now that was not before.
+    void becameAvailable();
 };
 
 // The actions a notice offers, by the names they come back with.

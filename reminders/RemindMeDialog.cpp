@@ -1,7 +1,10 @@
 #include "reminders/RemindMeDialog.h"
 
+#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -22,10 +25,21 @@ QDateTime TomorrowMorning()
     return QDateTime(QDate::currentDate().addDays(1), QTime(UsualHour, 0));
 }
 
+struct RepeatChoice {
+    Repeat repeat;
+    const char* caption;
+};
+constexpr RepeatChoice RepeatChoices[] = {{Repeat::Never, "Never"},
+                                          {Repeat::Daily, "Every day"},
+                                          {Repeat::Weekly, "Every week"},
+                                          {Repeat::Monthly, "Every month"},
+                                          {Repeat::Yearly, "Every year"}};
+
 } // namespace
 
-RemindMeDialog::RemindMeDialog(const std::optional<DueTime>& reminder, QWidget* parent)
-    : QDialog(parent), when_(new QDateTimeEdit(this))
+RemindMeDialog::RemindMeDialog(const std::optional<Schedule>& reminder, QWidget* parent)
+    : QDialog(parent), reminder_(reminder), when_(new QDateTimeEdit(this)),
+      repeat_(new QComboBox(this))
 {
     setWindowTitle(QStringLiteral("Remind Me"));
     when_->setAccessibleName(QStringLiteral("When"));
@@ -33,7 +47,18 @@ RemindMeDialog::RemindMeDialog(const std::optional<DueTime>& reminder, QWidget* 
     when_->setMaximumDate(QDate(LastYear, 12, 30));
     // The user's own way of writing a date and a time.
     when_->setDisplayFormat(locale().dateTimeFormat(QLocale::ShortFormat));
-    when_->setDateTime(reminder ? ShownTime(*reminder) : TomorrowMorning());
+    when_->setDateTime(reminder ? ShownTime(reminder->due) : TomorrowMorning());
+
+    // WORKAROUND: on Linux, Qt reads a combo box's current entry out as its
+    // name; screen readers find the name through the label it is the buddy of.
+    auto* repeatLabel = new QLabel(QStringLiteral("Repeat"), this);
+    repeatLabel->setBuddy(repeat_);
+    repeat_->setAccessibleName(repeatLabel->text());
+    for (const RepeatChoice& choice : RepeatChoices) {
+        repeat_->addItem(QString::fromLatin1(choice.caption), static_cast<int>(choice.repeat));
+        if (reminder && reminder->repeat == choice.repeat)
+            repeat_->setCurrentIndex(repeat_->count() - 1);
+    }
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -48,6 +73,9 @@ RemindMeDialog::RemindMeDialog(const std::optional<DueTime>& reminder, QWidget* 
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(when_);
+    auto* repeatRow = new QFormLayout;
+    repeatRow->addRow(repeatLabel, repeat_);
+    layout->addLayout(repeatRow);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -55,4 +83,12 @@ RemindMeDialog::RemindMeDialog(const std::optional<DueTime>& reminder, QWidget* 
 DueTime RemindMeDialog::when() const
 {
     return DueTime(std::chrono::seconds(when_->dateTime().toSecsSinceEpoch()));
+}
+
+Schedule RemindMeDialog::schedule() const
+{
+    const auto repeat = static_cast<Repeat>(repeat_->currentData().toInt());
+    if (reminder_ && reminder_->due == when() && reminder_->repeat == repeat)
+        return *reminder_;
+    return repeat == Repeat::Never ? Once(when()) : RepeatingFrom(when(), repeat);
 }

@@ -39,6 +39,9 @@ ReminderService::ReminderService(const std::string& cardFile, WallClock& clock, 
         connect(notifier, &Notifier::closed, this, &ReminderService::closed);
         connect(notifier, &Notifier::failed, this,
                 [this, notifier](quint64 key) { notTold(key, *notifier); });
+        // What fell due while nothing could tell it is told now.
+        connect(notifier, &Notifier::becameAvailable, this,
+                [this, notifier] { notifierArrived(*notifier); });
     }
 }
 
@@ -54,8 +57,9 @@ void ReminderService::followFile()
     try {
         file_.read();
     } catch (const InOutError& error) {
-        emit failed(error.code());
+        emit failed(error);
     }
+    emit changed();
     check();
 }
 
@@ -65,20 +69,22 @@ void ReminderService::changeFile(const std::function<void()>& work)
         work();
     } catch (const InOutError& error) {
         watcher_->ownChange();
-        emit failed(error.code());
+        emit changed();
+        emit failed(error);
         return;
     }
     watcher_->ownChange();
+    emit changed();
 }
 
-std::optional<DueTime> ReminderService::reminderOf(const std::string& header) const
+std::optional<Schedule> ReminderService::reminderOf(std::string_view header) const
 {
-    return file_.dueOf(header);
+    return file_.of(header);
 }
 
-void ReminderService::setReminder(const std::string& header, DueTime due)
+void ReminderService::setReminder(const std::string& header, const Schedule& when)
 {
-    changeFile([&] { file_.set(header, due); });
+    changeFile([&] { file_.set(header, when); });
     check();
 }
 
@@ -88,29 +94,20 @@ void ReminderService::removeReminder(const std::string& header)
     check();
 }
 
-void ReminderService::cardsDeleted(const std::string& header)
+DeletedCardKeeper::GiveBack ReminderService::cardsDeleted(const std::string& header)
 {
-    changeFile([&] {
-        if (const std::optional<DueTime> had = file_.remove(header))
-            withDeletedCards_[header] = *had;
-    });
+    std::optional<Schedule> had;
+    changeFile([&] { had = file_.remove(header); });
     check();
+    if (!had)
+        return {};
+    return [this, header, when = *had] { setReminder(header, when); };
 }
 
-void ReminderService::cardsRestored(const std::string& header)
-{
-    const auto kept = withDeletedCards_.find(header);
-    if (kept == withDeletedCards_.end())
-        return;
-    const DueTime due = kept->second;
-    withDeletedCards_.erase(kept);
-    setReminder(header, due);
-}
-
-bool ReminderService::beingTold(DueTime due, std::string_view header) const
+bool ReminderService::beingTold(const Schedule& when, std::string_view header) const
 {
     return std::any_of(notices_.begin(), notices_.end(), [&](const auto& notice) {
-        return notice.second.due == due && notice.second.header == header;
+        return notice.second.reminder.when == when && notice.second.reminder.header == header;
     });
 }
 
@@ -119,16 +116,16 @@ void ReminderService::check()
     const DueTime now = clock_.now();
     std::vector<Reminder> due;
     std::optional<DueTime> next;
-    file_.forEach([&](DueTime time, std::string_view header) {
-        if (beingTold(time, header))
+    file_.forEach([&](const Schedule& when, std::string_view header) {
+        if (beingTold(when, header))
             return;
-        if (time <= now)
-            due.push_back({time, std::string(header)});
-        else if (!next || time < *next)
-            next = time;
+        if (when.due <= now)
+            due.push_back({when, std::string(header)});
+        else if (!next || when.due < *next)
+            next = when.due;
     });
     std::stable_sort(due.begin(), due.end(),
-                     [](const Reminder& a, const Reminder& b) { return a.due < b.due; });
+                     [](const Reminder& a, const Reminder& b) { return a.when.due < b.when.due; });
     for (const Reminder& reminder : due)
         tell(reminder);
     clock_.wakeAt(next);
@@ -151,10 +148,10 @@ void ReminderService::tell(const Reminder& reminder, const Notifier* failedBefor
         body = readBody_(reminder.header);
     } catch (const InOutError& error) {
         // The card's header alone still reminds.
-        emit failed(error.code());
+        emit failed(error);
     }
     const quint64 key = nextKey_++;
-    notices_[key] = reminder;
+    notices_[key] = {reminder, notifier};
     notifier->notify(key, ShownText(reminder.header), ShownBody(body));
 }
 
@@ -163,9 +160,32 @@ std::optional<Reminder> ReminderService::takeNotice(quint64 key)
     const auto found = notices_.find(key);
     if (found == notices_.end())
         return std::nullopt;
-    Reminder reminder = std::move(found->second);
+    Reminder reminder = std::move(found->second.reminder);
     notices_.erase(found);
     return reminder;
+}
+
+// What fell due while nothing could tell it is told now. The desktop's
+// notifications coming after the tray take over the tray's notices: on a
+// D-Bus tray host its messages are notices of that very service, and went
+// nowhere before it came.
+void ReminderService::notifierArrived(Notifier& arrived)
+{
+    if (&arrived == &desktop_) {
+        std::vector<Reminder> fromTray;
+        for (auto notice = notices_.begin(); notice != notices_.end();) {
+            if (notice->second.by != &tray_) {
+                ++notice;
+                continue;
+            }
+            tray_.withdraw(notice->first);
+            fromTray.push_back(std::move(notice->second.reminder));
+            notice = notices_.erase(notice);
+        }
+        for (const Reminder& reminder : fromTray)
+            tell(reminder);
+    }
+    check();
 }
 
 void ReminderService::acted(quint64 key, const QString& action)
@@ -174,7 +194,12 @@ void ReminderService::acted(quint64 key, const QString& action)
     if (!reminder)
         return;
     if (action == NoticeAction::Snooze) {
-        setReminder(reminder->header, clock_.now() + SnoozeTime);
+        Schedule snoozed = reminder->when;
+        snoozed.due = clock_.now() + SnoozeTime;
+        // The rule's next time still comes at its own time.
+        if (const std::optional<DueTime> next = NextOccurrence(reminder->when, clock_.now()))
+            snoozed.due = std::min(snoozed.due, *next);
+        setReminder(reminder->header, snoozed);
         return;
     }
     if (action == NoticeAction::Show || action == NoticeAction::Default)
@@ -200,8 +225,17 @@ void ReminderService::finish(const Reminder& reminder)
     changeFile([&] {
         file_.read();
         // Set anew meanwhile, by the user or another program: a new reminder.
-        if (file_.dueOf(reminder.header) == reminder.due)
+        if (file_.of(reminder.header) != reminder.when)
+            return;
+        // Times missed meanwhile are told by this one notice.
+        const DueTime after = std::max(reminder.when.due, clock_.now());
+        if (const std::optional<DueTime> next = NextOccurrence(reminder.when, after)) {
+            Schedule movedOn = reminder.when;
+            movedOn.due = *next;
+            file_.set(reminder.header, movedOn);
+        } else {
             file_.remove(reminder.header);
+        }
     });
     check();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/io/InOutError.h"
 #include "store/ReminderFile.h"
+#include "window/DeletedCardKeeper.h"
 
 #include <QObject>
 
@@ -9,7 +11,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class FileWatcher;
@@ -20,10 +21,12 @@ class WallClock;
 // hidden: through the desktop's notifications, or the tray icon's message
 // where there are none. One wake-up waits for the next due time, none when
 // nothing is waiting. A notice's Show shows the card and is the reminder's
-// end, as is closing the notice; Snooze tells it again in ten minutes. A
-// reminder stays in the file until then, so one the program ends before is
-// told at the next start.
-class ReminderService final : public QObject
+// end, as is closing the notice; a repeating one moves on to its next time
+// after now instead, so the times missed meanwhile are told once. Snooze
+// tells it again in ten minutes, or at the rule's next time when that comes
+// sooner. A reminder stays in the file until then, so one the program ends
+// before is told at the next start.
+class ReminderService final : public QObject, public DeletedCardKeeper
 {
     Q_OBJECT
 public:
@@ -39,32 +42,34 @@ public:
     // was not running, oldest first.
     void start();
 
-    std::optional<DueTime> reminderOf(const std::string& header) const;
-    void setReminder(const std::string& header, DueTime due);
+    std::optional<Schedule> reminderOf(std::string_view header) const;
+    void setReminder(const std::string& header, const Schedule& when);
     void removeReminder(const std::string& header);
 
-    // Deleted cards take their reminder with them, kept in memory, so the
-    // cards coming back bring it back.
-    void cardsDeleted(const std::string& header);
-    void cardsRestored(const std::string& header);
+    // Deleted cards take their reminder with them, kept with the delete in
+    // the card book, so the cards taken back bring it back.
+    GiveBack cardsDeleted(const std::string& header) override;
 
 signals:
+    // The reminders read anew or changed: any card's may differ now.
+    void changed();
     // The user asked to see this card.
     void showCard(const std::string& header);
-    // Reading or writing the reminder file failed with this InOutError code.
-    void failed(int code);
+    // Reading or writing the reminder file, or the card's body, failed.
+    void failed(const InOutError& error);
 
 private:
     // Tells what is due now and waits for the next due time.
     void check();
     // Puts up a notice where one can be put up, but not where it failed before.
     void tell(const Reminder& reminder, const Notifier* failedBefore = nullptr);
-    bool beingTold(DueTime due, std::string_view header) const;
+    bool beingTold(const Schedule& when, std::string_view header) const;
     // The notice's reminder, no longer being told.
     std::optional<Reminder> takeNotice(quint64 key);
     void acted(quint64 key, const QString& action);
     void closed(quint64 key);
     void notTold(quint64 key, const Notifier& notifier);
+    void notifierArrived(Notifier& arrived);
     // Takes the reminder out of the file unless it was changed meanwhile.
     void finish(const Reminder& reminder);
     void followFile();
@@ -78,8 +83,11 @@ private:
     Notifier& tray_;
     BodyReader readBody_;
     FileWatcher* watcher_;
-    // The reminder of each notice up, by the notice's key.
-    std::map<quint64, Reminder> notices_;
+    // The reminder of each notice up, and what tells it, by the notice's key.
+    struct Notice {
+        Reminder reminder;
+        Notifier* by;
+    };
+    std::map<quint64, Notice> notices_;
     quint64 nextKey_ = 1;
-    std::unordered_map<std::string, DueTime> withDeletedCards_;
 };

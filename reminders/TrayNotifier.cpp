@@ -2,24 +2,58 @@
 
 #include "platform/shell/TTrayIcon.h"
 
+#include <algorithm>
 #include <utility>
 
-TrayNotifier::TrayNotifier(TTrayIcon& icon, QObject* parent) : Notifier(parent), icon_(icon)
+void TrayNotifier::useIcon(TTrayIcon& icon)
 {
-    connect(&icon_, &TTrayIcon::OnMessageClick, this, [this] {
-        if (const std::optional<quint64> clicked = std::exchange(shown_, std::nullopt))
-            emit actionInvoked(*clicked, NoticeAction::Show);
-    });
+    icon_ = &icon;
+    connect(icon_, &TTrayIcon::OnMessageClick, this, &TrayNotifier::clicked);
+    emit becameAvailable();
 }
 
 bool TrayNotifier::available() const
 {
-    return icon_.canShowMessages();
+    return icon_ != nullptr && icon_->canShowMessages();
 }
 
 void TrayNotifier::notify(quint64 key, const QString& summary, const QString& body)
 {
-    if (const std::optional<quint64> replaced = std::exchange(shown_, key))
-        emit closed(*replaced);
-    icon_.showMessage(summary, body);
+    if (shown_)
+        waiting_.push_back({key, summary, body});
+    else
+        show({key, summary, body});
+}
+
+void TrayNotifier::withdraw(quint64 key)
+{
+    const auto waiting = std::find_if(waiting_.begin(), waiting_.end(),
+                                      [key](const Message& message) { return message.key == key; });
+    if (waiting != waiting_.end())
+        waiting_.erase(waiting);
+    else if (shown_ == key)
+        shown_.reset();
+}
+
+void TrayNotifier::show(const Message& message)
+{
+    shown_ = message.key;
+    icon_->showMessage(message.summary, message.body);
+}
+
+void TrayNotifier::showNext()
+{
+    if (waiting_.empty())
+        return;
+    show(waiting_.front());
+    waiting_.pop_front();
+}
+
+void TrayNotifier::clicked()
+{
+    const std::optional<quint64> answered = std::exchange(shown_, std::nullopt);
+    // The next one goes up first, so one that the answer makes due waits its turn.
+    showNext();
+    if (answered)
+        emit actionInvoked(*answered, NoticeAction::Show);
 }

@@ -1,12 +1,12 @@
 #include "shell/NoTrayFallback.h"
 
-#include "platform/shell/TTrayIcon.h"
 #include "window/fVisible.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 
 #include <iostream>
+#include <utility>
 
 namespace
 {
@@ -14,8 +14,9 @@ constexpr std::chrono::milliseconds PollInterval{100};
 }
 
 NoTrayFallback::NoTrayFallback(TViewableForm* window, std::chrono::milliseconds grace,
-                               QObject* parent)
-    : QObject(parent), window_(window), deadline_(std::chrono::steady_clock::now() + grace)
+                               TrayThere trayThere, QObject* parent)
+    : QObject(parent), window_(window), trayThere_(std::move(trayThere)),
+      deadline_(std::chrono::steady_clock::now() + grace)
 {
     connect(&poll_, &QTimer::timeout, this, &NoTrayFallback::checkForTray);
     poll_.start(PollInterval);
@@ -24,7 +25,7 @@ NoTrayFallback::NoTrayFallback(TViewableForm* window, std::chrono::milliseconds 
 
 void NoTrayFallback::checkForTray()
 {
-    if (TTrayIcon::notificationAreaAvailable()) {
+    if (trayThere_()) {
         poll_.stop();
         return;
     }
@@ -41,8 +42,7 @@ void NoTrayFallback::checkForTray()
 bool NoTrayFallback::eventFilter(QObject* watched, QEvent* event)
 {
     // Queued, because quitting closes the window and so hides it again.
-    if (watched == window_ && event->type() == QEvent::Hide &&
-        !TTrayIcon::notificationAreaAvailable())
+    if (watched == window_ && event->type() == QEvent::Hide && !trayThere_())
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     return QObject::eventFilter(watched, event);
 }

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 
 class TViewableForm;
 
@@ -16,7 +17,10 @@ class NoTrayFallback final : public QObject
 {
     Q_OBJECT
 public:
-    NoTrayFallback(TViewableForm* window, std::chrono::milliseconds grace,
+    // Whether a notification area is there.
+    using TrayThere = std::function<bool()>;
+
+    NoTrayFallback(TViewableForm* window, std::chrono::milliseconds grace, TrayThere trayThere,
                    QObject* parent = nullptr);
 
 protected:
@@ -26,6 +30,7 @@ private:
     void checkForTray();
 
     TViewableForm* window_;
+    TrayThere trayThere_;
     QTimer poll_;
     std::chrono::steady_clock::time_point deadline_;
 };

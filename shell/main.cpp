@@ -3,8 +3,11 @@
 #include "platform/io/UserDataFolder.h"
 #include "platform/shell/DefaultTitle.h"
 #include "platform/shell/TJustOne32.h"
+#include "platform/shell/TTrayIcon.h"
+#include "platform/shell/TrayHostWatch.h"
 #include "reminders/AskWhenToRemind.h"
 #include "reminders/DesktopNotifications.h"
+#include "reminders/ReminderNotes.h"
 #include "reminders/ReminderService.h"
 #include "reminders/TimerFdClock.h"
 #include "reminders/TrayNotifier.h"
@@ -20,12 +23,18 @@
 #include <QApplication>
 
 #include <chrono>
+#include <memory>
 
 namespace
 {
 
-// How long a tray host that starts with the desktop may take to appear.
+// How long a tray host may take to appear: one that starts with the desktop
+// while the program is started by hand, and a panel at login, which starts
+// beside the program and may well come up later.
 constexpr std::chrono::seconds TrayHostGrace{3};
+constexpr std::chrono::seconds TrayHostGraceAtLogin{120};
+// The flag the autostart entry starts the program with.
+const QString AtLoginFlag = QStringLiteral("--at-login");
 // Window managers draw a window's icon at most this high; launchers take the
 // larger pictures from the installed icons.
 constexpr int LargestWindowIcon = 64;
@@ -41,17 +50,6 @@ QIcon WindowIcon(const QIcon& programIcon)
             icon.addPixmap(programIcon.pixmap(size));
     }
     return icon;
-}
-
-// The card's body lines; none for a card the list does not hold.
-std::vector<std::string> BodyOf(CardBook& cards, const std::string& header)
-{
-    std::vector<std::string> lines;
-    const int row = cards.cards()->rowOf(header);
-    if (row >= 0)
-        cards.readBody(
-            row, [] {}, [&](const std::string& line) { lines.push_back(line); });
-    return lines;
 }
 
 } // namespace
@@ -70,34 +68,57 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     const QuitOnSignals quitOnSignals({SIGTERM, SIGINT, SIGHUP});
 
+    // Started with the session, the program makes its tray icon only once a
+    // tray host is there, so that Qt picks the kind of tray the desktop has;
+    // it shows no window meanwhile.
+    const bool atLogin = QApplication::arguments().contains(AtLoginFlag);
+    std::unique_ptr<TrayHostWatch> trayHostWatch;
+    if (atLogin)
+        trayHostWatch = std::make_unique<TrayHostWatch>();
+
     // The tray works from the moment its form exists, before the reminder
     // window is made (while a start-up error box is open, say); a click then
     // has nothing to show yet, so the two are joined only once both exist.
-    TForm1 Form1;
+    std::unique_ptr<TForm1> Form1;
+    if (!atLogin)
+        Form1 = std::make_unique<TForm1>();
     CardBook cards(UserDataFolder(), UserStateFolder());
     // Reminders and merges are told whether the window is shown or not; a
     // merge at start is told as the window's making reads the cards.
     DesktopNotifications desktopNotices(QDBusConnection::sessionBus());
-    TrayNotifier trayNotices(Form1.trayIcon());
+    TrayNotifier trayNotices;
     MergeNotices mergeNotices(desktopNotices, trayNotices);
     QObject::connect(&cards, &CardBook::merged, &mergeNotices, &MergeNotices::merged);
     QObject::connect(&cards, &CardBook::copyLeft, &mergeNotices, &MergeNotices::copyLeft);
+
     TViewableForm ViewableForm(&cards);
-    QObject::connect(&Form1, &TForm1::showRequested, &ViewableForm, &TViewableForm::Show);
-    const NoTrayFallback noTrayFallback(&ViewableForm, TrayHostGrace);
+    const NoTrayFallback noTrayFallback(
+        &ViewableForm, atLogin ? TrayHostGraceAtLogin : TrayHostGrace,
+        [&] { return Form1 != nullptr && TTrayIcon::notificationAreaAvailable(); });
 
     TimerFdClock clock;
+    const auto joinTray = [&] {
+        if (Form1 == nullptr)
+            Form1 = std::make_unique<TForm1>();
+        QObject::connect(Form1.get(), &TForm1::showRequested, &ViewableForm, &TViewableForm::Show);
+        trayNotices.useIcon(Form1->trayIcon());
+    };
     ReminderService reminders(cards.fileName(), clock, desktopNotices, trayNotices,
-                              [&](const std::string& header) { return BodyOf(cards, header); });
+                              [&](const std::string& header) { return cards.bodyOf(header); });
+    const ReminderNotes reminderNotes(reminders);
+    cards.cards()->setNotes(&reminderNotes);
     QObject::connect(&reminders, &ReminderService::showCard, &ViewableForm,
                      &TViewableForm::ShowCard);
     QObject::connect(&reminders, &ReminderService::failed,
-                     [](int code) { ShowErrorBox(InOutError(code)); });
-    QObject::connect(&cards, &CardBook::deleted, &reminders, &ReminderService::cardsDeleted);
-    QObject::connect(&cards, &CardBook::undeleted, &reminders, &ReminderService::cardsRestored);
+                     [](const InOutError& error) { ShowErrorBox(error); });
+    cards.setKeeper(&reminders);
     QObject::connect(
         &ViewableForm, &TViewableForm::remindMeRequested, &reminders,
         [&](const std::string& header) { AskWhenToRemind(reminders, header, &ViewableForm); });
+    if (trayHostWatch != nullptr && !trayHostWatch->found())
+        QObject::connect(trayHostWatch.get(), &TrayHostWatch::arrived, joinTray);
+    else
+        joinTray();
     reminders.start();
 
     return quitOnSignals.Arrived() ? 0 : QApplication::exec();

@@ -103,7 +103,7 @@ void ReminderFile::index(std::string_view line)
     const std::optional<ReminderLineParts> parts = ParseReminderLine(line);
     if (!parts)
         return;
-    entries_.push_back({parts->due, static_cast<std::uint32_t>(headers_.size()),
+    entries_.push_back({parts->when, static_cast<std::uint32_t>(headers_.size()),
                         static_cast<std::uint32_t>(parts->header.size())});
     headers_.append(parts->header);
 }
@@ -140,33 +140,33 @@ std::string_view ReminderFile::headerOf(const Entry& entry) const
 void ReminderFile::forEach(const Visitor& visit) const
 {
     for (const Entry& entry : entries_)
-        visit(entry.due, headerOf(entry));
+        visit(entry.when, headerOf(entry));
 }
 
-std::optional<DueTime> ReminderFile::dueOf(std::string_view header) const
+std::optional<Schedule> ReminderFile::of(std::string_view header) const
 {
     const auto found = std::find_if(entries_.begin(), entries_.end(),
                                     [&](const Entry& entry) { return headerOf(entry) == header; });
-    return found == entries_.end() ? std::nullopt : std::optional<DueTime>(found->due);
+    return found == entries_.end() ? std::nullopt : std::optional<Schedule>(found->when);
 }
 
-void ReminderFile::set(const std::string& header, DueTime due)
+void ReminderFile::set(const std::string& header, const Schedule& when)
 {
-    if (BreaksTheFile(header) || !IsListedHeader(header) || !IsWritableDueTime(due))
+    if (BreaksTheFile(header) || !IsListedHeader(header) || !IsWritableSchedule(when))
         throw InOutError(InOutError::RefusedText);
-    change(header, due);
+    change(header, when);
 }
 
-std::optional<DueTime> ReminderFile::remove(const std::string& header)
+std::optional<Schedule> ReminderFile::remove(const std::string& header)
 {
     return change(header, std::nullopt);
 }
 
-std::optional<DueTime> ReminderFile::change(const std::string& header,
-                                            const std::optional<DueTime>& due)
+std::optional<Schedule> ReminderFile::change(const std::string& header,
+                                             const std::optional<Schedule>& due)
 {
     std::vector<std::string> lines;
-    std::optional<DueTime> had;
+    std::optional<Schedule> had;
     bool placed = false;
     readLines([&](std::string_view line) {
         const std::optional<ReminderLineParts> parts = ParseReminderLine(line);
@@ -175,7 +175,7 @@ std::optional<DueTime> ReminderFile::change(const std::string& header,
             return;
         }
         if (!had)
-            had = parts->due;
+            had = parts->when;
         // In the place of the first one, so the file changes no more than it must.
         if (due && !placed)
             lines.push_back(ReminderLineOf(*due, header));

@@ -21,7 +21,7 @@
 class ReminderFile final
 {
 public:
-    using Visitor = std::function<void(DueTime due, std::string_view header)>;
+    using Visitor = std::function<void(const Schedule& when, std::string_view header)>;
 
     explicit ReminderFile(const std::string& cardFile);
 
@@ -35,27 +35,27 @@ public:
     // line is its reminder; any later one is kept in the file but not counted.
     void forEach(const Visitor& visit) const;
     // The reminder of the card with this header.
-    std::optional<DueTime> dueOf(std::string_view header) const;
+    std::optional<Schedule> of(std::string_view header) const;
 
     // Gives the card this reminder in place of any it had. A header holding
     // a CR or a Ctrl-Z, or a time outside the years 0 to 9999, is refused
     // with InOutError::RefusedText before anything is written.
-    void set(const std::string& header, DueTime due);
-    // Takes the card's reminder away; returns the time it had, or nothing
-    // when it had none (the file is then left as it is).
-    std::optional<DueTime> remove(const std::string& header);
+    void set(const std::string& header, const Schedule& when);
+    // Takes the card's reminder away; returns what it had, or nothing when
+    // it had none (the file is then left as it is).
+    std::optional<Schedule> remove(const std::string& header);
 
 private:
-    // A reminder's time and where its header stands in headers_.
+    // A reminder's schedule and where its header stands in headers_.
     struct Entry {
-        DueTime due;
+        Schedule when;
         std::uint32_t start;
         std::uint32_t length;
     };
 
     // Reads the file and replaces it with its lines changed; returns what
     // the card's reminder was.
-    std::optional<DueTime> change(const std::string& header, const std::optional<DueTime>& due);
+    std::optional<Schedule> change(const std::string& header, const std::optional<Schedule>& when);
     // Reads every line of the file, handing each to take.
     void readLines(const std::function<void(std::string_view line)>& take);
     // Starts the reminders anew, room made for a file of this many bytes.

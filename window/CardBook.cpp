@@ -5,6 +5,7 @@
 #include "platform/watch/FileWatcher.h"
 #include "store/CardStore.h"
 #include "window/CardListModel.h"
+#include "window/DeletedCardKeeper.h"
 
 namespace
 {
@@ -88,6 +89,17 @@ void CardBook::readBody(int row, const std::function<void()>& onStart,
     change([&] { store_->ReadCardBody(header, onStart, onLine); });
 }
 
+std::vector<std::string> CardBook::bodyOf(const std::string& header) const
+{
+    std::vector<std::string> lines;
+    // Only a card the list holds has a body to tell.
+    if (cards_->rowOf(header) < 0)
+        return lines;
+    store_->ReadCardBody(
+        header, [] {}, [&](const std::string& line) { lines.push_back(line); });
+    return lines;
+}
+
 std::size_t CardBook::remove(int row)
 {
     const std::string header(cards_->header(row));
@@ -96,8 +108,9 @@ std::size_t CardBook::remove(int row)
         const std::vector<std::size_t> positions = store_->DeleteCard(header, &removed);
         cards_->removeRowsAt(positions);
         if (!removed.cards.empty()) {
-            changes_.emplace_back(std::move(removed));
-            emit deleted(header);
+            changes_.emplace_back(Deleted{std::move(removed), {}});
+            if (keeper_ != nullptr)
+                std::get<Deleted>(changes_.back()).giveBack = keeper_->cardsDeleted(header);
         }
         return positions.size();
     });
@@ -121,7 +134,7 @@ CardBook::Change CardBook::nextTakeBack() const
         return Change::Nothing;
     if (std::holds_alternative<MergedCopy>(changes_.back()))
         return Change::Merge;
-    return std::holds_alternative<RemovedCards>(changes_.back()) ? Change::Delete : Change::Save;
+    return std::holds_alternative<Deleted>(changes_.back()) ? Change::Delete : Change::Save;
 }
 
 void CardBook::mergeConflictCopies()
@@ -169,8 +182,8 @@ int CardBook::takeBack()
     if (changes_.empty())
         return -1;
     return change([&] {
-        if (const auto* deleted = std::get_if<RemovedCards>(&changes_.back()))
-            return takeBackDelete(*deleted);
+        if (const auto* deleted = std::get_if<Deleted>(&changes_.back()))
+            return takeBackDelete(deleted->cards, deleted->giveBack);
         if (const auto* merge = std::get_if<MergedCopy>(&changes_.back()))
             return takeBackMerge(*merge);
         return takeBackSave(std::get<ReplacedBody>(changes_.back()));
@@ -180,15 +193,16 @@ int CardBook::takeBack()
 // A failure before the new file took the old one's place throws, and the
 // change stays to be taken back later; one after it is told once the change
 // is dropped, since taking it back again would put the cards back twice.
-int CardBook::takeBackDelete(const RemovedCards& deleted)
+int CardBook::takeBackDelete(const RemovedCards& deleted, const std::function<void()>& giveBack)
 {
     const TakenBackCards restored = store_->TakeBackDelete(deleted);
     for (std::size_t card = 0; card < restored.places.size(); ++card)
         cards_->insertAt(restored.places[card], deleted.cards[card].lines.front());
-    // One delete takes the cards of one header.
-    const std::string header = deleted.cards.front().lines.front();
+    // Kept past the entry it lives in.
+    const std::function<void()> giveBackNow = giveBack;
     changes_.pop_back();
-    emit undeleted(header);
+    if (giveBackNow)
+        giveBackNow();
     if (restored.unsyncedError != 0)
         throw InOutError(restored.unsyncedError);
     return restored.places.empty() ? -1 : int(restored.places.front());

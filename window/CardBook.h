@@ -17,6 +17,7 @@
 class FileWatcher;
 class CardListModel;
 class CardStore;
+class DeletedCardKeeper;
 
 // The cards of the one card file: the store, the list the window shows, the
 // watcher that tells another program's changes, and what this run's deletes
@@ -40,6 +41,9 @@ public:
     CardListModel* cards() const { return cards_; }
     // Full path of the card file.
     const std::string& fileName() const;
+    // Told of every delete from now on; what it takes is given back when the
+    // delete is taken back.
+    void setKeeper(DeletedCardKeeper* keeper) { keeper_ = keeper; }
 
     // Merges the conflict copies beside the file, then lists every card the
     // file holds, making the file when missing.
@@ -55,6 +59,10 @@ public:
     // body of the card at row.
     void readBody(int row, const std::function<void()>& onStart,
                   const std::function<void(const std::string& line)>& onLine);
+    // The body lines of the first card with this header, none when the file
+    // holds no such card. Only reads: a card file another program took away
+    // is not made anew for it.
+    std::vector<std::string> bodyOf(const std::string& header) const;
     // Deletes the card at row, and every other card with its header; returns
     // how many entries left the list.
     std::size_t remove(int row);
@@ -90,30 +98,33 @@ signals:
     // not be read or merged, for the reason given as an InOutError code (0:
     // not a card file).
     void copyLeft(const std::string& copyPath, int code);
-    // The cards with this header left the file by a delete.
-    void deleted(const std::string& header);
-    // Taking back a delete put the cards with this header back.
-    void undeleted(const std::string& header);
 
 private:
     // Runs one routine that changes the file.
     template <class Routine> auto change(Routine routine);
     void remakeIfGone();
     // Take back the last change, which the caller then drops; return takeBack()'s row.
-    int takeBackDelete(const RemovedCards& deleted);
+    int takeBackDelete(const RemovedCards& deleted, const std::function<void()>& giveBack);
     int takeBackSave(const ReplacedBody& saved);
     int takeBackMerge(const MergedCopy& merge);
 
     std::unique_ptr<CardStore> store_;
     CardListModel* cards_;
     FileWatcher* watcher_;
+    // What a delete took: the cards, and how the keeper gives back what went
+    // with them.
+    struct Deleted {
+        RemovedCards cards;
+        std::function<void()> giveBack;
+    };
     // What each delete or save of this run took, the last one last; kept in
     // memory only, so nothing deleted or overwritten is written anywhere else.
-    std::vector<std::variant<RemovedCards, ReplacedBody, MergedCopy>> changes_;
+    std::vector<std::variant<Deleted, ReplacedBody, MergedCopy>> changes_;
     // Where merged copies are kept; empty when copies are not merged.
     std::string keptFolder_;
     // Copies not to be tried again this run.
     std::set<std::string> leftCopies_;
     // Whether open() listed the cards, so a merge lists them anew.
     bool opened_ = false;
+    DeletedCardKeeper* keeper_ = nullptr;
 };

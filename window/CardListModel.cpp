@@ -1,10 +1,21 @@
 #include "window/CardListModel.h"
 
+#include "window/CardNotes.h"
 #include "window/ShownText.h"
 
 #include <utility>
 
 CardListModel::CardListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+void CardListModel::setNotes(const CardNotes* notes)
+{
+    notes_ = notes;
+    connect(notes_, &CardNotes::changed, this, [this] {
+        if (rowCount() > 0)
+            emit dataChanged(index(0), index(rowCount() - 1),
+                             {Qt::ToolTipRole, Qt::AccessibleDescriptionRole, HasReminderRole});
+    });
+}
 
 int CardListModel::rowCount(const QModelIndex& parent) const
 {
@@ -17,7 +28,14 @@ QVariant CardListModel::data(const QModelIndex& index, int role) const
         return {};
     if (role == Qt::DisplayRole)
         return ShownText(header(index.row()));
-    return {};
+    const bool aboutTheReminder =
+        role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole || role == HasReminderRole;
+    if (notes_ == nullptr || !aboutTheReminder)
+        return {};
+    const QString reminder = notes_->reminderOf(header(index.row()));
+    if (role == HasReminderRole)
+        return !reminder.isEmpty();
+    return reminder.isEmpty() ? QVariant() : QVariant(reminder);
 }
 
 Qt::ItemFlags CardListModel::flags(const QModelIndex& index) const

@@ -9,15 +9,24 @@
 #include <string_view>
 #include <vector>
 
+class CardNotes;
+
 // The card list: every header line in file order, kept as the bytes the card
 // file holds, one after another in a single buffer. Text is made only for a
 // row that is drawn or read out, so a list of a million cards costs little
-// more than its bytes.
+// more than its bytes. A card's reminder, when notes are given, is the row's
+// tooltip and accessible description; its text stays the header line.
 class CardListModel final : public QAbstractListModel
 {
     Q_OBJECT
 public:
+    // Whether the card has a reminder, for the row's mark.
+    static constexpr int HasReminderRole = Qt::UserRole + 1;
+
     explicit CardListModel(QObject* parent = nullptr);
+
+    // The rows' notes from now on, followed as they change.
+    void setNotes(const CardNotes* notes);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -46,4 +55,5 @@ public:
 
 private:
     HeaderLines headers_;
+    const CardNotes* notes_ = nullptr;
 };

@@ -3,7 +3,7 @@
 #include <QStyledItemDelegate>
 
 // Draws list rows of one fixed height, whatever height the font would ask for.
-class FixedRowHeight final : public QStyledItemDelegate
+class FixedRowHeight : public QStyledItemDelegate
 {
     Q_OBJECT
 public:

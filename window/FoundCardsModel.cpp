@@ -21,6 +21,12 @@ FoundCardsModel::FoundCardsModel(CardBook* book, QObject* parent)
     connect(cards, &QAbstractItemModel::modelAboutToBeReset, this,
             &FoundCardsModel::beginResetModel);
     connect(cards, &QAbstractItemModel::modelReset, this, &FoundCardsModel::cardsRead);
+    // Only the notes of every row change in place.
+    connect(cards, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                if (rowCount() > 0)
+                    emit dataChanged(index(0, 0), index(rowCount() - 1, 0), roles);
+            });
 }
 
 void FoundCardsModel::readBodies()

@@ -14,10 +14,10 @@
 #include "window/ClicksOrEnters.h"
 #include "window/ControlLabel.h"
 #include "window/FindField.h"
-#include "window/FixedRowHeight.h"
 #include "window/FoundCardsModel.h"
 #include "window/PaperPalette.h"
 #include "window/PlacedControls.h"
+#include "window/ReminderMark.h"
 #include "window/ShownControlsOnly.h"
 #include "window/ShownText.h"
 #include "window/UniformListView.h"
@@ -120,7 +120,7 @@ void TViewableForm::createControls()
                      QStringLiteral("This area is where previously entered mibs are displayed"));
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListBox1->setItemDelegate(new FixedRowHeight(ListRowHeight, ListBox1));
+    ListBox1->setItemDelegate(new ReminderMark(ListRowHeight, ListBox1));
 
     Edit1 = Place(new QLineEdit(this), "Edit1", {44, 0, 233, 21},
                   QStringLiteral("Enter a unique ID (upto 40 characters long)"));

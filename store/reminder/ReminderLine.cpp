@@ -1,65 +1,31 @@
 #include "store/reminder/ReminderLine.h"
 
 #include "platform/io/CardFileBytes.h"
+#include "store/reminder/CivilTime.h"
 
 #include <array>
-#include <cstdint>
 
 namespace
 {
 
-using Days = std::chrono::duration<std::int64_t, std::ratio<86400>>;
-
 constexpr char Separator = '\t';
-// "yyyy-MM-ddTHH:mm:ssZ"
-constexpr std::size_t TimeLength = 20;
-constexpr std::string_view TimePattern = "dddd-dd-ddTdd:dd:ddZ";
+// "yyyy-MM-ddTHH:mm:ss", then "Z" for a time in UTC.
+constexpr std::string_view TimePattern = "dddd-dd-ddTdd:dd:dd";
+constexpr char Utc = 'Z';
+constexpr std::size_t UtcLength = TimePattern.size() + 1;
+constexpr std::string_view RuleOpening = "R/";
+constexpr std::string_view PeriodOpening = "/P1";
+// "R/" + the local time + "/P1" + the period's letter.
+constexpr std::size_t RuleLength =
+    RuleOpening.size() + TimePattern.size() + PeriodOpening.size() + 1;
+constexpr std::int64_t LastYear = 9999;
 
-struct CivilDate {
-    std::int64_t year;
-    unsigned month; // 1 to 12
-    unsigned day;   // 1 to 31
+struct Period {
+    Repeat repeat;
+    char letter;
 };
-
-// Days from 1970-01-01 in the proleptic Gregorian calendar, and back: UTC
-// has no time zone to look up, so the conversion needs no library's idea of
-// the local one.
-std::int64_t DaysFromCivil(const CivilDate& date)
-{
-    const std::int64_t year = date.year - (date.month <= 2 ? 1 : 0);
-    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const auto yearOfEra = static_cast<unsigned>(year - era * 400);
-    const unsigned dayOfYear =
-        (153 * (date.month + (date.month > 2 ? -3 : 9)) + 2) / 5 + date.day - 1;
-    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
-}
-
-CivilDate CivilFromDays(std::int64_t days)
-{
-    days += 719468;
-    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const auto dayOfEra = static_cast<unsigned>(days - era * 146097);
-    const unsigned yearOfEra =
-        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const unsigned shiftedMonth = (5 * dayOfYear + 2) / 153;
-    const unsigned day = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
-    const unsigned month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
-    const std::int64_t year = static_cast<std::int64_t>(yearOfEra) + era * 400;
-    return {year + (month <= 2 ? 1 : 0), month, day};
-}
-
-bool IsLeapYear(std::int64_t year)
-{
-    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
-
-unsigned DaysInMonth(std::int64_t year, unsigned month)
-{
-    constexpr std::array<unsigned, 12> days = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
-}
+constexpr std::array<Period, 4> Periods = {
+    {{Repeat::Daily, 'D'}, {Repeat::Weekly, 'W'}, {Repeat::Monthly, 'M'}, {Repeat::Yearly, 'Y'}}};
 
 unsigned Digits(std::string_view text, std::size_t at, std::size_t count)
 {
@@ -70,7 +36,7 @@ unsigned Digits(std::string_view text, std::size_t at, std::size_t count)
 }
 
 // value in width decimal digits, leading zeros included.
-void AppendDigits(std::string& text, unsigned value, std::size_t width)
+void AppendDigits(std::string& text, std::int64_t value, std::size_t width)
 {
     std::string digits(width, '0');
     for (std::size_t i = width; i > 0 && value > 0; --i, value /= 10)
@@ -78,54 +44,91 @@ void AppendDigits(std::string& text, unsigned value, std::size_t width)
     text += digits;
 }
 
-// The time as the pattern spells it, or nothing.
-std::optional<DueTime> ParseTime(std::string_view text)
+// The time at the text's start as the pattern spells it, or nothing.
+std::optional<LocalTime> ParseTime(std::string_view text)
 {
-    for (std::size_t i = 0; i < TimeLength; ++i) {
+    if (text.size() < TimePattern.size())
+        return std::nullopt;
+    for (std::size_t i = 0; i < TimePattern.size(); ++i) {
         const bool digit = text[i] >= '0' && text[i] <= '9';
         if (TimePattern[i] == 'd' ? !digit : text[i] != TimePattern[i])
             return std::nullopt;
     }
-    const CivilDate date{Digits(text, 0, 4), Digits(text, 5, 2), Digits(text, 8, 2)};
-    const unsigned hour = Digits(text, 11, 2);
-    const unsigned minute = Digits(text, 14, 2);
-    const unsigned second = Digits(text, 17, 2);
-    if (date.month < 1 || date.month > 12 || date.day < 1 ||
-        date.day > DaysInMonth(date.year, date.month) || hour > 23 || minute > 59 || second > 59)
+    const LocalTime time{Digits(text, 0, 4),  Digits(text, 5, 2),  Digits(text, 8, 2),
+                         Digits(text, 11, 2), Digits(text, 14, 2), Digits(text, 17, 2)};
+    if (time.month < 1 || time.month > 12 || time.day < 1 ||
+        time.day > DaysInMonth(time.year, time.month) || time.hour > 23 || time.minute > 59 ||
+        time.second > 59)
         return std::nullopt;
-    return DueTime(Days(DaysFromCivil(date))) + std::chrono::hours(hour) +
-           std::chrono::minutes(minute) + std::chrono::seconds(second);
+    return time;
+}
+
+std::optional<DueTime> ParseUtcTime(std::string_view text)
+{
+    const std::optional<LocalTime> time = ParseTime(text);
+    if (!time || text.size() < UtcLength || text[TimePattern.size()] != Utc)
+        return std::nullopt;
+    return UtcMoment(*time);
+}
+
+void AppendTime(std::string& line, const LocalTime& time)
+{
+    AppendDigits(line, time.year, 4);
+    line += '-';
+    AppendDigits(line, time.month, 2);
+    line += '-';
+    AppendDigits(line, time.day, 2);
+    line += 'T';
+    AppendDigits(line, time.hour, 2);
+    line += ':';
+    AppendDigits(line, time.minute, 2);
+    line += ':';
+    AppendDigits(line, time.second, 2);
+}
+
+// The schedule a repeating line's rule and next time give, or nothing.
+std::optional<Schedule> ParseRule(std::string_view line)
+{
+    if (line.size() <= RuleLength + 1 + UtcLength || line.substr(0, 2) != RuleOpening ||
+        line.substr(RuleOpening.size() + TimePattern.size(), PeriodOpening.size()) !=
+            PeriodOpening ||
+        line[RuleLength] != Separator || line[RuleLength + 1 + UtcLength] != Separator)
+        return std::nullopt;
+    const std::optional<LocalTime> start = ParseTime(line.substr(RuleOpening.size()));
+    const std::optional<DueTime> due = ParseUtcTime(line.substr(RuleLength + 1));
+    const char letter = line[RuleLength - 1];
+    for (const Period& period : Periods) {
+        if (start && due && period.letter == letter)
+            return Schedule{*due, period.repeat, *start};
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
-bool IsWritableDueTime(DueTime due)
+bool IsWritableSchedule(const Schedule& when)
 {
-    const std::int64_t year =
-        CivilFromDays(std::chrono::floor<Days>(due.time_since_epoch()).count()).year;
-    return year >= 0 && year <= 9999;
+    const auto writable = [](std::int64_t year) { return year >= 0 && year <= LastYear; };
+    return writable(UtcTimeOf(when.due).year) &&
+           (when.repeat == Repeat::Never || writable(when.start.year));
 }
 
-std::string ReminderLineOf(DueTime due, std::string_view header)
+std::string ReminderLineOf(const Schedule& when, std::string_view header)
 {
-    const auto sinceEpoch = due.time_since_epoch();
-    const Days days = std::chrono::floor<Days>(sinceEpoch);
-    const CivilDate date = CivilFromDays(days.count());
-    const auto secondsOfDay = static_cast<unsigned>((sinceEpoch - days).count());
     std::string line;
-    line.reserve(TimeLength + 1 + header.size());
-    AppendDigits(line, static_cast<unsigned>(date.year), 4);
-    line += '-';
-    AppendDigits(line, date.month, 2);
-    line += '-';
-    AppendDigits(line, date.day, 2);
-    line += 'T';
-    AppendDigits(line, secondsOfDay / 3600, 2);
-    line += ':';
-    AppendDigits(line, secondsOfDay / 60 % 60, 2);
-    line += ':';
-    AppendDigits(line, secondsOfDay % 60, 2);
-    line += 'Z';
+    line.reserve(RuleLength + 1 + UtcLength + 1 + header.size());
+    if (when.repeat != Repeat::Never) {
+        line += RuleOpening;
+        AppendTime(line, when.start);
+        line += PeriodOpening;
+        for (const Period& period : Periods) {
+            if (period.repeat == when.repeat)
+                line += period.letter;
+        }
+        line += Separator;
+    }
+    AppendTime(line, UtcTimeOf(when.due));
+    line += Utc;
     line += Separator;
     line += header;
     return line;
@@ -133,12 +136,21 @@ std::string ReminderLineOf(DueTime due, std::string_view header)
 
 std::optional<ReminderLineParts> ParseReminderLine(std::string_view line)
 {
-    if (line.size() <= TimeLength || line[TimeLength] != Separator)
+    std::optional<Schedule> when;
+    std::size_t headerAt = 0;
+    if (line.substr(0, RuleOpening.size()) == RuleOpening) {
+        when = ParseRule(line);
+        headerAt = RuleLength + 1 + UtcLength + 1;
+    } else if (line.size() > UtcLength && line[UtcLength] == Separator) {
+        if (const std::optional<DueTime> due = ParseUtcTime(line))
+            when = Once(*due);
+        headerAt = UtcLength + 1;
+    }
+    if (!when)
         return std::nullopt;
     // Only a card's header names a card.
-    const std::string_view header = line.substr(TimeLength + 1);
-    const std::optional<DueTime> due = ParseTime(line);
-    if (!due || !IsListedHeader(header))
+    const std::string_view header = line.substr(headerAt);
+    if (!IsListedHeader(header))
         return std::nullopt;
-    return ReminderLineParts{*due, header};
+    return ReminderLineParts{*when, header};
 }

@@ -107,7 +107,8 @@ void DesktopSession::setSessionBus(const QString& address)
     sessionBus_ = address;
 }
 
-QProcess* DesktopSession::startProgram(const QString& path, const QProcessEnvironment& overrides)
+QProcess* DesktopSession::startProgram(const QString& path, const QProcessEnvironment& overrides,
+                                       const QStringList& arguments)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"SESSION_MANAGER", "WAYLAND_DISPLAY", "XAUTHORITY", "XDG_SESSION_TYPE",
@@ -140,7 +141,7 @@ QProcess* DesktopSession::startProgram(const QString& path, const QProcessEnviro
 
     auto program = MakeChildProcess();
     program->setProcessEnvironment(environment);
-    program->start(path, {});
+    program->start(path, arguments);
     programs_.push_back(std::move(program));
     return programs_.back().get();
 }

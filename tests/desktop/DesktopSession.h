@@ -43,8 +43,10 @@ public:
     void setSessionBus(const QString& address);
     // Starts a program on the display, with the session's home, data
     // folder, runtime folder and a fixed locale, then the overrides (an
-    // empty value stands for an unset variable to Qt). The session owns it.
-    QProcess* startProgram(const QString& path, const QProcessEnvironment& overrides = {});
+    // empty value stands for an unset variable to Qt), and these arguments.
+    // The session owns it.
+    QProcess* startProgram(const QString& path, const QProcessEnvironment& overrides = {},
+                           const QStringList& arguments = {});
     // Starts a program as startProgram does and waits until its icon is
     // docked in the tray; null, with the reason on the test's log, when it
     // does not get there.

@@ -7,6 +7,11 @@
 
 NotificationStandIn::NotificationStandIn(QString busAddress) : busAddress_(std::move(busAddress)) {}
 
+QString NotificationStandIn::program()
+{
+    return QStringLiteral(NOTIFICATION_STANDIN);
+}
+
 NotificationStandIn::~NotificationStandIn()
 {
     stop();
@@ -14,7 +19,7 @@ NotificationStandIn::~NotificationStandIn()
 
 bool NotificationStandIn::start(const QStringList& options)
 {
-    process_ = StartStandIn(QStringLiteral(NOTIFICATION_STANDIN), busAddress_, options);
+    process_ = StartStandIn(program(), busAddress_, options);
     return process_ != nullptr;
 }
 

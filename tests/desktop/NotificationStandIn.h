@@ -18,6 +18,9 @@ public:
     NotificationStandIn(const NotificationStandIn&) = delete;
     NotificationStandIn& operator=(const NotificationStandIn&) = delete;
 
+    // The stand-in's program, for a bus that starts it on demand.
+    static QString program();
+
     // Starts it with these options and waits until it owns its name.
     bool start(const QStringList& options = {});
     void stop();

@@ -5,6 +5,7 @@
 
 #include <QDeadlineTimer>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 
 namespace
@@ -16,6 +17,7 @@ constexpr char BusConfig[] =
 <busconfig>
   <type>session</type>
   <listen>unix:dir=%1</listen>
+  <servicedir>%1/services</servicedir>
   <auth>EXTERNAL</auth>
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
@@ -37,6 +39,16 @@ PrivateSessionBus::~PrivateSessionBus()
     QDBusConnection::disconnectFromBus(connectionName_);
     if (daemon_)
         EndChildProcess(*daemon_);
+}
+
+bool PrivateSessionBus::offerService(const QString& name, const QString& commandLine)
+{
+    const QDir services(folder_.filePath(QStringLiteral("services")));
+    QFile file(services.filePath(name + QStringLiteral(".service")));
+    const QByteArray bytes =
+        QStringLiteral("[D-BUS Service]\nName=%1\nExec=%2\n").arg(name, commandLine).toUtf8();
+    return services.mkpath(QStringLiteral(".")) && file.open(QIODevice::WriteOnly) &&
+           file.write(bytes) == bytes.size();
 }
 
 bool PrivateSessionBus::start()

@@ -18,6 +18,8 @@ namespace
 {
 
 constexpr int Timeout = DesktopSession::Timeout;
+// How long after the program a panel comes up at a slow login.
+constexpr int TrayHostDelayMs = 10000;
 const QString DialogCaption = QStringLiteral("Remind Me");
 const QByteArray Cards = "[Anna] 2001/05/14\r\n"
                          "Dentist at nine\r\n"
@@ -65,7 +67,9 @@ private slots:
     void showChoosesTheCardAndEndsTheReminder();
     void snoozeTellsAgainInTenMinutes();
     void remindMeFromTheListsMenu();
+    void aRepeatingReminderFromTheDialogIsToldTwice();
     void withoutANotificationServiceTheTrayTells();
+    void atLoginNoWindowUntilALateTrayThenWhatFellDueIsTold();
 
 private:
     QString reminderPath() const;
@@ -75,6 +79,11 @@ private:
     // in the tray.
     QProcess* start(const QByteArray& reminders, bool withService = true);
     WindowId windowOf(const QString& caption) const;
+    // Opens the window from the tray, and the dialog from the list's menu
+    // for the first card.
+    void openRemindMe();
+    // The tray icon's message on the screen, or 0.
+    WindowId trayMessage() const;
 
     std::unique_ptr<DesktopSession> session_;
     std::unique_ptr<PrivateSessionBus> bus_;
@@ -90,7 +99,6 @@ void TestRemindersEndToEnd::init()
     QVERIFY2(bus_->start(), "dbus-daemon did not start");
     session_->setSessionBus(bus_->address());
     service_ = std::make_unique<NotificationStandIn>(bus_->address());
-    QVERIFY(session_->startTrayHost());
 }
 
 void TestRemindersEndToEnd::cleanup()
@@ -119,6 +127,17 @@ WindowId TestRemindersEndToEnd::windowOf(const QString& caption) const
     return session_->topLevelWindow(program_->processId(), caption);
 }
 
+WindowId TestRemindersEndToEnd::trayMessage() const
+{
+    const qint64 pid = program_->processId();
+    const WindowId icon = session_->trayIconOf(pid);
+    for (const WindowId window : session_->visibleWindows(pid)) {
+        if (window != icon && session_->windowName(window) != DesktopSession::WindowCaption)
+            return window;
+    }
+    return 0;
+}
+
 QProcess* TestRemindersEndToEnd::start(const QByteArray& reminders, bool withService)
 {
     [&] {
@@ -128,6 +147,7 @@ QProcess* TestRemindersEndToEnd::start(const QByteArray& reminders, bool withSer
         if (withService)
             QVERIFY(service_->start(
                 {QStringLiteral("--capabilities"), QStringLiteral("actions,body,body-markup")}));
+        QVERIFY(session_->startTrayHost());
         program_ = session_->startInTray(ProgramUnderTest());
         QVERIFY(program_);
     }();
@@ -210,10 +230,8 @@ void TestRemindersEndToEnd::snoozeTellsAgainInTenMinutes()
     QCOMPARE(service_->notices().size(), 1);
 }
 
-void TestRemindersEndToEnd::remindMeFromTheListsMenu()
+void TestRemindersEndToEnd::openRemindMe()
 {
-    start({});
-    QVERIFY(!QTest::currentTestFailed());
     const WindowId window = session_->showWindowFromTray(program_->processId());
     QVERIFY(window != 0);
 
@@ -226,6 +244,14 @@ void TestRemindersEndToEnd::remindMeFromTheListsMenu()
         session_->key(QStringLiteral("Down"));
     session_->key(QStringLiteral("Return"));
     QTRY_VERIFY_WITH_TIMEOUT(windowOf(DialogCaption) != 0, Timeout);
+}
+
+void TestRemindersEndToEnd::remindMeFromTheListsMenu()
+{
+    start({});
+    QVERIFY(!QTest::currentTestFailed());
+    openRemindMe();
+    QVERIFY(!QTest::currentTestFailed());
 
     // It offers tomorrow at nine, in the program's own time zone, and Enter
     // takes it.
@@ -236,25 +262,83 @@ void TestRemindersEndToEnd::remindMeFromTheListsMenu()
     QVERIFY(service_->notices().isEmpty());
 }
 
+// Every day from yesterday, at the next whole minute some seconds away: told
+// at once for yesterday's time, missed; closed, it moves on to today's, and
+// is told again then; shown, it moves on to tomorrow's.
+void TestRemindersEndToEnd::aRepeatingReminderFromTheDialogIsToldTwice()
+{
+    const QDateTime soon = QDateTime::currentDateTime().addSecs(20);
+    const QDateTime today =
+        QDateTime(soon.date(), QTime(soon.time().hour(), soon.time().minute())).addSecs(60);
+    const QDateTime yesterday = today.addDays(-1);
+    start({});
+    QVERIFY(!QTest::currentTestFailed());
+    openRemindMe();
+    QVERIFY(!QTest::currentTestFailed());
+
+    // The time as the user writes it, in the session's British way; then the
+    // repeat, the next field, one step down from "Never".
+    session_->type(yesterday.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    session_->key(QStringLiteral("Tab"));
+    session_->key(QStringLiteral("Down"));
+    session_->key(QStringLiteral("Return"));
+    const QByteArray rule =
+        "R/" + yesterday.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1() + "/P1D\t";
+    QTRY_COMPARE_WITH_TIMEOUT(reminders(), rule + Line(yesterday, "[Anna] 2001/05/14"), Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(service_->notices().size(), 1, Timeout);
+
+    service_->close(service_->notices().at(0).value("id").toInt(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(reminders(), rule + Line(today, "[Anna] 2001/05/14"), Timeout);
+    QCOMPARE(service_->notices().size(), 1);
+    // Its own time is at most a minute and a half away.
+    QTRY_COMPARE_WITH_TIMEOUT(service_->notices().size(), 2, 90000 + Timeout);
+    QVERIFY(QDateTime::currentDateTime() >= today);
+    QCOMPARE(service_->notices().at(1).value("summary").toString(),
+             QStringLiteral("[Anna] 2001/05/14"));
+
+    service_->invoke(service_->notices().at(1).value("id").toInt(), QStringLiteral("show"));
+    QTRY_COMPARE_WITH_TIMEOUT(reminders(), rule + Line(today.addDays(1), "[Anna] 2001/05/14"),
+                              Timeout);
+}
+
 // The tray icon's own message tells instead, and a click on it shows the card.
 void TestRemindersEndToEnd::withoutANotificationServiceTheTrayTells()
 {
     start(Line(QDateTime::currentDateTimeUtc().addSecs(-60), "[Anna] 2001/05/14"), false);
     QVERIFY(!QTest::currentTestFailed());
-    const qint64 pid = program_->processId();
-    const WindowId icon = session_->trayIconOf(pid);
-    const auto message = [&] {
-        for (const WindowId window : session_->visibleWindows(pid)) {
-            if (window != icon && session_->windowName(window) != DesktopSession::WindowCaption)
-                return window;
-        }
-        return WindowId(0);
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(message() != 0, Timeout);
-    const QRect place = session_->geometry(message());
-    session_->click(message(), {place.width() / 2, place.height() / 2});
+    QTRY_VERIFY_WITH_TIMEOUT(trayMessage() != 0, Timeout);
+    const QRect place = session_->geometry(trayMessage());
+    session_->click(trayMessage(), {place.width() / 2, place.height() / 2});
     QTRY_VERIFY_WITH_TIMEOUT(session_->reminderWindow(program_->processId()) != 0, Timeout);
     QTRY_COMPARE_WITH_TIMEOUT(reminders(), QByteArray(""), Timeout);
+}
+
+// Started with the session before the panel's XEmbed tray, and with no
+// notification service: no window while it waits, longer than a start by
+// hand would; its icon in the tray once the tray is there, and the reminder
+// that fell due meanwhile told then.
+void TestRemindersEndToEnd::atLoginNoWindowUntilALateTrayThenWhatFellDueIsTold()
+{
+    QVERIFY(session_->writeCardFile(Cards));
+    const QByteArray missed =
+        Line(QDateTime::currentDateTimeUtc().addSecs(-60), "[Anna] 2001/05/14");
+    WriteFileBytes(reminderPath(), missed);
+    program_ = session_->startProgram(ProgramUnderTest(), {}, {QStringLiteral("--at-login")});
+    QVERIFY(program_->waitForStarted(Timeout));
+    const qint64 pid = program_->processId();
+    QTest::qWait(TrayHostDelayMs);
+    QCOMPARE(session_->visibleWindows(pid), QList<WindowId>());
+    QCOMPARE(reminders(), missed);
+
+    QVERIFY(session_->startTrayHost());
+    QTRY_VERIFY_WITH_TIMEOUT(session_->trayIconOf(pid) != 0, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(trayMessage() != 0, Timeout);
+    QCOMPARE(session_->reminderWindow(pid), WindowId(0));
+    const QRect place = session_->geometry(trayMessage());
+    session_->click(trayMessage(), {place.width() / 2, place.height() / 2});
+    QTRY_VERIFY_WITH_TIMEOUT(session_->reminderWindow(pid) != 0, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(reminders(), QByteArray(""), Timeout);
+    QCOMPARE(program_->state(), QProcess::Running);
 }
 
 QTEST_GUILESS_MAIN(TestRemindersEndToEnd)

@@ -1,9 +1,13 @@
 #include "resources/Pictures.h"
 #include "tests/desktop/DesktopSession.h"
+#include "tests/desktop/NotificationStandIn.h"
 #include "tests/desktop/ProgramUnderTest.h"
 #include "tests/desktop/StatusNotifierHost.h"
 #include "tests/desktop/TrayItem.h"
+#include "tests/platform/io/FileBytes.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTest>
 
 #include <algorithm>
@@ -19,6 +23,8 @@ constexpr int Timeout = DesktopSession::Timeout;
 // The program waits this long for a tray to appear before it shows its
 // window instead; a second more lets that decision show.
 constexpr int TrayHostGraceMs = 3000 + 1000;
+// How long after the program a panel comes up at a slow login.
+constexpr int TrayHostDelayMs = 10000;
 
 // The labels of a menu's entries, each with its mnemonic mark, as a host
 // reads them; "-" for a separator.
@@ -53,6 +59,7 @@ private slots:
     void restartedHostGetsItemBack();
     void waylandSessionRunsThroughX();
     void withoutEitherTrayWindowIsShown();
+    void atLoginNoWindowUntilALateHostThenWhatFellDueIsTold();
 
 private:
     // Starts the panel and the program, and waits until the program's item
@@ -219,6 +226,34 @@ void TestStatusNotifier::withoutEitherTrayWindowIsShown()
     QTRY_VERIFY_WITH_TIMEOUT(
         (errors += program->readAllStandardError()).contains("no notification area"), Timeout);
     QCOMPARE(host_->registeredItems(), QStringList());
+}
+
+// Started with the session before the panel and the notification service:
+// no window while it waits, longer than a start by hand would; then its item
+// goes to the host that comes (so the tray Qt settled on is the D-Bus one),
+// and the reminder that fell due meanwhile goes to the service that comes.
+void TestStatusNotifier::atLoginNoWindowUntilALateHostThenWhatFellDueIsTold()
+{
+    QVERIFY(session_->writeCardFile("[Anna] 2001/05/14\r\nDentist at nine\r\n"));
+    const QString reminders =
+        QFileInfo(session_->cardFile()).dir().filePath(QStringLiteral("reminders.txt"));
+    const QDateTime missed = QDateTime::currentDateTimeUtc().addSecs(-60);
+    WriteFileBytes(reminders, missed.toString(Qt::ISODate).toLatin1() + "\t[Anna] 2001/05/14\r\n");
+    QProcess* program =
+        session_->startProgram(ProgramUnderTest(), {}, {QStringLiteral("--at-login")});
+    QVERIFY(program->waitForStarted(Timeout));
+    QTest::qWait(TrayHostDelayMs);
+    QCOMPARE(session_->visibleWindows(program->processId()), QList<WindowId>());
+
+    NotificationStandIn service(host_->busAddress());
+    QVERIFY(host_->startPanel());
+    QVERIFY(service.start());
+    QTRY_COMPARE_WITH_TIMEOUT(host_->registeredItems().size(), 1, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(service.notices().size(), 1, Timeout);
+    QCOMPARE(service.notices().front().value("summary").toString(),
+             QStringLiteral("[Anna] 2001/05/14"));
+    QVERIFY(item().activate());
+    QTRY_VERIFY_WITH_TIMEOUT(session_->reminderWindow(program->processId()) != 0, Timeout);
 }
 
 QTEST_MAIN(TestStatusNotifier)

@@ -7,7 +7,9 @@
 // addition appends exactly the card, a failure injected at any file call
 // leaves the old file or the new one, and a power cut part way through an
 // addition leaves the old cards or the card added. The files live in a file
-// system held in memory, so no run waits on the disk.
+// system held in memory, so no run waits on the disk. The file's lines are
+// read as lines of the reminder file too (ReminderLineChecks), as one
+// arrives from another machine through a synced folder.
 //
 // Input: four control bytes, then the card file's bytes.
 //   0: bits 0-2 the card to add (Additions), bits 3-4 where a failure is
@@ -25,6 +27,7 @@
 #include "platform/io/InOutError.h"
 #include "platform/io/TextFile.h"
 #include "store/CardStore.h"
+#include "tests/fuzz/ReminderLineChecks.h"
 #include "tests/platform/io/FaultSeam.h"
 #include "tests/platform/io/MemoryFileSystem.h"
 #include "tests/platform/io/PowerCut.h"
@@ -572,6 +575,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Lines lines = SplitLines(original);
     const Lines listed = ListOf(lines);
+    CheckReminderLines(lines, Require);
     {
         CardStore store(folder.data);
         Lines got;

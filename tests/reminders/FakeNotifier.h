@@ -20,9 +20,12 @@ public:
     {
         notices_.append({key, summary, body});
     }
+    void withdraw(quint64 key) override { withdrawn_.append(key); }
 
     void setAvailable(bool available) { available_ = available; }
     const QList<Notice>& notices() const { return notices_; }
+    // The keys of the notices taken away.
+    const QList<quint64>& withdrawn() const { return withdrawn_; }
     QStringList summaries() const
     {
         QStringList summaries;
@@ -39,4 +42,5 @@ private:
 
     bool available_ = true;
     QList<Notice> notices_;
+    QList<quint64> withdrawn_;
 };

@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <sys/stat.h>
 
 // Notices sent over a private session bus to the stand-in notification
 // service, and the user's answers coming back.
@@ -15,6 +17,12 @@ namespace
 {
 constexpr int Timeout = 10000;
 constexpr quint64 Key = 7;
+
+QString FileText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
 } // namespace
 
 class TestDesktopNotifications final : public QObject
@@ -27,6 +35,7 @@ private slots:
     void cleanup();
 
     void availableWhileTheServiceIsOnTheBus();
+    void aServiceTheBusStartsOnDemandIsUsed();
     void noticeCarriesTheProgramAndItsActions();
     void bodyIsEscapedWhereTheServiceReadsMarkup_data();
     void bodyIsEscapedWhereTheServiceReadsMarkup();
@@ -34,6 +43,7 @@ private slots:
     void tokenGoesToTheWindowAShowRaises_data();
     void tokenGoesToTheWindowAShowRaises();
     void aRefusedNoticeFails();
+    void aWithdrawnNoticeIsClosedAndAnswersNothing();
 
 private:
     // Starts the stand-in with these options and sends one notice with Key.
@@ -74,6 +84,30 @@ void TestDesktopNotifications::availableWhileTheServiceIsOnTheBus()
     QVERIFY(notifications_->available());
     service_->stop();
     QTRY_VERIFY_WITH_TIMEOUT(!notifications_->available(), Timeout);
+}
+
+// As at login: the service is offered by the bus but not yet running.
+void TestDesktopNotifications::aServiceTheBusStartsOnDemandIsUsed()
+{
+    QTemporaryDir folder;
+    const QString calls = folder.filePath(QStringLiteral("calls"));
+    // The stand-in runs until its input ends: the test holds it open.
+    const QString input = folder.filePath(QStringLiteral("input"));
+    QCOMPARE(::mkfifo(QFile::encodeName(input).constData(), 0600), 0);
+    QFile holdOpen(input);
+    QVERIFY(holdOpen.open(QIODevice::ReadWrite | QIODevice::Unbuffered));
+    notifications_.reset();
+    bus_ = std::make_unique<PrivateSessionBus>();
+    QVERIFY(bus_->offerService(QStringLiteral("org.freedesktop.Notifications"),
+                               QStringLiteral("/bin/sh -c \"exec '%1' < '%2' > '%3'\"")
+                                   .arg(NotificationStandIn::program(), input, calls)));
+    QVERIFY(bus_->start());
+    notifications_ = std::make_unique<DesktopNotifications>(bus_->connection());
+
+    QVERIFY(notifications_->available());
+    notifications_->notify(Key, QStringLiteral("[Anna] 2001/05/14"), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(FileText(calls).contains(QStringLiteral("\"Notify\"")), Timeout);
+    QVERIFY(FileText(calls).contains(QStringLiteral("[Anna] 2001/05/14")));
 }
 
 void TestDesktopNotifications::noticeCarriesTheProgramAndItsActions()
@@ -184,6 +218,28 @@ void TestDesktopNotifications::aRefusedNoticeFails()
     notifyOnce({QStringLiteral("--refuse")}, QStringLiteral("[A] 1"), QStringLiteral("a"));
     QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, Timeout);
     QCOMPARE(failed.front(), QVariantList({Key}));
+}
+
+void TestDesktopNotifications::aWithdrawnNoticeIsClosedAndAnswersNothing()
+{
+    QSignalSpy acted(notifications_.get(), &Notifier::actionInvoked);
+    QSignalSpy closed(notifications_.get(), &Notifier::closed);
+    notifyOnce({}, QStringLiteral("[A] 1"), QStringLiteral("a"));
+    const int id = service_->notices().front().value("id").toInt();
+    // Its number comes back with the answer to the notice.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            notifications_->withdraw(Key);
+            const QList<QJsonObject> calls = service_->calls();
+            return calls.back().value("call").toString() == QStringLiteral("CloseNotification");
+        }(),
+        Timeout);
+    QCOMPARE(service_->calls().back().value("id").toInt(), id);
+    service_->invoke(id, QStringLiteral("show"));
+    service_->close(id, 2);
+    QTest::qWait(200);
+    QVERIFY(acted.isEmpty());
+    QVERIFY(closed.isEmpty());
 }
 
 QTEST_MAIN(TestDesktopNotifications)

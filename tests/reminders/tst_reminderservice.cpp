@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <ctime>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -41,6 +42,7 @@ class TestReminderService final : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -57,6 +59,12 @@ private slots:
     void trayTellsWithoutTheDesktop();
     void nothingToTellWithLeavesTheReminderDue();
     void aReminderSetAnewWhileToldStays();
+    void anotherProgramsNewReminderOutlivesANoticeClosedBeforeTheFileIsRead();
+    void repeatingReminderMovesOnInsteadOfEnding_data();
+    void repeatingReminderMovesOnInsteadOfEnding();
+    void snoozeTellsThisTimeAgainAndTheNextAtItsOwn();
+    void timesMissedWhileOffAreToldOnce();
+    void aWayToTellComingLaterTellsWhatIsDue();
     void fileErrorsAreToldNotThrown();
 
 private:
@@ -73,8 +81,16 @@ private:
     std::unique_ptr<FakeNotifier> tray_;
     std::unique_ptr<ReminderService> service_;
     std::unique_ptr<QSignalSpy> shown_;
-    std::unique_ptr<QSignalSpy> failed_;
+    // The codes of the errors the service told.
+    QList<int> failed_;
 };
+
+void TestReminderService::initTestCase()
+{
+    // A time zone with daylight saving; T0 is 09:00 there.
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+}
 
 void TestReminderService::init()
 {
@@ -90,7 +106,7 @@ void TestReminderService::init()
 void TestReminderService::cleanup()
 {
     shown_.reset();
-    failed_.reset();
+    failed_.clear();
     service_.reset();
     tray_.reset();
     desktop_.reset();
@@ -123,7 +139,8 @@ void TestReminderService::start(const QByteArray& reminders, DueTime now)
     service_ = std::make_unique<ReminderService>(folder_->cardPath().toStdString(), *clock_,
                                                  *desktop_, *tray_, readBody);
     shown_ = std::make_unique<QSignalSpy>(service_.get(), &ReminderService::showCard);
-    failed_ = std::make_unique<QSignalSpy>(service_.get(), &ReminderService::failed);
+    connect(service_.get(), &ReminderService::failed, this,
+            [this](const InOutError& error) { failed_ << error.code(); });
     service_->start();
 }
 
@@ -223,13 +240,13 @@ void TestReminderService::actionsEndOrMoveTheReminder()
 void TestReminderService::oneWakeUpForTheNextDueTimeNoneWhenNothingWaits()
 {
     start({});
-    service_->setReminder(Anna.toStdString(), T0 + 2h);
+    service_->setReminder(Anna.toStdString(), Once(T0 + 2h));
     QCOMPARE(clock_->wakeUp(), std::optional<DueTime>(T0 + 2h));
-    service_->setReminder(Bob.toStdString(), T0 + 1h);
+    service_->setReminder(Bob.toStdString(), Once(T0 + 1h));
     QCOMPARE(clock_->wakeUp(), std::optional<DueTime>(T0 + 1h));
     QCOMPARE(reminderBytes(),
              Line("2026-12-16T10:00:00Z", Anna) + Line("2026-12-16T09:00:00Z", Bob));
-    QCOMPARE(service_->reminderOf(Bob.toStdString()), std::optional<DueTime>(T0 + 1h));
+    QCOMPARE(service_->reminderOf(Bob.toStdString()), std::optional<Schedule>(Once(T0 + 1h)));
 
     service_->removeReminder(Bob.toStdString());
     QCOMPARE(clock_->wakeUp(), std::optional<DueTime>(T0 + 2h));
@@ -237,17 +254,20 @@ void TestReminderService::oneWakeUpForTheNextDueTimeNoneWhenNothingWaits()
     QCOMPARE(clock_->wakeUp(), std::nullopt);
     QCOMPARE(reminderBytes(), QByteArray(""));
     // A time already past is told at once.
-    service_->setReminder(Cleo.toStdString(), T0 - 1h);
+    service_->setReminder(Cleo.toStdString(), Once(T0 - 1h));
     QCOMPARE(desktop_->summaries(), QStringList{QString::fromLatin1(Cleo)});
-    QVERIFY(failed_->isEmpty());
+    QVERIFY(failed_.isEmpty());
 }
 
 void TestReminderService::deletedCardTakesItsReminderAndUndoGivesItBack()
 {
     const QByteArray bob = Line("2026-12-16T10:00:00Z", Bob);
-    start("damaged\r\n" + Line("2026-12-16T09:00:00Z", Anna) + bob);
-    service_->cardsDeleted(Anna.toStdString());
-    service_->cardsDeleted(Cleo.toStdString());
+    const QByteArray anna = "R/2026-12-16T10:00:00/P1Y\t2026-12-16T09:00:00Z\t" + Anna + "\r\n";
+    start("damaged\r\n" + anna + bob);
+    const DeletedCardKeeper::GiveBack annaBack = service_->cardsDeleted(Anna.toStdString());
+    QVERIFY(annaBack);
+    // A card without a reminder leaves nothing to give back.
+    QVERIFY(!service_->cardsDeleted(Cleo.toStdString()));
     QCOMPARE(reminderBytes(), "damaged\r\n" + bob);
     QCOMPARE(service_->reminderOf(Anna.toStdString()), std::nullopt);
     QCOMPARE(clock_->wakeUp(), std::optional<DueTime>(T0 + 2h));
@@ -255,17 +275,11 @@ void TestReminderService::deletedCardTakesItsReminderAndUndoGivesItBack()
     // Its time passes while the card is gone: nothing is told.
     clock_->passTo(T0 + 90min);
     QVERIFY(desktop_->notices().isEmpty());
-    // Back with the card, and told at once, since its time has passed.
-    service_->cardsRestored(Anna.toStdString());
-    service_->cardsRestored(Cleo.toStdString());
-    QCOMPARE(reminderBytes(), "damaged\r\n" + bob + Line("2026-12-16T09:00:00Z", Anna));
+    // Back with the card, rule and all, and told at once, since its time has passed.
+    annaBack();
+    QCOMPARE(reminderBytes(), "damaged\r\n" + bob + anna);
     QCOMPARE(desktop_->summaries(), QStringList{QString::fromLatin1(Anna)});
-    // Given back once only.
-    service_->cardsDeleted(Bob.toStdString());
-    service_->cardsRestored(Anna.toStdString());
-    service_->cardsRestored(Bob.toStdString());
-    QCOMPARE(reminderBytes(), "damaged\r\n" + Line("2026-12-16T09:00:00Z", Anna) + bob);
-    QVERIFY(failed_->isEmpty());
+    QVERIFY(failed_.isEmpty());
 }
 
 void TestReminderService::anotherProgramsLinesArePickedUp()
@@ -334,7 +348,7 @@ void TestReminderService::nothingToTellWithLeavesTheReminderDue()
     QCOMPARE(reminderBytes(), anna);
     // Told at the next look once something can tell it.
     desktop_->setAvailable(true);
-    service_->setReminder(Bob.toStdString(), T0 + 1h);
+    service_->setReminder(Bob.toStdString(), Once(T0 + 1h));
     QCOMPARE(desktop_->summaries(), QStringList{QString::fromLatin1(Anna)});
 }
 
@@ -342,7 +356,7 @@ void TestReminderService::aReminderSetAnewWhileToldStays()
 {
     start(Line("2026-12-16T08:00:00Z", Anna));
     QCOMPARE(desktop_->notices().size(), 1);
-    service_->setReminder(Anna.toStdString(), T0 + 24h);
+    service_->setReminder(Anna.toStdString(), Once(T0 + 24h));
     desktop_->close(0);
     QCOMPARE(reminderBytes(), Line("2026-12-17T08:00:00Z", Anna));
     QCOMPARE(clock_->wakeUp(), std::optional<DueTime>(T0 + 24h));
@@ -353,12 +367,112 @@ void TestReminderService::fileErrorsAreToldNotThrown()
     const QByteArray cards = folder_->bytes();
     QVERIFY(QDir().mkdir(reminderPath()));
     start({});
-    QCOMPARE(failed_->size(), 1);
-    QCOMPARE(failed_->front().front().toInt(), InOutError::AccessDenied);
-    service_->setReminder(Anna.toStdString(), T0);
-    QCOMPARE(failed_->size(), 2);
+    QCOMPARE(failed_, QList<int>{InOutError::AccessDenied});
+    service_->setReminder(Anna.toStdString(), Once(T0));
+    QCOMPARE(failed_.size(), 2);
     QVERIFY(desktop_->notices().isEmpty());
     QCOMPARE(folder_->bytes(), cards);
+}
+
+void TestReminderService::anotherProgramsNewReminderOutlivesANoticeClosedBeforeTheFileIsRead()
+{
+    start(Line("2026-12-16T08:00:00Z", Anna) + Line("2026-12-16T09:00:00Z", Bob));
+    QCOMPARE(desktop_->notices().size(), 1);
+    // Another program sets Anna's reminder anew; the notice is closed before
+    // the service has seen the change.
+    const QByteArray anew = Line("2026-12-24T08:00:00Z", Anna) + Line("2026-12-16T09:00:00Z", Bob);
+    WriteFileBytes(reminderPath(), anew);
+    desktop_->close(0);
+    QCOMPARE(reminderBytes(), anew);
+    QCOMPARE(service_->reminderOf(Anna.toStdString()), std::optional<Schedule>(Once(T0 + 8 * 24h)));
+}
+
+void TestReminderService::repeatingReminderMovesOnInsteadOfEnding_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("showsCard");
+
+    QTest::newRow("Show") << QStringLiteral("show") << true;
+    QTest::newRow("a click on the notice") << QStringLiteral("default") << true;
+    QTest::newRow("closed without an action") << QString() << false;
+}
+
+void TestReminderService::repeatingReminderMovesOnInsteadOfEnding()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, showsCard);
+    const QByteArray rule = "R/2026-12-16T09:00:00/P1D\t";
+    start(rule + Line("2026-12-16T08:00:00Z", Anna));
+    QCOMPARE(desktop_->summaries(), QStringList{QString::fromLatin1(Anna)});
+
+    if (action.isEmpty())
+        desktop_->close(0);
+    else
+        desktop_->act(0, action);
+    QCOMPARE(reminderBytes(), rule + Line("2026-12-17T08:00:00Z", Anna));
+    QCOMPARE(shown_->size(), showsCard ? 1 : 0);
+    QCOMPARE(clock_->wakeUp(), std::optional<DueTime>(T0 + 24h));
+    clock_->passTo(T0 + 24h);
+    QCOMPARE(desktop_->notices().size(), 2);
+}
+
+void TestReminderService::snoozeTellsThisTimeAgainAndTheNextAtItsOwn()
+{
+    const QByteArray rule = "R/2026-12-15T09:00:00/P1D\t";
+    // Yesterday's time, missed; today's comes in five minutes.
+    start(rule + Line("2026-12-15T08:00:00Z", Anna), T0 - 5min);
+    QCOMPARE(desktop_->notices().size(), 1);
+    desktop_->act(0, QStringLiteral("snooze"));
+    QCOMPARE(reminderBytes(), rule + Line("2026-12-16T08:00:00Z", Anna));
+
+    clock_->passTo(T0);
+    QCOMPARE(desktop_->notices().size(), 2);
+    desktop_->act(1, QStringLiteral("snooze"));
+    QCOMPARE(reminderBytes(), rule + Line("2026-12-16T08:10:00Z", Anna));
+    clock_->passTo(T0 + 10min);
+    QCOMPARE(desktop_->notices().size(), 3);
+    // Shown after the snooze, it moves on to tomorrow's time, not to ten past.
+    desktop_->act(2, QStringLiteral("show"));
+    QCOMPARE(reminderBytes(), rule + Line("2026-12-17T08:00:00Z", Anna));
+}
+
+void TestReminderService::timesMissedWhileOffAreToldOnce()
+{
+    const QByteArray rule = "R/2026-12-01T09:00:00/P1D\t";
+    start(rule + Line("2026-12-01T08:00:00Z", Anna), T0 + 4h);
+    QCOMPARE(desktop_->summaries(), QStringList{QString::fromLatin1(Anna)});
+    desktop_->close(0);
+    QCOMPARE(reminderBytes(), rule + Line("2026-12-17T08:00:00Z", Anna));
+    QCOMPARE(desktop_->notices().size(), 1);
+    QCOMPARE(clock_->wakeUp(), std::optional<DueTime>(T0 + 24h));
+}
+
+void TestReminderService::aWayToTellComingLaterTellsWhatIsDue()
+{
+    desktop_->setAvailable(false);
+    tray_->setAvailable(false);
+    start(Line("2026-12-16T07:00:00Z", Anna) + Line("2026-12-16T08:00:00Z", Bob), T0 + 1h);
+    QVERIFY(desktop_->notices().isEmpty());
+    tray_->setAvailable(true);
+    emit tray_->becameAvailable();
+    QCOMPARE(tray_->summaries(),
+             QStringList({QString::fromLatin1(Anna), QString::fromLatin1(Bob)}));
+    // The desktop's notifications coming later take the tray's notices over:
+    // on a D-Bus tray host, its messages go through that very service.
+    desktop_->setAvailable(true);
+    emit desktop_->becameAvailable();
+    QCOMPARE(tray_->withdrawn(),
+             QList<quint64>({tray_->notices().at(0).key, tray_->notices().at(1).key}));
+    QCOMPARE(desktop_->summaries(),
+             QStringList({QString::fromLatin1(Anna), QString::fromLatin1(Bob)}));
+    // Answered there, the reminder ends; the tray's old message answers nothing.
+    desktop_->close(0);
+    tray_->act(1, QStringLiteral("show"));
+    QCOMPARE(reminderBytes(), Line("2026-12-16T08:00:00Z", Bob));
+    QVERIFY(shown_->isEmpty());
+    // Told once: a look again tells nothing more.
+    emit desktop_->becameAvailable();
+    QCOMPARE(desktop_->notices().size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestReminderService)

@@ -1,11 +1,16 @@
 #include "reminders/RemindMeDialog.h"
+#include "store/ReminderFile.h"
 
 #include <QAccessible>
+#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <ctime>
 
 namespace
 {
@@ -21,6 +26,18 @@ QDateTime TomorrowAtNine()
 DueTime DueTimeOf(const QDateTime& time)
 {
     return DueTime(std::chrono::seconds(time.toSecsSinceEpoch()));
+}
+
+QString AccessibleName(QWidget* widget)
+{
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(widget);
+    return read ? read->text(QAccessible::Name) : QString();
+}
+
+void SetTimeZone(const char* zone)
+{
+    qputenv("TZ", zone);
+    tzset();
 }
 
 QPushButton* ButtonOf(const RemindMeDialog& dialog, QDialogButtonBox::StandardButton which)
@@ -41,7 +58,12 @@ class TestRemindMeDialog final : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { QLocale::setDefault(QLocale::c()); }
+    void initTestCase() { SetTimeZone("Europe/Berlin"); }
+    void cleanup()
+    {
+        QLocale::setDefault(QLocale::c());
+        SetTimeZone("Europe/Berlin");
+    }
 
     void offersAFieldNamedWhenWithOkAndCancel()
     {
@@ -49,9 +71,7 @@ private slots:
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Remind Me"));
         QDateTimeEdit* field = dialog.whenField();
         QVERIFY(field->calendarPopup());
-        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(field);
-        QVERIFY(read);
-        QCOMPARE(read->text(QAccessible::Name), QStringLiteral("When"));
+        QCOMPARE(AccessibleName(field), QStringLiteral("When"));
         QVERIFY(ButtonOf(dialog, QDialogButtonBox::Ok));
         QVERIFY(ButtonOf(dialog, QDialogButtonBox::Cancel));
         QCOMPARE(dialog.removeButton(), nullptr);
@@ -72,7 +92,8 @@ private slots:
         QFETCH(bool, hasReminder);
         QFETCH(QDateTime, shown);
 
-        RemindMeDialog dialog(hasReminder ? std::optional<DueTime>(December16) : std::nullopt);
+        RemindMeDialog dialog(hasReminder ? std::optional<Schedule>(Once(December16))
+                                          : std::nullopt);
         QCOMPARE(dialog.whenField()->dateTime(), shown);
         QCOMPARE(dialog.when(), DueTimeOf(shown));
         QCOMPARE(dialog.removeButton() != nullptr, hasReminder);
@@ -121,7 +142,8 @@ private slots:
         QFETCH(int, result);
 
         QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
-        RemindMeDialog dialog(hasReminder ? std::optional<DueTime>(December16) : std::nullopt);
+        RemindMeDialog dialog(hasReminder ? std::optional<Schedule>(Once(December16))
+                                          : std::nullopt);
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -154,8 +176,83 @@ private slots:
         QCOMPARE(dialog.when(), DueTimeOf(before.addSecs(2 * 3600)));
     }
 
-    // Tab goes through the field's parts and on to each button, the arrows
-    // change a part, Enter presses what has the focus.
+    void repeatIsAChoiceNamedForScreenReaders()
+    {
+        RemindMeDialog dialog(std::nullopt);
+        QComboBox* repeat = dialog.repeatField();
+        // A combo box is named by the label that tells what it is.
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(repeat);
+        QVERIFY(read);
+        const auto labels = read->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.front().first->text(QAccessible::Name), QStringLiteral("Repeat"));
+        QStringList choices;
+        for (int i = 0; i < repeat->count(); ++i)
+            choices << repeat->itemText(i);
+        QCOMPARE(choices,
+                 QStringList({"Never", "Every day", "Every week", "Every month", "Every year"}));
+        QCOMPARE(repeat->currentText(), QStringLiteral("Never"));
+        QCOMPARE(dialog.schedule(), Once(dialog.when()));
+    }
+
+    // The user picks a repeat with the keyboard; the rule starts at the time in the field.
+    void aRepeatChosenStartsAtTheTimeInTheField()
+    {
+        RemindMeDialog dialog(std::optional<Schedule>(Once(December16)));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.repeatField()->setFocus();
+        for (int step = 0; step < 4; ++step)
+            QTest::keyClick(dialog.repeatField(), Qt::Key_Down);
+        QCOMPARE(dialog.repeatField()->currentText(), QStringLiteral("Every year"));
+        const Schedule chosen = dialog.schedule();
+        QCOMPARE(chosen.repeat, Repeat::Yearly);
+        QCOMPARE(chosen.due, December16);
+        QCOMPARE(chosen.start, (LocalTime{2026, 12, 16, 9, 0, 0}));
+    }
+
+    // Shown on the 30th of November, a monthly reminder on the 31st keeps
+    // its day when the user changes nothing, and takes the new one when they do.
+    void aRepeatingReminderKeepsItsRuleUnlessChanged()
+    {
+        const Schedule monthly{December16, Repeat::Monthly, LocalTime{2026, 10, 31, 9, 0, 0}};
+        RemindMeDialog dialog(monthly);
+        QCOMPARE(dialog.repeatField()->currentText(), QStringLiteral("Every month"));
+        QCOMPARE(dialog.schedule(), monthly);
+        dialog.whenField()->setDateTime(dialog.whenField()->dateTime().addDays(1));
+        QCOMPARE(dialog.schedule().start, (LocalTime{2026, 12, 17, 9, 0, 0}));
+    }
+
+    // Far west and far east of UTC, the latest time the field takes is one
+    // the reminder file takes too, repeating or not.
+    void theLatestTimeIsOneTheFileTakes_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<int>("repeat");
+        QTest::newRow("twelve hours west") << QByteArray("Etc/GMT+12") << int(Repeat::Never);
+        QTest::newRow("twelve hours west, every year")
+            << QByteArray("Etc/GMT+12") << int(Repeat::Yearly);
+        QTest::newRow("fourteen hours east")
+            << QByteArray("Pacific/Kiritimati") << int(Repeat::Never);
+    }
+
+    void theLatestTimeIsOneTheFileTakes()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(int, repeat);
+        SetTimeZone(zone.constData());
+        RemindMeDialog dialog(std::nullopt);
+        dialog.whenField()->setDateTime(dialog.whenField()->maximumDateTime());
+        dialog.repeatField()->setCurrentIndex(repeat);
+
+        QTemporaryDir folder;
+        ReminderFile file(folder.filePath(QStringLiteral("cards.txt")).toStdString());
+        file.set("[A] 1", dialog.schedule());
+        QCOMPARE(file.of("[A] 1"), std::optional<Schedule>(dialog.schedule()));
+    }
+
+    // Tab goes through the field's parts and on, past Repeat, to each
+    // button, the arrows change a part, Enter presses what has the focus.
     void worksByKeysAlone_data()
     {
         QTest::addColumn<QString>("button");
@@ -173,7 +270,7 @@ private slots:
         QFETCH(int, result);
 
         QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
-        RemindMeDialog dialog(December16);
+        RemindMeDialog dialog(Once(December16));
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));

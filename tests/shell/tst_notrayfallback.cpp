@@ -32,7 +32,7 @@ void TestNoTrayFallback::windowWaitsForGrace()
     QTemporaryDir data;
     CardBook cards(data.path().toStdString());
     TViewableForm window(&cards);
-    const NoTrayFallback fallback(&window, 1h);
+    const NoTrayFallback fallback(&window, 1h, QSystemTrayIcon::isSystemTrayAvailable);
     QCoreApplication::processEvents();
     QVERIFY(!window.isVisible());
 }
@@ -42,7 +42,7 @@ void TestNoTrayFallback::windowShownAfterGraceAndHidingEnds()
     QTemporaryDir data;
     CardBook cards(data.path().toStdString());
     TViewableForm window(&cards);
-    const NoTrayFallback fallback(&window, 50ms);
+    const NoTrayFallback fallback(&window, 50ms, QSystemTrayIcon::isSystemTrayAvailable);
     QTRY_VERIFY(window.isVisible());
 
     QTimer::singleShot(0, &window, &QWidget::hide);

@@ -1,10 +1,12 @@
-// Power cuts part way through every card routine. The routine runs on a file
-// system held in memory that keeps every change it makes; for each point of
-// its call list, the states a power cut may leave there are built under two
-// models of what reaches the disk, and each is opened with the real store.
+// Power cuts part way through every card routine and every change of the
+// reminder file. The routine runs on a file system held in memory that keeps
+// every change it makes; for each point of its call list, the states a power
+// cut may leave there are built under two models of what reaches the disk,
+// and each is opened with the real store or reminder file.
 
 #include "platform/io/InOutError.h"
 #include "store/CardStore.h"
+#include "store/ReminderFile.h"
 #include "tests/platform/io/FileTree.h"
 #include "tests/platform/io/MemoryFileSystem.h"
 #include "tests/platform/io/PowerCut.h"
@@ -31,6 +33,7 @@ const std::string Home = "/home/user";
 const std::string DataFolder = Home + "/.local/share";
 const std::string ProgramFolder = DataFolder + "/olm/tindalor";
 const std::string CardPath = ProgramFolder + "/cards.txt";
+const std::string ReminderPath = ProgramFolder + "/reminders.txt";
 const std::string CopyPath = ProgramFolder + "/cards.sync-conflict-20240601-120000-ABCDEFG.txt";
 const std::string KeptFolder = Home + "/.local/state/olm/tindalor/merged";
 const std::string KeptPath = KeptFolder + "/cards.sync-conflict-20240601-120000-ABCDEFG.txt";
@@ -337,6 +340,114 @@ const char* NameOf(PowerCutModel model)
     return model == PowerCutModel::Ordered ? "ordered" : "weak";
 }
 
+// Judges the states a power cut may leave at every point of a routine's
+// changes; tells each broken promise with how often it was broken, and the
+// first state that broke one. Returns whether none was.
+bool NoStateBreaks(const FileTree& start, const std::vector<FileOp>& changes, std::size_t calls,
+                   PowerCutModel model,
+                   const std::function<std::string(const FileTree& state, bool returned)>& judge)
+{
+    // The points of the call list after which the changes differ, the
+    // end of the routine last.
+    std::vector<std::size_t> points;
+    for (std::size_t point = 0; point <= calls; ++point) {
+        std::size_t issued = 0;
+        while (issued < changes.size() && changes[issued].call < point)
+            ++issued;
+        if (points.empty() || issued != points.back() || point == calls)
+            points.push_back(issued);
+    }
+    const std::size_t perPoint = std::max(FewestStatesPerPoint, MostStates / points.size());
+
+    const PowerCut cut(start, changes, model);
+    std::mt19937 random(20240601);
+    std::set<std::string> seen;
+    std::size_t states = 0;
+    std::map<std::string, std::size_t> broken;
+    std::string firstExample;
+    for (std::size_t p = 0; p < points.size(); ++p) {
+        const bool returned = p + 1 == points.size();
+        // What the end may leave is judged again: by then the change
+        // must be there.
+        std::set<std::string> seenAtTheEnd;
+        for (const FileTree& state :
+             cut.statesAfter(points[p], perPoint, returned ? seenAtTheEnd : seen, random)) {
+            ++states;
+            const std::string why = judge(state, returned);
+            if (why.empty())
+                continue;
+            if (broken[why]++ == 0 && firstExample.empty())
+                firstExample = Sketch(state);
+        }
+    }
+    qInfo("%zu points of %zu calls, %zu states", points.size(), calls, states);
+    for (const auto& [why, count] : broken)
+        qWarning("%zu states: %s", count, why.c_str());
+    if (!broken.empty())
+        qWarning("the first such state:\n%s", firstExample.c_str());
+    return broken.empty();
+}
+
+// A change of the reminder file, and what the file held before it.
+struct ReminderRoutine {
+    const char* name = "";
+    std::optional<std::string> start;
+    std::function<void(ReminderFile&)> run;
+};
+
+const std::vector<ReminderRoutine>& ReminderRoutines()
+{
+    // 2026-12-16T08:00:00Z
+    constexpr DueTime T0{std::chrono::seconds(1797408000)};
+    static const std::string two = "2026-12-16T08:00:00Z\t[Anna] 2001/05/14\r\n"
+                                   "damaged\r\n"
+                                   "2026-12-17T08:00:00Z\t[Bob] 2001/05/15\r\n";
+    static const std::vector<ReminderRoutine> routines = {
+        {"set the first reminder", std::nullopt,
+         [=](ReminderFile& file) { file.set("[Anna] 2001/05/14", Once(T0)); }},
+        {"set one more", two, [=](ReminderFile& file) { file.set("[Cleo] 2001/05/16", Once(T0)); }},
+        {"snooze one", two,
+         [=](ReminderFile& file) {
+             file.set("[Anna] 2001/05/14", Once(T0 + std::chrono::minutes(10)));
+         }},
+        {"remove one", two, [](ReminderFile& file) { file.remove("[Bob] 2001/05/15"); }},
+        {"make one repeat", two,
+         [=](ReminderFile& file) {
+             file.set("[Bob] 2001/05/15",
+                      Schedule{T0, Repeat::Yearly, LocalTime{2026, 12, 16, 9, 0, 0}});
+         }},
+    };
+    return routines;
+}
+
+std::string ReminderFileIn(const FileTree& tree)
+{
+    std::string bytes;
+    tree.fileBytes(ReminderPath, bytes);
+    return bytes;
+}
+
+// Reads the reminders a state holds with the real file, then sets one
+// there; the first promise broken, in words, or nothing.
+std::string RemindersBroken(MemoryFileSystem& fs, const FileTree& state, const std::string& before,
+                            const std::string& after, bool returned)
+{
+    fs.reset(state);
+    const std::string left = ReminderFileIn(fs.tree());
+    if (returned && left != after)
+        return "the change that returned is not on disk";
+    if (left != before && left != after)
+        return "the reminder file is neither as it was nor as it became";
+    try {
+        ReminderFile file(CardPath);
+        file.read();
+        file.set("[Later] 2099/12/31", Once(DueTime(std::chrono::hours(1))));
+    } catch (const InOutError& error) {
+        return "a later change fails with code " + std::to_string(error.code());
+    }
+    return {};
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Adding)
@@ -366,47 +477,49 @@ private slots:
         const CardOutcome outcome(record.before, record.after);
         QVERIFY(outcome.brokenBy(record.after, true).empty());
 
-        // The points of the call list after which the changes differ, the
-        // end of the routine last.
-        std::vector<std::size_t> points;
-        for (std::size_t point = 0; point <= record.calls; ++point) {
-            std::size_t issued = 0;
-            while (issued < record.changes.size() && record.changes[issued].call < point)
-                ++issued;
-            if (points.empty() || issued != points.back() || point == record.calls)
-                points.push_back(issued);
-        }
-        const std::size_t perPoint = std::max(FewestStatesPerPoint, MostStates / points.size());
+        QVERIFY(NoStateBreaks(record.start, record.changes, record.calls, model,
+                              [&](const FileTree& state, bool returned) {
+                                  const std::string why =
+                                      CopyBroken(state, subject, record, returned);
+                                  return why.empty() ? Broken(fs, state, outcome, returned) : why;
+                              }));
+    }
 
-        const PowerCut cut(record.start, record.changes, model);
-        std::mt19937 random(20240601);
-        std::set<std::string> seen;
-        std::size_t states = 0;
-        std::map<std::string, std::size_t> broken;
-        std::string firstExample;
-        for (std::size_t p = 0; p < points.size(); ++p) {
-            const bool returned = p + 1 == points.size();
-            // What the end may leave is judged again: by then the change
-            // must be there.
-            std::set<std::string> seenAtTheEnd;
-            for (const FileTree& state :
-                 cut.statesAfter(points[p], perPoint, returned ? seenAtTheEnd : seen, random)) {
-                ++states;
-                std::string why = CopyBroken(state, subject, record, returned);
-                if (why.empty())
-                    why = Broken(fs, state, outcome, returned);
-                if (why.empty())
-                    continue;
-                if (broken[why]++ == 0 && firstExample.empty())
-                    firstExample = Sketch(state);
-            }
+    void everyStateAPowerCutLeavesHoldsTheRemindersBeforeOrAfter_data()
+    {
+        QTest::addColumn<int>("routine");
+        QTest::addColumn<PowerCutModel>("model");
+        const auto& routines = ReminderRoutines();
+        for (int r = 0; r < static_cast<int>(routines.size()); ++r)
+            for (const PowerCutModel model : {PowerCutModel::Ordered, PowerCutModel::Weak})
+                QTest::addRow("%s, %s", routines[r].name, NameOf(model)) << r << model;
+    }
+
+    // The reminder file is replaced whole: a cut leaves it as it was or as
+    // it became, and once the change returned, as it became.
+    void everyStateAPowerCutLeavesHoldsTheRemindersBeforeOrAfter()
+    {
+        QFETCH(int, routine);
+        QFETCH(PowerCutModel, model);
+        const ReminderRoutine& changing = ReminderRoutines()[static_cast<std::size_t>(routine)];
+        MemoryFileSystem fs;
+        FileTree start = HomeWith(SeveralCards);
+        if (changing.start)
+            start.putFile(ReminderPath, *changing.start);
+        fs.reset(start);
+        {
+            ReminderFile file(CardPath);
+            file.read();
+            fs.clearRecord();
+            changing.run(file);
         }
-        qInfo("%zu points of %zu calls, %zu states", points.size(), record.calls, states);
-        for (const auto& [why, count] : broken)
-            qWarning("%zu states: %s", count, why.c_str());
-        if (!broken.empty())
-            qWarning("the first such state:\n%s", firstExample.c_str());
-        QVERIFY(broken.empty());
+        const std::string before = changing.start.value_or(std::string());
+        const std::string after = ReminderFileIn(fs.tree());
+        QVERIFY(after != before);
+        QVERIFY(NoStateBreaks(start, fs.changes(), fs.calls().size(), model,
+                              [&](const FileTree& state, bool returned) {
+                                  return RemindersBroken(fs, state, before, after, returned);
+                              }));
     }
 
     // The next start checks the card by the note its add wrote, and keeps it

@@ -57,8 +57,8 @@ private:
 std::vector<Reminder> RemindersOf(const ReminderFile& file)
 {
     std::vector<Reminder> reminders;
-    file.forEach([&](DueTime due, std::string_view header) {
-        reminders.push_back({due, std::string(header)});
+    file.forEach([&](const Schedule& when, std::string_view header) {
+        reminders.push_back({when, std::string(header)});
     });
     return reminders;
 }
@@ -97,15 +97,26 @@ private slots:
         QTest::newRow("a lone LF is part of the header")
             << QByteArray("2026-12-16T08:00:00Z\t[A]\n1") << true << dec16 << QByteArray("[A]\n1");
 
-        for (const char* bad :
-             {"2023-02-29T12:00:00Z\t[A] 1", "2026-13-01T00:00:00Z\t[A] 1",
-              "2026-00-01T00:00:00Z\t[A] 1", "2026-04-31T00:00:00Z\t[A] 1",
-              "2026-12-16T24:00:00Z\t[A] 1", "2026-12-16T08:60:00Z\t[A] 1",
-              "2026-12-16T08:00:60Z\t[A] 1", "2026-12-16 08:00:00Z\t[A] 1",
-              "2026-12-16t08:00:00z\t[A] 1", "2026-12-16T08:00:00\t[A] 1",
-              "2026-12-16T08:00:00+01:00\t[A] 1", "2026-12-16T08:00:00Z [A] 1",
-              "2026-12-16T08:00:00Z\t", "2026-12-16T08:00:00Z\tA 1", "2026-12-16T08:00:00Z",
-              "+026-12-16T08:00:00Z\t[A] 1", "2026-1-16T08:00:00Z\t[A] 1", "", "[A] 1"})
+        for (const char* bad : {"2023-02-29T12:00:00Z\t[A] 1",
+                                "2026-12-00T08:00:00Z\t[A] 1",
+                                "2026-13-01T00:00:00Z\t[A] 1",
+                                "2026-00-01T00:00:00Z\t[A] 1",
+                                "2026-04-31T00:00:00Z\t[A] 1",
+                                "2026-12-16T24:00:00Z\t[A] 1",
+                                "2026-12-16T08:60:00Z\t[A] 1",
+                                "2026-12-16T08:00:60Z\t[A] 1",
+                                "2026-12-16 08:00:00Z\t[A] 1",
+                                "2026-12-16t08:00:00z\t[A] 1",
+                                "2026-12-16T08:00:00\t[A] 1",
+                                "2026-12-16T08:00:00+01:00\t[A] 1",
+                                "2026-12-16T08:00:00Z [A] 1",
+                                "2026-12-16T08:00:00Z\t",
+                                "2026-12-16T08:00:00Z\tA 1",
+                                "2026-12-16T08:00:00Z",
+                                "+026-12-16T08:00:00Z\t[A] 1",
+                                "2026-1-16T08:00:00Z\t[A] 1",
+                                "",
+                                "[A] 1"})
             QTest::newRow(bad) << QByteArray(bad) << false << qint64(0) << QByteArray();
     }
 
@@ -121,10 +132,59 @@ private slots:
         QCOMPARE(reminder.has_value(), parses);
         if (!parses)
             return;
-        QCOMPARE(qint64(reminder->due.time_since_epoch().count()), seconds);
+        QCOMPARE(qint64(reminder->when.due.time_since_epoch().count()), seconds);
         QCOMPARE(Bytes(std::string(reminder->header)), header);
         // Written back, the line is the same bytes.
-        QCOMPARE(Bytes(ReminderLineOf(reminder->due, reminder->header)), line);
+        QCOMPARE(Bytes(ReminderLineOf(reminder->when, reminder->header)), line);
+    }
+
+    // The repeating form: rule, TAB, next time, TAB, header.
+    void repeatingLinesParse_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("repeat");
+        QTest::addColumn<QByteArray>("header");
+
+        const QByteArray next = "\t2027-12-16T08:00:00Z\t[A] 1";
+        QTest::newRow("every day")
+            << "R/2026-12-16T09:00:00/P1D" + next << int(Repeat::Daily) << QByteArray("[A] 1");
+        QTest::newRow("every week")
+            << "R/2026-12-16T09:00:00/P1W" + next << int(Repeat::Weekly) << QByteArray("[A] 1");
+        QTest::newRow("every month")
+            << "R/2026-12-16T09:00:00/P1M" + next << int(Repeat::Monthly) << QByteArray("[A] 1");
+        QTest::newRow("every year, TAB in the header")
+            << QByteArray("R/2024-02-29T09:00:00/P1Y\t2027-12-16T08:00:00Z\t[a\tb] x")
+            << int(Repeat::Yearly) << QByteArray("[a\tb] x");
+        for (const char* bad : {"R/2026-12-16T09:00:00/P2D\t2027-12-16T08:00:00Z\t[A] 1",
+                                "R/2026-12-16T09:00:00/P1X\t2027-12-16T08:00:00Z\t[A] 1",
+                                "R/2026-12-16T09:00:00Z/P1D\t2027-12-16T08:00:00Z\t[A] 1",
+                                "R/2026-12-00T09:00:00/P1D\t2027-12-16T08:00:00Z\t[A] 1",
+                                "R/2026-12-16T09:00:00/P1D\t2027-12-00T08:00:00Z\t[A] 1",
+                                "R/2026-12-16T09:00:00/P1D\t2027-12-16T08:00:00\t[A] 1",
+                                "R/2026-12-16T09:00:00/P1D\t2027-12-16T08:00:00Z\tA 1",
+                                "R/2026-12-16T09:00:00/P1D\t2027-12-16T08:00:00Z\t",
+                                "R/2026-12-16T09:00:00/P1D 2027-12-16T08:00:00Z\t[A] 1",
+                                "R5/2026-12-16T09:00:00/P1D\t2027-12-16T08:00:00Z\t[A] 1",
+                                "R/2026-12-16T09:00:00/P1D\t[A] 1", "R/2026-12-16T09:00:00/P1D"})
+            QTest::newRow(bad) << QByteArray(bad) << -1 << QByteArray();
+    }
+
+    void repeatingLinesParse()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(int, repeat);
+        QFETCH(QByteArray, header);
+
+        const std::string text = line.toStdString();
+        const std::optional<ReminderLineParts> reminder = ParseReminderLine(text);
+        QCOMPARE(reminder.has_value(), repeat >= 0);
+        if (!reminder)
+            return;
+        QCOMPARE(int(reminder->when.repeat), repeat);
+        QCOMPARE(reminder->when.due, December16 + std::chrono::hours(365 * 24));
+        QCOMPARE(reminder->when.start.hour, 9u);
+        QCOMPARE(Bytes(std::string(reminder->header)), header);
+        QCOMPARE(Bytes(ReminderLineOf(reminder->when, reminder->header)), line);
     }
 
     void writableTimes_data()
@@ -142,7 +202,7 @@ private slots:
     {
         QFETCH(qint64, seconds);
         QFETCH(bool, writable);
-        QCOMPARE(IsWritableDueTime(DueTime(std::chrono::seconds(seconds))), writable);
+        QCOMPARE(IsWritableSchedule(Once(DueTime(std::chrono::seconds(seconds)))), writable);
     }
 
     void aMissingFileHoldsNoReminders()
@@ -163,15 +223,15 @@ private slots:
         const FileStamp cardStamp = StampOf(folder.cardFile());
         ReminderFile file(folder.cardFile());
         file.read();
-        file.set("[B] 2", December16);
-        file.set("[A] 1", December16 + 1h);
+        file.set("[B] 2", Once(December16));
+        file.set("[A] 1", Once(December16 + 1h));
 
         QCOMPARE(folder.bytes(), QByteArray("2026-12-16T08:00:00Z\t[B] 2\r\n"
                                             "2026-12-16T09:00:00Z\t[A] 1\r\n"));
         QCOMPARE(ModeOf(folder.path()), mode_t(0600));
-        QCOMPARE(RemindersOf(file),
-                 (std::vector<Reminder>{{December16, "[B] 2"}, {December16 + 1h, "[A] 1"}}));
-        QCOMPARE(file.dueOf("[A] 1"), std::optional<DueTime>(December16 + 1h));
+        QCOMPARE(RemindersOf(file), (std::vector<Reminder>{{Once(December16), "[B] 2"},
+                                                           {Once(December16 + 1h), "[A] 1"}}));
+        QCOMPARE(file.of("[A] 1"), std::optional<Schedule>(Once(December16 + 1h)));
         // Nothing but the reminder file is written: no new file is left, and
         // the card file is the same file with the same bytes.
         QCOMPARE(folder.entries(),
@@ -224,7 +284,7 @@ private slots:
         if (remove)
             QVERIFY(file.remove(header.toStdString()));
         else
-            file.set(header.toStdString(), December16);
+            file.set(header.toStdString(), Once(December16));
         QCOMPARE(folder.bytes(), final);
     }
 
@@ -237,8 +297,8 @@ private slots:
                      "2026-12-16T06:00:00Z\t[B] 2");
         ReminderFile file(folder.cardFile());
         file.read();
-        QCOMPARE(RemindersOf(file),
-                 (std::vector<Reminder>{{December16, "[B] 2"}, {December16 - 1h, "[A] 1"}}));
+        QCOMPARE(RemindersOf(file), (std::vector<Reminder>{{Once(December16), "[B] 2"},
+                                                           {Once(December16 - 1h), "[A] 1"}}));
     }
 
     // Another program's lines, written after the last read, are kept by the
@@ -249,13 +309,13 @@ private slots:
         ReminderFile file(folder.cardFile());
         file.read();
         folder.write("2026-12-16T07:00:00Z\t[B] 2\r\n");
-        file.set("[A] 1", December16);
+        file.set("[A] 1", Once(December16));
         QCOMPARE(folder.bytes(), QByteArray("2026-12-16T07:00:00Z\t[B] 2\r\n"
                                             "2026-12-16T08:00:00Z\t[A] 1\r\n"));
 
         folder.write("2026-12-16T05:00:00Z\t[C] 3\r\n");
         file.read();
-        QCOMPARE(RemindersOf(file), (std::vector<Reminder>{{December16 - 3h, "[C] 3"}}));
+        QCOMPARE(RemindersOf(file), (std::vector<Reminder>{{Once(December16 - 3h), "[C] 3"}}));
         QFile::remove(folder.path());
         file.read();
         QVERIFY(RemindersOf(file).empty());
@@ -268,7 +328,7 @@ private slots:
         QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner |
                                                          QFile::ReadGroup | QFile::ReadOther));
         ReminderFile file(folder.cardFile());
-        file.set("[A] 1", December16);
+        file.set("[A] 1", Once(December16));
         QCOMPARE(ModeOf(folder.path()), mode_t(0644));
     }
 
@@ -291,9 +351,10 @@ private slots:
         Folder folder;
         folder.write("kept\r\n");
         ReminderFile file(folder.cardFile());
-        QCOMPARE(
-            CodeOf([&] { file.set(header.toStdString(), DueTime(std::chrono::seconds(seconds))); }),
-            InOutError::RefusedText);
+        QCOMPARE(CodeOf([&] {
+                     file.set(header.toStdString(), Once(DueTime(std::chrono::seconds(seconds))));
+                 }),
+                 InOutError::RefusedText);
         QCOMPARE(folder.bytes(), QByteArray("kept\r\n"));
     }
 
@@ -314,7 +375,7 @@ private slots:
         const QString realReminders = folder.cards().path(QStringLiteral("kept.txt"));
         WriteFileBytes(realReminders, "2026-12-16T07:00:00Z\t[B] 2\r\n");
         QVERIFY(QFile::link(realReminders, QString::fromStdString(file.fileName())));
-        file.set("[A] 1", December16);
+        file.set("[A] 1", Once(December16));
         QVERIFY(QFileInfo(QString::fromStdString(file.fileName())).isSymLink());
         QCOMPARE(FileBytes(realReminders), QByteArray("2026-12-16T07:00:00Z\t[B] 2\r\n"
                                                       "2026-12-16T08:00:00Z\t[A] 1\r\n"));
@@ -329,9 +390,9 @@ private slots:
         QVERIFY(QFile::remove(folder.path()));
         QVERIFY(QDir().mkdir(folder.path()));
         QCOMPARE(CodeOf([&] { file.read(); }), InOutError::AccessDenied);
-        QCOMPARE(CodeOf([&] { file.set("[B] 2", December16); }), InOutError::AccessDenied);
+        QCOMPARE(CodeOf([&] { file.set("[B] 2", Once(December16)); }), InOutError::AccessDenied);
         // What was read before stays.
-        QCOMPARE(RemindersOf(file), (std::vector<Reminder>{{December16, "[A] 1"}}));
+        QCOMPARE(RemindersOf(file), (std::vector<Reminder>{{Once(December16), "[A] 1"}}));
     }
 
     // With its first, second, third ... file call failing, a change leaves
@@ -367,7 +428,7 @@ private slots:
                 if (remove)
                     file.remove("[A] 1");
                 else
-                    file.set("[A] 1", December16);
+                    file.set("[A] 1", Once(December16));
             });
             FaultSeam::reset();
             const QByteArray after = folder.bytes();
@@ -382,7 +443,7 @@ private slots:
             // Once the new file took the old one's place, the object holds
             // what it wrote, though the call failed after that.
             if (after == final)
-                QCOMPARE(file.dueOf("[A] 1").has_value(), !remove);
+                QCOMPARE(file.of("[A] 1").has_value(), !remove);
         }
     }
 };

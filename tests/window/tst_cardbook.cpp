@@ -4,6 +4,7 @@
 #include "tests/platform/io/FaultSeam.h"
 #include "tests/store/CardFolder.h"
 #include "window/CardListModel.h"
+#include "window/DeletedCardKeeper.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -93,14 +94,19 @@ int ErrorOf(const std::function<void()>& routine)
     return 0;
 }
 
-// The header a spy on deleted or undeleted heard each time.
-L Told(const QSignalSpy& spy)
-{
-    L headers;
-    for (const QList<QVariant>& arguments : spy)
-        headers << QByteArray::fromStdString(arguments.front().value<std::string>());
-    return headers;
-}
+// Writes down the header of each delete it is told of, and of each it gives
+// back what the delete took.
+struct Keeper final : DeletedCardKeeper {
+    L deleted;
+    L givenBack;
+
+    GiveBack cardsDeleted(const std::string& header) override
+    {
+        const QByteArray card = QByteArray::fromStdString(header);
+        deleted << card;
+        return [this, card] { givenBack << card; };
+    }
+};
 } // namespace
 Q_DECLARE_METATYPE(Routine)
 
@@ -119,6 +125,9 @@ private slots:
     void failedTakeBackIsToldOnce();
     void nextRoutineRemakesAVanishedFile_data();
     void nextRoutineRemakesAVanishedFile();
+    void bodyOfReadsTheFirstCardWithTheHeader_data();
+    void bodyOfReadsTheFirstCardWithTheHeader();
+    void bodyOfNeverMakesAVanishedFileAnew();
 
 private:
     // Writes bytes as the card file and opens the book on it.
@@ -126,11 +135,13 @@ private:
 
     std::unique_ptr<CardFolder> folder_;
     std::unique_ptr<CardBook> book_;
+    Keeper keeper_;
 };
 
 void TestCardBook::init()
 {
     folder_ = std::make_unique<CardFolder>();
+    keeper_ = Keeper();
 }
 
 void TestCardBook::cleanup()
@@ -144,6 +155,7 @@ void TestCardBook::open(const QByteArray& bytes)
 {
     folder_->write(bytes);
     book_ = std::make_unique<CardBook>(folder_->data());
+    book_->setKeeper(&keeper_);
     book_->open();
 }
 
@@ -203,8 +215,6 @@ void TestCardBook::eachChangeIsTakenBack()
     QFETCH(int, takenBackRow);
     open(file);
     const L before = Listed(*book_);
-    QSignalSpy deleted(book_.get(), &CardBook::deleted);
-    QSignalSpy undeleted(book_.get(), &CardBook::undeleted);
     QSignalSpy readAnew(book_.get(), &CardBook::readAnew);
 
     L out;
@@ -212,14 +222,14 @@ void TestCardBook::eachChangeIsTakenBack()
     QCOMPARE(out, handedBack);
     QCOMPARE(folder_->bytes(), changed);
     QCOMPARE(Listed(*book_), listed);
-    QCOMPARE(Told(deleted), told);
+    QCOMPARE(keeper_.deleted, told);
     QCOMPARE(int(book_->nextTakeBack()), next);
     QCOMPARE(book_->canTakeBack(), next != int(CardBook::Change::Nothing));
 
     QCOMPARE(book_->takeBack(), takenBackRow);
     QCOMPARE(folder_->bytes(), takenBackRow < 0 ? changed : file);
     QCOMPARE(Listed(*book_), takenBackRow < 0 ? listed : before);
-    QCOMPARE(Told(undeleted), told);
+    QCOMPARE(keeper_.givenBack, told);
     QCOMPARE(book_->nextTakeBack(), CardBook::Change::Nothing);
     QCOMPARE(readAnew.size(), 0);
 }
@@ -286,7 +296,7 @@ void TestCardBook::failedTakeBackIsToldOnce()
     change(*book_);
     const QByteArray changed = folder_->bytes();
     const CardBook::Change next = book_->nextTakeBack();
-    QSignalSpy undeleted(book_.get(), &CardBook::undeleted);
+    keeper_.givenBack.clear();
     if (afterReplacing)
         FaultSeam::failAt(folderSync, EIO);
     else
@@ -294,7 +304,7 @@ void TestCardBook::failedTakeBackIsToldOnce()
     QCOMPARE(ErrorOf([this] { book_->takeBack(); }),
              afterReplacing ? InOutError::OtherErrnoBase + EIO : InOutError::AccessDenied);
     FaultSeam::reset();
-    QCOMPARE(Told(undeleted), told);
+    QCOMPARE(keeper_.givenBack, told);
     QCOMPARE(folder_->bytes(), afterReplacing ? ThreeCards : changed);
     const L withoutBob{"[Anna] 2001/05/14", "[Caf\xc3\xa9] 2001/05/16"};
     QCOMPARE(Listed(*book_),
@@ -307,7 +317,7 @@ void TestCardBook::failedTakeBackIsToldOnce()
     QCOMPARE(row, afterReplacing ? -1 : 1);
     QCOMPARE(folder_->bytes(), ThreeCards);
     QCOMPARE(Listed(*book_), ThreeHeaders);
-    QCOMPARE(Told(undeleted).size(), next == CardBook::Change::Delete ? 1 : 0);
+    QCOMPARE(keeper_.givenBack.size(), next == CardBook::Change::Delete ? 1 : 0);
 }
 
 // Another program took the card file away; the book's next routine makes it
@@ -346,7 +356,7 @@ void TestCardBook::nextRoutineRemakesAVanishedFile()
     open(ThreeCards);
     before(*book_);
     QSignalSpy readAnew(book_.get(), &CardBook::readAnew);
-    QSignalSpy deleted(book_.get(), &CardBook::deleted);
+    keeper_.deleted.clear();
     QVERIFY(QFile::remove(folder_->cardPath()));
 
     L out;
@@ -355,8 +365,47 @@ void TestCardBook::nextRoutineRemakesAVanishedFile()
     QCOMPARE(readAnew.size(), 1);
     QCOMPARE(folder_->bytes(), file);
     QCOMPARE(Listed(*book_), listed);
-    QCOMPARE(deleted.size(), 0);
+    QCOMPARE(keeper_.deleted.size(), 0);
     QCOMPARE(book_->canTakeBack(), false);
+}
+
+void TestCardBook::bodyOfReadsTheFirstCardWithTheHeader_data()
+{
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<QStringList>("body");
+    QTest::newRow("a card") << QByteArray("[Bob] 2") << QStringList({"b1", "b2"});
+    QTest::newRow("a header held twice: the first card")
+        << QByteArray("[Anna] 1") << QStringList{"a"};
+    QTest::newRow("a card the file does not hold") << QByteArray("[Nobody] 9") << QStringList();
+}
+
+void TestCardBook::bodyOfReadsTheFirstCardWithTheHeader()
+{
+    QFETCH(QByteArray, header);
+    QFETCH(QStringList, body);
+    CardFolder folder;
+    folder.write(Lines({"[Anna] 1", "a", "[Bob] 2", "b1", "b2", "[Anna] 1", "second"}));
+    CardBook book(folder.data());
+    book.open();
+    QStringList read;
+    for (const std::string& line : book.bodyOf(header.toStdString()))
+        read << QString::fromStdString(line);
+    QCOMPARE(read, body);
+}
+
+// Another program took the card file away: reading a body for a reminder
+// tells so, and leaves the folder as it found it.
+void TestCardBook::bodyOfNeverMakesAVanishedFileAnew()
+{
+    CardFolder folder;
+    folder.write(Lines({"[Anna] 1", "a"}));
+    CardBook book(folder.data());
+    book.open();
+    QVERIFY(QFile::remove(folder.cardPath()));
+    const QStringList before = folder.entries();
+    QVERIFY_THROWS_EXCEPTION(InOutError, book.bodyOf("[Anna] 1"));
+    QCOMPARE(folder.entries(), before);
+    QVERIFY(!QFile::exists(folder.cardPath()));
 }
 
 QTEST_GUILESS_MAIN(TestCardBook)

@@ -2,6 +2,7 @@
 #include "tests/platform/io/FileBytes.h"
 #include "tests/window/WindowFixture.h"
 #include "window/CardBook.h"
+#include "window/DeletedCardKeeper.h"
 #include "window/fVisible.h"
 
 #include <QAbstractButton>
@@ -62,7 +63,7 @@ private slots:
     void listMenuOffersItsTools();
     void remindMeAsksForTheChosenCard();
     void showCardChoosesAndReadsIt();
-    void deleteAndUndoTellTheHeader();
+    void deleteTellsTheKeeperAndTakingItBackGivesBack();
     void undoPutsTheCardsBackByteForByte_data();
     void undoPutsTheCardsBackByteForByte();
     void undoTakesBackEachDeleteInTurn();
@@ -446,19 +447,28 @@ void TestListTools::showCardChoosesAndReadsIt()
     QCOMPARE(editor()->toPlainText(), QString("Birthday on Friday"));
 }
 
-void TestListTools::deleteAndUndoTellTheHeader()
+void TestListTools::deleteTellsTheKeeperAndTakingItBackGivesBack()
 {
+    // Writes down what it is told, and what it gives back.
+    struct Keeper final : DeletedCardKeeper {
+        QStringList log;
+        GiveBack cardsDeleted(const std::string& header) override
+        {
+            const QString card = QString::fromStdString(header);
+            log << "deleted " + card;
+            return [this, card] { log << "given back " + card; };
+        }
+    } keeper;
     openForm();
-    auto* book = form_->findChild<CardBook*>();
-    QSignalSpy deleted(book, &CardBook::deleted);
-    QSignalSpy undeleted(book, &CardBook::undeleted);
+    form_->findChild<CardBook*>()->setKeeper(&keeper);
     choose(1);
     click("ktBevelButton3");
-    QCOMPARE(deleted.size(), 1);
-    QCOMPARE(deleted.front().front().value<std::string>(), "[Bob] 2001/05/15");
+    QCOMPARE(keeper.log, QStringList{"deleted [Bob] 2001/05/15"});
     pressUndo();
-    QCOMPARE(undeleted.size(), 1);
-    QCOMPARE(undeleted.front().front().value<std::string>(), "[Bob] 2001/05/15");
+    QCOMPARE(keeper.log, QStringList({"deleted [Bob] 2001/05/15", "given back [Bob] 2001/05/15"}));
+    // Given back once: there is nothing more to take back.
+    pressUndo();
+    QCOMPARE(keeper.log.size(), 2);
 }
 
 void TestListTools::undoPutsTheCardsBackByteForByte_data()
