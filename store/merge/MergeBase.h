@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/io/FileStamp.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,15 +44,7 @@ public:
     std::optional<std::string> bytes() const;
 
 private:
-    struct Stamp {
-        unsigned long long file = 0;
-        long long length = -1;
-        long long changedNs = 0;
-        bool operator==(const Stamp& other) const
-        {
-            return file == other.file && length == other.length && changedNs == other.changedNs;
-        }
-    };
+    using Stamp = FileStamp;
     struct Stamps {
         // The version the base copies, and the version this program wrote last.
         std::optional<Stamp> copied;
