@@ -23,9 +23,7 @@ std::optional<MergeBase::Stamp> MergeBase::stampOf(const std::string& file)
     struct stat status = {};
     if (!posix::Stat(file, status))
         return std::nullopt;
-    return Stamp{
-        static_cast<unsigned long long>(status.st_ino), static_cast<long long>(status.st_size),
-        static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec};
+    return StampOfStatus(status);
 }
 
 MergeBase::Stamps& MergeBase::stamps()
