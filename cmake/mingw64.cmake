@@ -12,3 +12,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+
+# The libraries scripts/windows builds for Windows beside Qt (libjpeg,
+# xxhash), found through their pkg-config files and CMake's own modules.
+if(TINDALOR_WINDOWS_LIBS)
+    list(APPEND CMAKE_FIND_ROOT_PATH ${TINDALOR_WINDOWS_LIBS})
+    set(ENV{PKG_CONFIG_LIBDIR} ${TINDALOR_WINDOWS_LIBS}/lib/pkgconfig)
+    set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
+endif()
