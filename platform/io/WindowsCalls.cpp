@@ -523,11 +523,11 @@ bool TryLockExclusive(int fd)
     Check("flock");
     // Windows locks are mandatory: the byte locked lies far past any data, so
     // the holder's own reads and writes never meet it.
-    OVERLAPPED far = {};
-    far.Offset = 0xFFFFFFFEu;
-    far.OffsetHigh = 0x7FFFFFFFu;
+    OVERLAPPED past = {};
+    past.Offset = 0xFFFFFFFEu;
+    past.OffsetHigh = 0x7FFFFFFFu;
     if (::LockFileEx(HandleOf(fd), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                     &far))
+                     &past))
         return true;
     if (::GetLastError() == ERROR_LOCK_VIOLATION || ::GetLastError() == ERROR_IO_PENDING)
         return false;
