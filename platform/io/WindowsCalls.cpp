@@ -9,6 +9,7 @@
 
 #include <sddl.h>
 
+#include <climits>
 #include <map>
 #include <mutex>
 
@@ -83,8 +84,19 @@ void CheckCall(BOOL done)
         FailWithLastError();
 }
 
-std::wstring Wide(const std::string& text)
+// A path in the wide characters Windows takes. A name longer than any
+// folder can hold is refused as Linux refuses it, whatever the system would
+// say about such a name.
+std::wstring WidePath(const std::string& text)
 {
+    std::size_t nameStart = 0;
+    for (std::size_t at = 0; at <= text.size(); ++at) {
+        if (at == text.size() || text[at] == '/' || text[at] == '\\') {
+            if (at - nameStart > NAME_MAX)
+                throw InOutError(InOutError::InvalidFilename);
+            nameStart = at + 1;
+        }
+    }
     if (text.empty())
         return {};
     const int size = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
@@ -161,7 +173,7 @@ HANDLE OpenHandle(const std::string& path, int flags)
     if (flags & O_NOFOLLOW)
         attributes |= FILE_FLAG_OPEN_REPARSE_POINT;
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, (flags & O_CLOEXEC) ? FALSE : TRUE};
-    const HANDLE handle = ::CreateFileW(Wide(path).c_str(), access, share, &inherit,
+    const HANDLE handle = ::CreateFileW(WidePath(path).c_str(), access, share, &inherit,
                                         folder ? OPEN_EXISTING : Disposition(flags), attributes,
                                         nullptr);
     if (handle == INVALID_HANDLE_VALUE)
@@ -203,7 +215,7 @@ void Describe(const BY_HANDLE_FILE_INFORMATION& information, struct stat& status
 bool StatBy(const std::string& path, DWORD extraFlags, struct stat& status)
 {
     const HANDLE handle = ::CreateFileW(
-        Wide(path).c_str(), FILE_READ_ATTRIBUTES,
+        WidePath(path).c_str(), FILE_READ_ATTRIBUTES,
         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
         FILE_FLAG_BACKUP_SEMANTICS | extraFlags, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
@@ -250,7 +262,7 @@ void MakePrivateFolder(const std::string& path)
     if (::ConvertStringSecurityDescriptorToSecurityDescriptorW(
             L"D:P(A;OICI;FA;;;OW)(A;OICI;FA;;;SY)", SDDL_REVISION_1, &descriptor, nullptr))
         attributes.lpSecurityDescriptor = descriptor;
-    const BOOL made = ::CreateDirectoryW(Wide(path).c_str(), &attributes);
+    const BOOL made = ::CreateDirectoryW(WidePath(path).c_str(), &attributes);
     const DWORD error = ::GetLastError();
     ::LocalFree(descriptor);
     if (!made)
@@ -463,20 +475,20 @@ void MakeFolder(const std::string& path)
 void Rename(const std::string& from, const std::string& to)
 {
     Check("rename", to.c_str(), Access::Changes);
-    CheckCall(::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
+    CheckCall(::MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(),
                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
 }
 
 void Link(const std::string& from, const std::string& to)
 {
     Check("link", to.c_str(), Access::Changes);
-    CheckCall(::CreateHardLinkW(Wide(to).c_str(), Wide(from).c_str(), nullptr));
+    CheckCall(::CreateHardLinkW(WidePath(to).c_str(), WidePath(from).c_str(), nullptr));
 }
 
 void RemoveIfPresent(const std::string& path)
 {
     Check("unlink", path.c_str(), Access::Changes);
-    if (!::DeleteFileW(Wide(path).c_str())) {
+    if (!::DeleteFileW(WidePath(path).c_str())) {
         const DWORD error = ::GetLastError();
         if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
             throw InOutError(CodeFor(error));
@@ -485,14 +497,18 @@ void RemoveIfPresent(const std::string& path)
 
 void RemoveQuietly(const std::string& path) noexcept
 {
-    ::DeleteFileW(Wide(path).c_str());
+    try {
+        ::DeleteFileW(WidePath(path).c_str());
+    } catch (const InOutError&) {
+        // A name no file can have leaves nothing to remove.
+    }
 }
 
 std::string Resolve(const std::string& path)
 {
     Check("realpath", path.c_str(), Access::Reads);
     const HANDLE handle = ::CreateFileW(
-        Wide(path).c_str(), FILE_READ_ATTRIBUTES,
+        WidePath(path).c_str(), FILE_READ_ATTRIBUTES,
         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)

@@ -1,4 +1,5 @@
 #include "platform/io/InOutError.h"
+#include "platform/io/PosixCalls.h"
 #include "platform/io/TextFile.h"
 #include "store/CardStore.h"
 #include "tests/platform/io/ErrorCode.h"
@@ -9,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <memory>
+
 // The card store on the Windows file calls: the file's bytes, and the
 // sharing that keeps every other writer away while the program holds it.
 class TestWindowsFiles final : public QObject
@@ -16,11 +20,15 @@ class TestWindowsFiles final : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { QVERIFY(dir_.isValid()); }
+    void init()
+    {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+    }
 
     void firstStartMakesBothFoldersAndTheFillerLine()
     {
-        CardStore store(dir_.path().toStdString());
+        CardStore store(dir_->path().toStdString());
         HeaderLines headers;
         store.OpenCardFile(headers);
         QCOMPARE(headers.size(), std::size_t(0));
@@ -29,7 +37,7 @@ private slots:
 
     void cardsAreWrittenAndDeletedWithCrLf()
     {
-        CardStore store(dir_.path().toStdString());
+        CardStore store(dir_->path().toStdString());
         HeaderLines headers;
         store.OpenCardFile(headers);
         // A byte of the ANSI code page stays the byte it is.
@@ -41,58 +49,86 @@ private slots:
         QCOMPARE(FileBytes(cardFile()), QByteArray("[b] 2.2.2024\r\nthree\r\n"));
     }
 
-    void whileHeldOthersMayOnlyRead()
+    // Every open shares the file for reading only: while it is open, another
+    // program may read it if it lets others write, and nobody may write.
+    void anOpenFileIsSharedForReadingOnly()
     {
-        CardStore store(dir_.path().toStdString());
-        HeaderLines headers;
-        store.OpenCardFile(headers);
-        QFile reader(cardFile());
+        WriteFileBytes(path("held.txt"), "a\r\n");
+        TextFile held;
+        held.openForAppending(path("held.txt").toStdString());
+        QFile reader(path("held.txt"));
         QVERIFY(reader.open(QIODevice::ReadOnly));
-        QCOMPARE(reader.readAll(), QByteArray(" \r\n"));
-        reader.close();
-        QFile writer(cardFile());
+        QCOMPARE(reader.readAll(), QByteArray("a\r\n"));
+        QFile writer(path("held.txt"));
         QVERIFY(!writer.open(QIODevice::Append));
+        TextFile second;
+        QCOMPARE(CodeOf([&] { second.openForAppending(path("held.txt").toStdString()); }),
+                 InOutError::HeldByOtherCopy);
+        held.close();
+        QVERIFY(writer.open(QIODevice::Append));
+    }
+
+    // As pread, a read at an offset leaves the position where it was, which
+    // Windows' own positioned read moves.
+    void aReadAtAnOffsetKeepsThePosition()
+    {
+        WriteFileBytes(path("read.txt"), "abcdef");
+        const int fd = posix::Open(path("read.txt").toStdString(), O_RDONLY);
+        char bytes[3] = {};
+        QCOMPARE(posix::Read(fd, bytes, 2), std::size_t(2));
+        QCOMPARE(posix::ReadAt(fd, bytes, 3, 3), std::size_t(3));
+        QCOMPARE(QByteArray(bytes, 3), QByteArray("def"));
+        QCOMPARE(posix::Read(fd, bytes, 3), std::size_t(3));
+        QCOMPARE(QByteArray(bytes, 3), QByteArray("cde"));
+        posix::Close(fd);
     }
 
     void aSecondStoreIsRefusedWithTheSharingViolation()
     {
-        CardStore first(dir_.path().toStdString());
+        CardStore first(dir_->path().toStdString());
         HeaderLines headers;
         first.OpenCardFile(headers);
-        CardStore second(dir_.path().toStdString());
+        CardStore second(dir_->path().toStdString());
         QCOMPARE(CodeOf([&] { second.OpenCardFile(headers); }), InOutError::HeldByOtherCopy);
     }
 
-    void aReadOnlyFileIsListedThenRefused()
+    void aReadOnlyFileIsListedAndNotChanged()
     {
-        QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("olm/tindalor")));
+        QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("olm/tindalor")));
         WriteFileBytes(cardFile(), "[a] 1.2.2024\r\nx\r\n");
         QVERIFY(QFile::setPermissions(cardFile(), QFile::ReadOwner));
-        CardStore store(dir_.path().toStdString());
+        if (QFile probe(cardFile()); probe.open(QIODevice::Append))
+            QSKIP("Wine run as root writes to read-only files");
+        CardStore store(dir_->path().toStdString());
         HeaderLines headers;
-        QCOMPARE(CodeOf([&] { store.OpenCardFile(headers); }), InOutError::AccessDenied);
+        store.OpenCardFile(headers);
         QCOMPARE(headers.size(), std::size_t(1));
+        QCOMPARE(CodeOf([&] { store.AddCard("b", "2.2.2024", {"y"}); }), InOutError::AccessDenied);
+        QCOMPARE(CodeOf([&] { store.DeleteCard("[a] 1.2.2024"); }), InOutError::AccessDenied);
+        QCOMPARE(FileBytes(cardFile()), QByteArray("[a] 1.2.2024\r\nx\r\n"));
         QVERIFY(QFile::setPermissions(cardFile(), QFile::ReadOwner | QFile::WriteOwner));
     }
 
-    void aFileOpenForWritingIsReplacedWhole()
+    // A rewrite renames its new file over the old one in one step, and
+    // leaves nothing else beside it.
+    void aRewriteReplacesTheFileWhole()
     {
-        // A rewrite renames its new file over the old one in one step.
-        CardStore store(dir_.path().toStdString());
+        CardStore store(dir_->path().toStdString());
         HeaderLines headers;
         store.OpenCardFile(headers);
         store.AddCard("a", "1.2.2024", {"x"});
         store.DeleteCard("[none]");
         QCOMPARE(FileBytes(cardFile()), QByteArray("[a] 1.2.2024\r\nx\r\n"));
-        QCOMPARE(QDir(dir_.filePath(QStringLiteral("olm/tindalor")))
+        QCOMPARE(QDir(dir_->filePath(QStringLiteral("olm/tindalor")))
                      .entryList(QDir::Files | QDir::Hidden),
-                 QStringList{QStringLiteral("cards.txt")});
+                 (QStringList{QStringLiteral("cards.txt"), QStringLiteral("cards.txt.lock")}));
     }
 
 private:
-    QString cardFile() const { return dir_.filePath(QStringLiteral("olm/tindalor/cards.txt")); }
+    QString path(const char* name) const { return dir_->filePath(QString::fromLatin1(name)); }
+    QString cardFile() const { return path("olm/tindalor/cards.txt"); }
 
-    QTemporaryDir dir_;
+    std::unique_ptr<QTemporaryDir> dir_;
 };
 
 QTEST_GUILESS_MAIN(TestWindowsFiles)
