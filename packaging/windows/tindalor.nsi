@@ -19,6 +19,9 @@ SetCompressor /SOLID lzma
 !define MULTIUSER_INSTALLMODE_INSTDIR "${APP}"
 !define MULTIUSER_USE_PROGRAMFILES64
 !include MultiUser.nsh
+!include FileFunc.nsh
+!include LogicLib.nsh
+!include Sections.nsh
 
 Page components
 Page directory
@@ -26,9 +29,6 @@ Page instfiles
 UninstPage uninstConfirm
 UninstPage instfiles
 
-Function .onInit
-    !insertmacro MULTIUSER_INIT
-FunctionEnd
 
 Function un.onInit
     !insertmacro MULTIUSER_UNINIT
@@ -62,3 +62,14 @@ Section "Uninstall"
     DeleteRegKey SHCTX "${UNINSTALL_KEY}"
     RMDir /r "$INSTDIR"
 SectionEnd
+
+; After the sections, which it names.
+Function .onInit
+    !insertmacro MULTIUSER_INIT
+    ${GetParameters} $R0
+    ClearErrors
+    ${GetOptions} $R0 "/StartAtLogin" $R1
+    ${IfNot} ${Errors}
+        !insertmacro SelectSection ${Login}
+    ${EndIf}
+FunctionEnd
