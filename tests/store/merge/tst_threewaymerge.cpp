@@ -1,3 +1,4 @@
+#include "store/merge/ReminderMerge.h"
 #include "store/merge/ThreeWayMerge.h"
 
 #include <QTest>
