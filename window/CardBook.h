@@ -97,8 +97,7 @@ signals:
     void changedElsewhere();
     // Conflict copies were merged: cards added, changed and removed, and
     // reminders added, changed or removed.
-    void merged(std::size_t added, std::size_t changed, std::size_t removed,
-                std::size_t reminders);
+    void merged(std::size_t added, std::size_t changed, std::size_t removed, std::size_t reminders);
     // A conflict copy was left where it is: it is not a card file, or could
     // not be read or merged, for the reason given as an InOutError code (0:
     // not a card file).

@@ -28,7 +28,8 @@ public:
             const std::optional<ReminderLineParts> parts = ParseReminderLine(unit.key);
             // The first byte keeps a header apart from a line that reads
             // like one and is not.
-            std::string key = parts ? "r" + std::string(parts->header) : "u" + std::string(unit.key);
+            std::string key =
+                parts ? "r" + std::string(parts->header) : "u" + std::string(unit.key);
             std::vector<std::uint32_t>& places = places_[key];
             occurrence_.push_back(static_cast<std::uint32_t>(places.size()));
             places.push_back(static_cast<std::uint32_t>(keys_.size()));
@@ -73,8 +74,8 @@ bool SameLine(const ReminderLines& one, std::optional<std::size_t> a, const Remi
 // the file's.
 bool TheirsWins(const Schedule& mine, const Schedule& theirs)
 {
-    const bool sameRule = mine.repeat != Repeat::Never && mine.repeat == theirs.repeat &&
-                          mine.start == theirs.start;
+    const bool sameRule =
+        mine.repeat != Repeat::Never && mine.repeat == theirs.repeat && mine.start == theirs.start;
     return sameRule ? theirs.due > mine.due : theirs.due < mine.due;
 }
 

@@ -99,9 +99,8 @@ private:
     // with no base to tell, or with no card at all, may be any file at all.
     bool theirLeadingLinesCount(const MergeUnit* was) const
     {
-        return was != nullptr &&
-               std::any_of(copy_.units.begin(), copy_.units.end(),
-                           [](const MergeUnit& unit) { return unit.counted; });
+        return was != nullptr && std::any_of(copy_.units.begin(), copy_.units.end(),
+                                             [](const MergeUnit& unit) { return unit.counted; });
     }
 
     void addCopyUnit(std::size_t place)
