@@ -68,6 +68,7 @@ private slots:
     void cleanup();
 
     void trayItemShowsTheWindowAndCloses();
+    void leakOfTheProgramStillFailsItsExit();
     void contextMenuOpensNoWindow();
     void restartedHostGetsItemBack();
     void cardIsCreatedAndDeleted();
@@ -187,6 +188,30 @@ void TestWaylandEndToEnd::trayItemShowsTheWindowAndCloses()
     QCOMPARE(program_->exitStatus(), QProcess::NormalExit);
     QCOMPARE(program_->exitCode(), 0);
     QCOMPARE(errors(), QByteArray());
+}
+
+// What keeps Qt's and Mesa's blocks out of the sanitizer's report hides no
+// leak of the program's own along the same path.
+void TestWaylandEndToEnd::leakOfTheProgramStillFailsItsExit()
+{
+#ifndef LEAK_ONCE
+    QSKIP("only the sanitizer build checks for leaks");
+#else
+    const QString preload = weston_->programEnvironment().value(QStringLiteral("LD_PRELOAD"));
+    session_->setProgramVariable(QStringLiteral("LD_PRELOAD"),
+                                 preload + QLatin1Char(':') + QStringLiteral(LEAK_ONCE));
+    startInTray();
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(item().activate());
+    QVERIFY(eventually([&] { return windowShown(); }));
+    QVERIFY(item().clickMenuEntry(EntryId(item().menuEntries(), QStringLiteral("_Close"))));
+    QVERIFY(program_->waitForFinished(Timeout));
+    QCOMPARE(program_->exitStatus(), QProcess::NormalExit);
+    QVERIFY(program_->exitCode() != 0);
+    const QByteArray report = errors();
+    QVERIFY2(report.contains("Direct leak of 128 byte(s) in 1 object(s)"), report.constData());
+    QVERIFY2(!report.contains("<unknown module>"), report.constData());
+#endif
 }
 
 // A host that asks the item for a menu of its own gets none: the program
