@@ -12,6 +12,7 @@
 #include "store/ReminderFile.h"
 #include "store/add/CardAppend.h"
 #include "store/add/UnfinishedAdd.h"
+#include "store/merge/BaseCards.h"
 #include "store/merge/ConflictCopyNames.h"
 #include "store/merge/CopyFiles.h"
 #include "store/merge/MergeBase.h"
@@ -113,6 +114,13 @@ std::pair<std::string, std::optional<std::string>> ReminderFileOf(const std::str
     return {target, WholeFileBytes(target)};
 }
 
+FingerprintBuilder PrintOfFile(const std::string& path)
+{
+    FingerprintBuilder print;
+    print.add(WholeFileBytes(path));
+    return print;
+}
+
 } // namespace
 
 struct CardStore::State {
@@ -204,10 +212,8 @@ void CardStore::OpenCardFile(HeaderLines& headers)
     MakeFolderPath(s.programFolder);
     s.takeLock(Purpose::Reading);
     struct stat status = {};
-    if (!posix::Stat(s.fileName, status)) {
+    if (!posix::Stat(s.fileName, status))
         CreateCardFile(s.fileName);
-        s.base.wroteOwn(s.fileName);
-    }
     if (s.lock.held()) {
         s.removeLeftoverNewFile();
         UnfinishedAdd(s.fileName).repairLeftover();
@@ -218,12 +224,23 @@ void CardStore::OpenCardFile(HeaderLines& headers)
     file.openForReading(s.fileName);
     // The headers are some of the file's bytes: room for them all at once.
     headers.reserveBytes(static_cast<std::size_t>(file.sizeAtOpen()));
+    // The bytes are hashed as they are listed, so the base can tell which
+    // version this is without reading it again.
+    FingerprintBuilder print;
+    const bool hashed = s.base.kept();
     // The end test comes before each read, so an empty file lists nothing.
-    while (!file.atEnd())
-        ListHeaders(file.readWholeLines(), headers);
+    while (!file.atEnd()) {
+        const std::string_view lines = file.readWholeLines();
+        if (hashed)
+            print.add(lines);
+        ListHeaders(lines, headers);
+    }
     s.endMark = file.endMarkOffset();
+    if (hashed && s.endMark >= 0)
+        print.add(file.hiddenTail());
     file.close();
-    s.base.read(s.fileName);
+    if (hashed)
+        s.base.read(s.fileName, print);
     headers.shrinkToFit();
 }
 
@@ -253,13 +270,27 @@ std::string CardStore::AddCard(const std::string& id, const std::string& dateSta
     RefuseBreakingText(header, note);
 
     s.takeLock(Purpose::Writing);
+    // Asked before the file is cut at a Ctrl-Z, which changes its stamp.
+    std::optional<FingerprintBuilder> print = s.base.current(s.fileName);
     TextFile file;
     // Appended after a Ctrl-Z, the card would never be listed, and the next
     // deletion would drop it with the rest of the hidden text.
     file.openForAppending(s.fileName, s.endMark);
     s.endMark = -1;
-    AppendUnderJournal(s.fileName, file, PlannedLines(file.endsMidLine(), header, note));
-    s.base.wroteOwn(s.fileName);
+    const std::vector<std::string_view> lines = PlannedLines(file.endsMidLine(), header, note);
+    if (s.base.kept()) {
+        // Cut, or not the file last read or written: read for its hash.
+        if (!print || print->result().length != static_cast<std::uint64_t>(file.lengthAtOpen()))
+            print = PrintOfFile(s.fileName);
+        for (const std::string_view line : lines) {
+            print->add(line);
+            print->add(CrLf);
+        }
+        s.base.willWrite(print->result());
+    }
+    AppendUnderJournal(s.fileName, file, lines);
+    if (print)
+        s.base.wrote(s.fileName, *print);
     return header;
 }
 
@@ -315,6 +346,7 @@ CardStore::State::rewrite(Recording recording,
     // let us rename over it.
     in.openForReadingIfWritable(target);
     off_t newEndMark = -1;
+    FingerprintBuilder print;
     const std::optional<std::string> folder =
         ReplaceFile(target, in.permissions(), [&](TextFile& out) {
             RewriteOutput output(out, recording);
@@ -322,12 +354,15 @@ CardStore::State::rewrite(Recording recording,
                 return false;
             newEndMark = output.endMark();
             in.close();
+            // Listed before the new file takes the old one's place.
+            print = output.print();
+            base.willWrite(print.result());
             return true;
         });
     // Adding cuts at the new file's Ctrl-Z, should it have kept one.
     if (folder) {
         endMark = newEndMark;
-        base.wroteOwn(target);
+        base.wrote(target, print);
     }
     return folder;
 }
@@ -421,7 +456,6 @@ HeaderLines CardStore::ReadEveryCardBody()
     file.openForReading(s.fileName);
     HeaderLines bodies = EveryCardBody(file);
     file.close();
-    s.base.read(s.fileName);
     return bodies;
 }
 
@@ -479,19 +513,28 @@ CopyVerdict CardStore::MergeConflictCopy(const std::string& copyPath, const std:
     } else {
         const std::string target = posix::Resolve(s.fileName);
         result.before = WholeFileBytes(target);
-        result.baseBefore = s.base.bytes();
-        // A sync tool may set this computer's own version aside as the copy
-        // and put the other computer's in the file's place.
-        const bool copyIsOwn = s.base.isOwn(copyPath);
-        Merged bytes = MergeCardFiles(result.baseBefore, result.before, *copy);
+        const FileFingerprint before = FingerprintOf(result.before);
+        const std::optional<BaseCards> base = s.base.cardsFor(before);
+        if (base)
+            result.baseBefore = base->bytes();
+        // A sync tool may set this computer's own version aside as the copy and
+        // put the other computer's in the file's place.
+        const FileFingerprint copyPrint = FingerprintOf(*copy);
+        const bool copyIsOwn = s.base.isOwn(copyPrint);
+        Merged bytes = MergeCardFiles(base ? &*base : nullptr, result.before, *copy);
+        FingerprintBuilder after;
+        after.add(bytes.bytes);
+        // The other computer's version is the last both had: merging the same
+        // copy again then changes nothing.
+        if (s.base.kept())
+            s.base.willMerge(before, base, copyIsOwn ? std::optional(copyPrint) : std::nullopt,
+                             after.result(),
+                             BaseCards::ofCardFile(copyIsOwn ? result.before : *copy));
         if (bytes.bytes != result.before) {
             ReplaceWithBytes(target, bytes.bytes);
             s.endMark = -1;
-            s.base.wroteOwn(target);
         }
-        // The other computer's version is the last both had: merging the
-        // same copy again then changes nothing.
-        s.base.take(copyIsOwn ? result.before : *copy);
+        s.base.wrote(target, after);
         result.after = std::move(bytes.bytes);
         result.added = bytes.counts.added;
         result.changed = bytes.counts.changed;
@@ -549,17 +592,21 @@ void CardStore::TakeBackMerge(const MergedCopy& merged)
     } else {
         const std::string target = posix::Resolve(s.fileName);
         const std::string now = WholeFileBytes(target);
-        // Changed since: the merge's own changes come out, with the merged
-        // file as the base they are told against.
+        // Changed since: the merge's own changes come out, with the merged file
+        // as the base they are told against.
         const std::string back = now == merged.after
                                      ? merged.before
                                      : MergeCardFiles(merged.after, now, merged.before).bytes;
+        FingerprintBuilder print;
+        print.add(back);
+        const FileFingerprint nowPrint = FingerprintOf(now);
+        s.base.willMerge(nowPrint, s.base.cardsFor(nowPrint), std::nullopt, print.result(),
+                         merged.baseBefore ? BaseCards::parse(*merged.baseBefore) : std::nullopt);
         if (back != now) {
             ReplaceWithBytes(target, back);
             s.endMark = -1;
-            s.base.wroteOwn(target);
         }
-        s.base.restore(merged.baseBefore);
+        s.base.wrote(target, print);
     }
     PutCopyBack(merged.keptPath, merged.copyPath);
 }

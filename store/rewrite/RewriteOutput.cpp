@@ -22,7 +22,6 @@ void RewriteOutput::writeBytes(std::string_view bytes)
 void RewriteOutput::add(std::string_view bytes)
 {
     file_.writeBytes(bytes);
-    if (recording_ == Recording::On)
-        print_.add(bytes);
+    print_.add(bytes);
     length_ += static_cast<off_t>(bytes.size());
 }
