@@ -61,12 +61,12 @@ void CardBook::open()
 {
     mergeConflictCopies();
     opened_ = true;
-    cards_->appendAll([this](HeaderLines& headers) { store_->OpenCardFile(headers); });
+    cards_->appendAll([this](PackedTexts& headers) { store_->OpenCardFile(headers); });
 }
 
 void CardBook::readAgain()
 {
-    cards_->replaceAll([this](HeaderLines& headers) { store_->OpenCardFile(headers); });
+    cards_->replaceAll([this](PackedTexts& headers) { store_->OpenCardFile(headers); });
     watcher_->ownChange();
     emit readAnew();
 }
@@ -230,7 +230,7 @@ int CardBook::takeBackMerge(const MergedCopy& merge)
     return -1;
 }
 
-HeaderLines CardBook::everyCardBody()
+PackedTexts CardBook::everyCardBody()
 {
     return store_->ReadEveryCardBody();
 }
