@@ -1,17 +1,17 @@
 #include "store/CardStore.h"
 
-#include "platform/io/CardFileBytes.h"
 #include "platform/io/FileLock.h"
 #include "platform/io/FileReplacement.h"
 #include "platform/io/Folders.h"
 #include "platform/io/InOutError.h"
 #include "platform/io/LineCursor.h"
+#include "platform/io/PackedTexts.h"
 #include "platform/io/PosixCalls.h"
 #include "platform/io/TextFile.h"
-#include "store/HeaderLines.h"
 #include "store/ReminderFile.h"
 #include "store/add/CardAppend.h"
 #include "store/add/UnfinishedAdd.h"
+#include "store/format/CardFileBytes.h"
 #include "store/merge/BaseCards.h"
 #include "store/merge/ConflictCopyNames.h"
 #include "store/merge/CopyFiles.h"
@@ -30,6 +30,7 @@
 
 #include <cerrno>
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace
@@ -121,6 +122,14 @@ FingerprintBuilder PrintOfFile(const std::string& path)
     return print;
 }
 
+// What a rewrite changed, kept for the take-back that is handed out with it.
+std::shared_ptr<const FileChanges> Kept(std::optional<FileChanges>&& changes)
+{
+    if (!changes)
+        return nullptr;
+    return std::make_shared<const FileChanges>(std::move(*changes));
+}
+
 } // namespace
 
 struct CardStore::State {
@@ -149,7 +158,7 @@ struct CardStore::State {
     rewrite(Recording recording, const std::function<bool(TextFile& in, RewriteOutput& out)>& copy);
     std::optional<std::string> rewriteLines(Recording recording,
                                             const std::function<bool(RecordedCopy& copy)>& copy);
-    std::optional<std::string> takeBack(const std::optional<FileChanges>& changes);
+    std::optional<std::string> takeBack(const FileChanges* changes);
     // Merges or takes back the merge of a copy of reminders.txt.
     void mergeReminders(const std::string& copy, MergedCopy& result);
     void takeBackReminders(const MergedCopy& merged);
@@ -204,7 +213,7 @@ void CardStore::State::removeLeftoverNewFile()
         posix::RemoveIfPresent(leftover);
 }
 
-void CardStore::OpenCardFile(HeaderLines& headers)
+void CardStore::OpenCardFile(PackedTexts& headers)
 {
     State& s = *state_;
     // The data folder, then the maker folder, then the program folder, each
@@ -246,7 +255,7 @@ void CardStore::OpenCardFile(HeaderLines& headers)
 
 void CardStore::OpenCardFile(const LineSink& onHeader)
 {
-    HeaderLines headers;
+    PackedTexts headers;
     const auto handOut = [&] {
         std::string header;
         for (std::size_t line = 0; line < headers.size(); ++line)
@@ -379,9 +388,9 @@ CardStore::State::rewriteLines(Recording recording,
 
 // None when there is nothing to take back byte for byte, or the file
 // changed since, which leaves it as it is.
-std::optional<std::string> CardStore::State::takeBack(const std::optional<FileChanges>& changes)
+std::optional<std::string> CardStore::State::takeBack(const FileChanges* changes)
 {
-    if (!changes)
+    if (changes == nullptr)
         return std::nullopt;
     return rewrite(Recording::Off, [&](TextFile& in, RewriteOutput& out) {
         return TakeBackChanges(*changes, in, out);
@@ -393,11 +402,11 @@ std::optional<std::string> CardStore::State::saveBody(std::size_t position,
                                                       const std::vector<std::string>& body,
                                                       ReplacedBody* replaced)
 {
-    ReplacedBody old;
+    OldBody old;
+    std::size_t savedAt = position;
     BodyCopy result = BodyCopy::CardNotThere;
     const auto saveAt = [&](std::size_t place) {
-        old.position = place;
-        old.header = header;
+        savedAt = place;
         return rewriteLines(replaced != nullptr ? Recording::On : Recording::Off,
                             [&](RecordedCopy& copy) {
                                 result = CopyWithBody(place, header, body, copy, old);
@@ -412,18 +421,22 @@ std::optional<std::string> CardStore::State::saveBody(std::size_t position,
             folder = saveAt(*place);
     }
     if (folder && replaced != nullptr)
-        *replaced = std::move(old);
+        *replaced = {savedAt, header, std::move(old.lines), Kept(std::move(old.changes))};
     return folder;
 }
 
 std::vector<std::size_t> CardStore::DeleteCard(const std::string& header, RemovedCards* removed)
 {
-    RemovedCards cards;
+    CutCards cut;
     SyncFolder(*state_->rewriteLines(removed != nullptr ? Recording::On : Recording::Off,
                                      [&](RecordedCopy& copy) {
-                                         cards = CopyWithoutCard(header, copy);
+                                         cut = CopyWithoutCard(header, copy);
                                          return true;
                                      }));
+    RemovedCards cards;
+    for (CardLines& card : cut.cards)
+        cards.cards.push_back({card.position, std::move(card.lines)});
+    cards.changes = Kept(std::move(cut.changes));
     std::vector<std::size_t> positions = cards.positions();
     if (removed != nullptr)
         *removed = std::move(cards);
@@ -435,12 +448,15 @@ TakenBackCards CardStore::TakeBackDelete(const RemovedCards& removed)
     TakenBackCards restored;
     if (removed.cards.empty())
         return restored;
-    std::optional<std::string> folder = state_->takeBack(removed.changes);
+    std::optional<std::string> folder = state_->takeBack(removed.changes.get());
     if (folder) {
         restored.places = removed.positions();
     } else {
+        std::vector<CardLines> cards;
+        for (const RemovedCard& card : removed.cards)
+            cards.push_back({card.position, card.lines});
         folder = state_->rewriteLines(Recording::Off, [&](RecordedCopy& copy) {
-            restored.places = CopyWithCardsBack(removed, copy);
+            restored.places = CopyWithCardsBack(cards, copy);
             return true;
         });
     }
@@ -448,13 +464,13 @@ TakenBackCards CardStore::TakeBackDelete(const RemovedCards& removed)
     return restored;
 }
 
-HeaderLines CardStore::ReadEveryCardBody()
+PackedTexts CardStore::ReadEveryCardBody()
 {
     State& s = *state_;
     s.takeLock(Purpose::Reading);
     TextFile file;
     file.openForReading(s.fileName);
-    HeaderLines bodies = EveryCardBody(file);
+    PackedTexts bodies = EveryCardBody(file);
     file.close();
     return bodies;
 }
@@ -479,7 +495,7 @@ bool CardStore::SaveCard(std::size_t position, const std::string& header,
 
 int CardStore::TakeBackSave(const ReplacedBody& replaced)
 {
-    std::optional<std::string> folder = state_->takeBack(replaced.changes);
+    std::optional<std::string> folder = state_->takeBack(replaced.changes.get());
     if (!folder)
         folder = state_->saveBody(replaced.position, replaced.header, replaced.lines, nullptr);
     return folder ? SyncFolderTellingFailure(*folder) : 0;

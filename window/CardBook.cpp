@@ -66,12 +66,12 @@ void CardBook::open()
 {
     mergeConflictCopies();
     opened_ = true;
-    cards_->appendAll([this](HeaderLines& headers) { store_->OpenCardFile(headers); });
+    cards_->appendAll([this](PackedTexts& headers) { store_->OpenCardFile(headers); });
 }
 
 void CardBook::readAgain()
 {
-    cards_->replaceAll([this](HeaderLines& headers) { store_->OpenCardFile(headers); });
+    cards_->replaceAll([this](PackedTexts& headers) { store_->OpenCardFile(headers); });
     watcher_->ownChange();
     emit readAnew();
 }
@@ -246,7 +246,7 @@ int CardBook::takeBackMerge(std::vector<MergedCopy>& merges)
     return -1;
 }
 
-HeaderLines CardBook::everyCardBody()
+PackedTexts CardBook::everyCardBody()
 {
     return store_->ReadEveryCardBody();
 }

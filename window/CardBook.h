@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/HeaderLines.h"
+#include "platform/io/PackedTexts.h"
 #include "store/MergedCopy.h"
 #include "store/RemovedCards.h"
 #include "store/ReplacedBody.h"
@@ -85,7 +85,7 @@ public:
     // was nothing to take back.
     int takeBack();
     // The body of every card in list order, for finding cards by their text.
-    HeaderLines everyCardBody();
+    PackedTexts everyCardBody();
     // Lists anew what the file holds, as after another program changed it.
     void readAgain();
 

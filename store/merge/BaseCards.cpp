@@ -1,8 +1,9 @@
 #include "store/merge/BaseCards.h"
 
 #include "platform/io/ByteHash.h"
-#include "platform/io/CardFileBytes.h"
 #include "platform/io/LineCursor.h"
+#include "platform/io/TextFileBytes.h"
+#include "store/format/CardFileBytes.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "store/rewrite/RewriteOutput.h"
 
-#include "platform/io/CardFileBytes.h"
 #include "platform/io/TextFile.h"
+#include "platform/io/TextFileBytes.h"
 
 void RewriteOutput::writeLine(std::string_view text, std::string_view end)
 {
