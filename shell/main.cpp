@@ -64,6 +64,9 @@ int main(int argc, char* argv[])
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tindalor"));
+    // Before any window: Wayland compositors take a window's app id from it
+    // when the window is made, and find the program's icon and name by it.
+    QApplication::setDesktopFileName(QStringLiteral(TINDALOR_APP_ID));
     QApplication::setWindowIcon(WindowIcon(ProgramIcon()));
     QApplication::setQuitOnLastWindowClosed(false);
     const QuitOnSignals quitOnSignals({SIGTERM, SIGINT, SIGHUP});
