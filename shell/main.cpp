@@ -64,6 +64,9 @@ int main(int argc, char* argv[])
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tindalor"));
+    // Before any window: Wayland compositors take a window's app id from it
+    // when the window is made, and find the program's icon and name by it.
+    QApplication::setDesktopFileName(QStringLiteral(TINDALOR_APP_ID));
     QApplication::setWindowIcon(WindowIcon(ProgramIcon()));
     QApplication::setQuitOnLastWindowClosed(false);
     const QuitOnSignals quitOnSignals({SIGTERM, SIGINT, SIGHUP});
@@ -105,6 +108,7 @@ int main(int argc, char* argv[])
     };
     ReminderService reminders(cards.fileName(), clock, desktopNotices, trayNotices,
                               [&](const std::string& header) { return cards.bodyOf(header); });
+    reminders.keepBaseAt(cards.reminderBaseFile());
     const ReminderNotes reminderNotes(reminders);
     cards.cards()->setNotes(&reminderNotes);
     QObject::connect(&reminders, &ReminderService::showCard, &ViewableForm,

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/stat.h>
-
 #include <string>
 
 // What tells one version of a file from another: which file holds the name
@@ -20,5 +18,3 @@ struct FileStamp {
 // The stamp of the file path names, links followed; a length of -1 when there
 // is none.
 FileStamp StampOf(const std::string& path);
-// The stamp a file's status, as posix::Stat gives it, tells.
-FileStamp StampOfStatus(const struct stat& status);

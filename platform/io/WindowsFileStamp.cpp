@@ -31,10 +31,3 @@ FileStamp StampOf(const std::string& path)
                                             information.ftLastWriteTime.dwLowDateTime)) *
                 100};
 }
-
-// Windows' C library keeps whole seconds and a short file number only.
-FileStamp StampOfStatus(const struct stat& status)
-{
-    return {static_cast<unsigned long long>(status.st_ino), static_cast<long long>(status.st_size),
-            static_cast<long long>(status.st_mtime) * 1000000000LL};
-}

@@ -1,7 +1,7 @@
 #include "store/merge/MergeUnits.h"
 
-#include "platform/io/CardFileBytes.h"
 #include "platform/io/LineCursor.h"
+#include "store/format/CardFileBytes.h"
 
 #include <tuple>
 #include <utility>

@@ -5,54 +5,50 @@
 
 #include <fcntl.h>
 
-#include <vector>
-
 namespace
 {
-
-// Closes a descriptor on every path out.
-class OpenFile final
-{
-public:
-    explicit OpenFile(int fd) : fd_(fd) {}
-    ~OpenFile()
-    {
-        if (fd_ >= 0)
-            posix::CloseQuietly(fd_);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int fd() const { return fd_; }
-    void close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        posix::Close(fd);
-    }
-
-private:
-    int fd_;
-};
 
 // Large enough that a card file of a million cards takes few calls.
 constexpr std::size_t CopyBlock = 1024 * 1024;
 
 } // namespace
 
+OpenFile::~OpenFile()
+{
+    if (fd_ >= 0)
+        posix::CloseQuietly(fd_);
+}
+
+void OpenFile::close()
+{
+    const int fd = fd_;
+    fd_ = -1;
+    posix::Close(fd);
+}
+
 std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t limit)
 {
     struct stat status = {};
     OpenFile file(posix::OpenPlainFile(path, O_RDONLY | O_CLOEXEC, 0, &status));
-    if (static_cast<std::size_t>(status.st_size) > limit)
+    std::optional<std::string> bytes =
+        ReadOpenFile(file.fd(), static_cast<std::size_t>(status.st_size), limit);
+    if (bytes)
+        file.close();
+    return bytes;
+}
+
+std::optional<std::string> ReadOpenFile(int fd, std::size_t length, std::size_t limit)
+{
+    if (length > limit)
         return std::nullopt;
     // A byte more than the file holds, so its end is met without growing;
     // it may grow while it is read, and is read on to its end, within limit.
-    std::string bytes(static_cast<std::size_t>(status.st_size) + 1, '\0');
+    std::string bytes(length + 1, '\0');
     std::size_t have = 0;
     for (;;) {
         if (have == bytes.size())
             bytes.resize(have + CopyBlock);
-        const std::size_t got = posix::Read(file.fd(), bytes.data() + have, bytes.size() - have);
+        const std::size_t got = posix::Read(fd, bytes.data() + have, bytes.size() - have);
         if (got == 0)
             break;
         have += got;
@@ -60,7 +56,6 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t li
             return std::nullopt;
     }
     bytes.resize(have);
-    file.close();
     return bytes;
 }
 
@@ -77,23 +72,9 @@ void WriteToFile(const std::string& path, std::string_view bytes, FileWrite how)
     OpenFile file(posix::Open(newName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     MadeFile made(newName);
     posix::WriteAll(file.fd(), bytes.data(), bytes.size());
+    if (how == FileWrite::ReplaceSynced)
+        posix::Sync(file.fd());
     file.close();
     posix::Rename(newName, path);
-    made.keep();
-}
-
-void CopyWholeFile(const std::string& from, const std::string& to)
-{
-    OpenFile in(posix::OpenPlainFile(from, O_RDONLY | O_CLOEXEC));
-    const std::string newName = NewFileFor(to);
-    posix::RemoveIfPresent(newName);
-    OpenFile out(posix::Open(newName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    MadeFile made(newName);
-    std::vector<char> block(CopyBlock);
-    for (std::size_t got; (got = posix::Read(in.fd(), block.data(), block.size())) != 0;)
-        posix::WriteAll(out.fd(), block.data(), got);
-    out.close();
-    in.close();
-    posix::Rename(newName, to);
     made.keep();
 }

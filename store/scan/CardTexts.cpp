@@ -1,8 +1,8 @@
 #include "store/scan/CardTexts.h"
 
-#include "platform/io/CardFileBytes.h"
+#include "platform/io/PackedTexts.h"
 #include "platform/io/TextFile.h"
-#include "store/HeaderLines.h"
+#include "store/format/CardFileBytes.h"
 
 #include <cstring>
 #include <string.h>
@@ -28,9 +28,9 @@ const char* LineStartBefore(const char* from, const char* at)
 
 } // namespace
 
-HeaderLines EveryCardBody(TextFile& file)
+PackedTexts EveryCardBody(TextFile& file)
 {
-    HeaderLines bodies;
+    PackedTexts bodies;
     // The bodies are some of the file's bytes: room for them all at once.
     bodies.reserveBytes(static_cast<std::size_t>(file.sizeAtOpen()));
     // A body runs from its header to the next line holding "[", as when the

@@ -24,11 +24,6 @@ using L = QList<QByteArray>;
 namespace
 {
 
-int CodeOfPerforming(CardStore& store, const Call& call, L& out)
-{
-    return CodeOf([&] { Perform(store, call, out); });
-}
-
 mode_t PermissionsOf(const QString& path)
 {
     struct stat status = {};
@@ -951,7 +946,7 @@ private slots:
         QFETCH(L, bodies);
         folder_->write(bytes);
         CardStore store(folder_->data());
-        const HeaderLines read = store.ReadEveryCardBody();
+        const PackedTexts read = store.ReadEveryCardBody();
         L got;
         for (std::size_t card = 0; card < read.size(); ++card)
             got << QByteArray(read[card].data(), qsizetype(read[card].size()));

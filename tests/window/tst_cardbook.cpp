@@ -2,6 +2,7 @@
 
 #include "platform/io/InOutError.h"
 #include "tests/platform/io/FaultSeam.h"
+#include "tests/platform/io/FileBytes.h"
 #include "tests/store/CardFolder.h"
 #include "window/CardListModel.h"
 #include "window/DeletedCardKeeper.h"
@@ -24,12 +25,6 @@ using L = QList<QByteArray>;
 // decimal, "saved" or "unchanged", or "start" and the body lines read.
 using Routine = std::function<L(CardBook&)>;
 
-const QByteArray ThreeCards = "[Anna] 2001/05/14\r\n"
-                              "Call about the CAR\r\n"
-                              "[Bob] 2001/05/15\r\n"
-                              "Birthday on Friday\r\n"
-                              "[Caf\xc3\xa9] 2001/05/16\r\n"
-                              "R\xc3\xa9union \xc3\xa0 9h\r\n";
 const L ThreeHeaders{"[Anna] 2001/05/14", "[Bob] 2001/05/15", "[Caf\xc3\xa9] 2001/05/16"};
 // One header held by two cards, another card between them.
 const QByteArray Twins = "[A] d\r\nx\r\n[B] d\r\ny\r\n[A] d\r\nz\r\n";
@@ -128,6 +123,7 @@ private slots:
     void bodyOfReadsTheFirstCardWithTheHeader_data();
     void bodyOfReadsTheFirstCardWithTheHeader();
     void bodyOfNeverMakesAVanishedFileAnew();
+    void aCopyPutBackByUndoStaysPut();
 
 private:
     // Writes bytes as the card file and opens the book on it.
@@ -406,6 +402,40 @@ void TestCardBook::bodyOfNeverMakesAVanishedFileAnew()
     QVERIFY_THROWS_EXCEPTION(InOutError, book.bodyOf("[Anna] 1"));
     QCOMPARE(folder.entries(), before);
     QVERIFY(!QFile::exists(folder.cardPath()));
+}
+
+// A merge tells its counts each in its place; taken back, the copy is back
+// beside the file and stays there, though the folder is looked at again.
+void TestCardBook::aCopyPutBackByUndoStaysPut()
+{
+    CardFolder folder;
+    folder.write(ThreeCards);
+    CardBook book(folder.data(), folder.path(QStringLiteral("state")).toStdString());
+    book.open();
+    QByteArray there = ThreeCards;
+    there.replace("Call about the CAR", "Call about the van");
+    there += "[Dora] 1\r\nd\r\n[Erik] 2\r\ne\r\n";
+    const QString copy =
+        folder.programFolder() + QStringLiteral("/cards.sync-conflict-20240601-120000-ABC.txt");
+    WriteFileBytes(copy, there);
+    QSignalSpy merged(&book, &CardBook::merged);
+    book.mergeConflictCopies();
+    QCOMPARE(merged.count(), 1);
+    QCOMPARE(
+        merged.at(0),
+        QVariantList({QVariant::fromValue(std::size_t(2)), QVariant::fromValue(std::size_t(1)),
+                      QVariant::fromValue(std::size_t(0)), QVariant::fromValue(std::size_t(0))}));
+    QVERIFY(!QFile::exists(copy));
+
+    QCOMPARE(book.nextTakeBack(), CardBook::Change::Merge);
+    book.takeBack();
+    QCOMPARE(folder.bytes(), ThreeCards);
+    QVERIFY(QFile::exists(copy));
+    book.mergeConflictCopies();
+    QTest::qWait(500);
+    QCOMPARE(merged.count(), 1);
+    QCOMPARE(folder.bytes(), ThreeCards);
+    QCOMPARE(FileBytes(copy), there);
 }
 
 QTEST_GUILESS_MAIN(TestCardBook)
