@@ -324,6 +324,11 @@ int OpenPlainFile(const std::string& path, int flags, mode_t mode, struct stat* 
     return fd;
 }
 
+int OpenFolder(const std::string& path)
+{
+    return Open(path, O_RDONLY | O_DIRECTORY);
+}
+
 void Close(int fd)
 {
     Check("close");
@@ -464,6 +469,28 @@ bool LinkStat(const std::string& path, struct stat& status)
 {
     Check("lstat", path.c_str(), Access::Reads);
     return StatBy(path, FILE_FLAG_OPEN_REPARSE_POINT, status);
+}
+
+bool LinkStatAt(int folder, const std::string& name, struct stat& status)
+{
+    const OpenFile opened = FileOf(folder);
+    if (!opened.folder)
+        throw InOutError(InOutError::InvalidFilename);
+    Check("fstatat", name.c_str(), Access::Reads);
+    return StatBy(JoinPath(opened.path, name), FILE_FLAG_OPEN_REPARSE_POINT, status);
+}
+
+void StatOpen(int fd, struct stat& status)
+{
+    Check("fstat");
+    Describe(InformationOf(HandleOf(fd)), status);
+}
+
+// A file's status on Windows names no owner: every file counts as the
+// user's own, and the access lists of the folders keep others' out.
+uid_t OwnUser()
+{
+    return 0;
 }
 
 void MakeFolder(const std::string& path)

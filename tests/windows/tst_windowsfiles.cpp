@@ -12,6 +12,20 @@
 
 #include <fcntl.h>
 #include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+std::vector<std::string> Listed(CardStore& store)
+{
+    std::vector<std::string> headers;
+    store.OpenCardFile([&](const std::string& header) { headers.push_back(header); });
+    return headers;
+}
+
+} // namespace
 
 // The card store on the Windows file calls: the file's bytes, and the
 // sharing that keeps every other writer away while the program holds it.
@@ -29,17 +43,14 @@ private slots:
     void firstStartMakesBothFoldersAndTheFillerLine()
     {
         CardStore store(dir_->path().toStdString());
-        HeaderLines headers;
-        store.OpenCardFile(headers);
-        QCOMPARE(headers.size(), std::size_t(0));
+        QCOMPARE(Listed(store), std::vector<std::string>{});
         QCOMPARE(FileBytes(cardFile()), QByteArray(" \r\n"));
     }
 
     void cardsAreWrittenAndDeletedWithCrLf()
     {
         CardStore store(dir_->path().toStdString());
-        HeaderLines headers;
-        store.OpenCardFile(headers);
+        Listed(store);
         // A byte of the ANSI code page stays the byte it is.
         store.AddCard("a", "1.2.2024", {"caf\xe9", "two"});
         store.AddCard("b", "2.2.2024", {"three"});
@@ -86,10 +97,9 @@ private slots:
     void aSecondStoreIsRefusedWithTheSharingViolation()
     {
         CardStore first(dir_->path().toStdString());
-        HeaderLines headers;
-        first.OpenCardFile(headers);
+        Listed(first);
         CardStore second(dir_->path().toStdString());
-        QCOMPARE(CodeOf([&] { second.OpenCardFile(headers); }), InOutError::HeldByOtherCopy);
+        QCOMPARE(CodeOf([&] { Listed(second); }), InOutError::HeldByOtherCopy);
     }
 
     void aReadOnlyFileIsListedAndNotChanged()
@@ -100,9 +110,7 @@ private slots:
         if (QFile probe(cardFile()); probe.open(QIODevice::Append))
             QSKIP("Wine run as root writes to read-only files");
         CardStore store(dir_->path().toStdString());
-        HeaderLines headers;
-        store.OpenCardFile(headers);
-        QCOMPARE(headers.size(), std::size_t(1));
+        QCOMPARE(Listed(store), std::vector<std::string>{"[a] 1.2.2024"});
         QCOMPARE(CodeOf([&] { store.AddCard("b", "2.2.2024", {"y"}); }), InOutError::AccessDenied);
         QCOMPARE(CodeOf([&] { store.DeleteCard("[a] 1.2.2024"); }), InOutError::AccessDenied);
         QCOMPARE(FileBytes(cardFile()), QByteArray("[a] 1.2.2024\r\nx\r\n"));
@@ -114,8 +122,7 @@ private slots:
     void aRewriteReplacesTheFileWhole()
     {
         CardStore store(dir_->path().toStdString());
-        HeaderLines headers;
-        store.OpenCardFile(headers);
+        Listed(store);
         store.AddCard("a", "1.2.2024", {"x"});
         store.DeleteCard("[none]");
         QCOMPARE(FileBytes(cardFile()), QByteArray("[a] 1.2.2024\r\nx\r\n"));

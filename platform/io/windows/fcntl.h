@@ -8,6 +8,7 @@
 #define O_NONBLOCK 0x10000
 #define O_NOFOLLOW 0x20000
 #define O_DIRECTORY 0x40000
+#define O_NOCTTY 0
 
 #define LOCK_EX 2
 #define LOCK_NB 4
