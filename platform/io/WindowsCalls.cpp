@@ -99,11 +99,10 @@ std::wstring WidePath(const std::string& text)
     }
     if (text.empty())
         return {};
-    const int size = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
-                                           nullptr, 0);
+    const int size =
+        ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(),
-                          size);
+    ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
     return wide;
 }
 
@@ -173,9 +172,9 @@ HANDLE OpenHandle(const std::string& path, int flags)
     if (flags & O_NOFOLLOW)
         attributes |= FILE_FLAG_OPEN_REPARSE_POINT;
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, (flags & O_CLOEXEC) ? FALSE : TRUE};
-    const HANDLE handle = ::CreateFileW(WidePath(path).c_str(), access, share, &inherit,
-                                        folder ? OPEN_EXISTING : Disposition(flags), attributes,
-                                        nullptr);
+    const HANDLE handle =
+        ::CreateFileW(WidePath(path).c_str(), access, share, &inherit,
+                      folder ? OPEN_EXISTING : Disposition(flags), attributes, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         FailWithLastError();
     return handle;
@@ -214,10 +213,10 @@ void Describe(const BY_HANDLE_FILE_INFORMATION& information, struct stat& status
 // when there is nothing of that name.
 bool StatBy(const std::string& path, DWORD extraFlags, struct stat& status)
 {
-    const HANDLE handle = ::CreateFileW(
-        WidePath(path).c_str(), FILE_READ_ATTRIBUTES,
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-        FILE_FLAG_BACKUP_SEMANTICS | extraFlags, nullptr);
+    const HANDLE handle =
+        ::CreateFileW(WidePath(path).c_str(), FILE_READ_ATTRIBUTES,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | extraFlags, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
@@ -280,8 +279,8 @@ int Open(const std::string& path, int flags, mode_t)
 {
     Check("open", path.c_str(), Changes(flags) ? Access::Changes : Access::Reads);
     const HANDLE handle = OpenHandle(path, flags);
-    if ((flags & O_NOFOLLOW) && (InformationOf(handle).dwFileAttributes &
-                                 FILE_ATTRIBUTE_REPARSE_POINT)) {
+    if ((flags & O_NOFOLLOW) &&
+        (InformationOf(handle).dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
         ::CloseHandle(handle);
         throw InOutError(InOutError::AccessDenied);
     }
@@ -534,10 +533,10 @@ void RemoveQuietly(const std::string& path) noexcept
 std::string Resolve(const std::string& path)
 {
     Check("realpath", path.c_str(), Access::Reads);
-    const HANDLE handle = ::CreateFileW(
-        WidePath(path).c_str(), FILE_READ_ATTRIBUTES,
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle =
+        ::CreateFileW(WidePath(path).c_str(), FILE_READ_ATTRIBUTES,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         FailWithLastError();
     std::wstring full(MAX_PATH, L'\0');

@@ -13,7 +13,8 @@ class TestWindowsShell final : public QObject
 private slots:
     void aSecondGuardOfTheTitleFindsTheFirst()
     {
-        const std::string title = "TindalorTest" + std::to_string(QDateTime::currentMSecsSinceEpoch());
+        const std::string title =
+            "TindalorTest" + std::to_string(QDateTime::currentMSecsSinceEpoch());
         {
             const TJustOne32 first(title);
             QVERIFY(!first.AlreadyRunning());

@@ -43,7 +43,8 @@ private slots:
     void aCharacterTheCodePageLacksIsWrittenAsItsBestFit()
     {
         QCOMPARE(QByteArray::fromStdString(TextForCardFile(QStringLiteral("Łódź"))),
-                 QByteArray("L\xf3" "dz"));
+                 QByteArray("L\xf3"
+                            "dz"));
         QCOMPARE(QByteArray::fromStdString(TextForCardFile(QStringLiteral("日"))), QByteArray("?"));
     }
 };
