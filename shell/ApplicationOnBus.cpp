@@ -27,13 +27,13 @@ void UseTokenOf(const QVariantMap& platformData)
 } // namespace
 
 // The desktop's interface for starting and activating programs.
-class FreedesktopApplication final : public QDBusAbstractAdaptor, protected QDBusContext
+class FreedesktopApplication final : public QDBusAbstractAdaptor
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
 public:
-    FreedesktopApplication(ProgramCommands& commands, QObject* parent)
-        : QDBusAbstractAdaptor(parent), commands_(commands)
+    FreedesktopApplication(ProgramCommands& commands, const QDBusContext& call, QObject* parent)
+        : QDBusAbstractAdaptor(parent), commands_(commands), call_(call)
     {
     }
 
@@ -53,8 +53,8 @@ public slots:
     {
         const std::optional<Command> command = CommandForAction(action);
         if (!command) {
-            sendErrorReply(QDBusError::InvalidArgs,
-                           QStringLiteral("No action named '%1'.").arg(action));
+            call_.sendErrorReply(QDBusError::InvalidArgs,
+                                 QStringLiteral("No action named '%1'.").arg(action));
             return;
         }
         UseTokenOf(platformData);
@@ -63,16 +63,17 @@ public slots:
 
 private:
     ProgramCommands& commands_;
+    const QDBusContext& call_;
 };
 
 // Cards handed over from outside, such as by a start with --add.
-class CardsAdaptor final : public QDBusAbstractAdaptor, protected QDBusContext
+class CardsAdaptor final : public QDBusAbstractAdaptor
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.olm.Tindalor.Cards")
 public:
-    CardsAdaptor(ProgramCommands& commands, QObject* parent)
-        : QDBusAbstractAdaptor(parent), commands_(commands)
+    CardsAdaptor(ProgramCommands& commands, const QDBusContext& call, QObject* parent)
+        : QDBusAbstractAdaptor(parent), commands_(commands), call_(call)
     {
     }
 
@@ -84,18 +85,19 @@ public slots:
     {
         const std::variant<NewCard, QString> card = CheckedCard(id, lines);
         if (const QString* refusal = std::get_if<QString>(&card)) {
-            sendErrorReply(BusNames::Refused, *refusal);
+            call_.sendErrorReply(BusNames::Refused, *refusal);
             return;
         }
         try {
             commands_.add(std::get<NewCard>(card));
         } catch (const InOutError& error) {
-            sendErrorReply(BusNames::NotWritten, QString::fromLocal8Bit(error.what()) + u'.');
+            call_.sendErrorReply(BusNames::NotWritten, QString::fromLocal8Bit(error.what()) + u'.');
         }
     }
 
 private:
     ProgramCommands& commands_;
+    const QDBusContext& call_;
 };
 
 ApplicationOnBus::ApplicationOnBus(ProgramCommands& commands, const QDBusConnection& bus,
@@ -105,8 +107,9 @@ ApplicationOnBus::ApplicationOnBus(ProgramCommands& commands, const QDBusConnect
     // Without a session bus there is nobody to offer anything to.
     if (!bus_.isConnected())
         return;
-    new FreedesktopApplication(commands, this);
-    new CardsAdaptor(commands, this);
+    // Qt tells the call under way to the object the adaptors belong to.
+    new FreedesktopApplication(commands, *this, this);
+    new CardsAdaptor(commands, *this, this);
     if (!bus_.registerObject(BusNames::Path, this, QDBusConnection::ExportAdaptors) ||
         !bus_.registerService(BusNames::Service))
         std::cerr << "tindalor: cannot own " << BusNames::Service.toStdString()

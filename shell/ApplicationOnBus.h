@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QObject>
 
 class ProgramCommands;
@@ -10,7 +11,7 @@ class ProgramCommands;
 // ActivateAction with the commands' actions) and the program's own card
 // interface, through which a start with --add hands its card over. An
 // activation token the caller gives reaches the window it raises.
-class ApplicationOnBus final : public QObject
+class ApplicationOnBus final : public QObject, protected QDBusContext
 {
     Q_OBJECT
 public:
