@@ -56,6 +56,7 @@ private slots:
     void cleanup();
 
     void toggleTwiceHidesAndShows();
+    void newGivesAClearedFocusedIdField_data();
     void newGivesAClearedFocusedIdField();
     void showStartsTheProgramWhenNoneRuns();
     void hideAndQuitWithoutACopyDoNothing_data();
@@ -160,10 +161,18 @@ void TestCommandLineEndToEnd::toggleTwiceHidesAndShows()
     QCOMPARE(errors_, QByteArray());
 }
 
+void TestCommandLineEndToEnd::newGivesAClearedFocusedIdField_data()
+{
+    QTest::addColumn<bool>("hiddenFirst");
+    QTest::newRow("window shown") << false;
+    QTest::newRow("window hidden") << true;
+}
+
 // What was typed is gone and the keys go to the ID field: a card made by
 // keys alone carries only what is typed after --new.
 void TestCommandLineEndToEnd::newGivesAClearedFocusedIdField()
 {
+    QFETCH(bool, hiddenFirst);
     QVERIFY(startFirst());
     const WindowId window = session_->showWindowFromTray(first_->processId());
     QVERIFY(window != 0);
@@ -171,8 +180,13 @@ void TestCommandLineEndToEnd::newGivesAClearedFocusedIdField()
     session_->type(QStringLiteral("Old"));
     session_->click(window, NoteEditor);
     session_->type(QStringLiteral("old note"));
+    if (hiddenFirst) {
+        session_->key(QStringLiteral("Escape"));
+        QTRY_VERIFY_WITH_TIMEOUT(!windowShown(), Timeout);
+    }
 
     QCOMPARE(run({QStringLiteral("--new")}), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(windowShown(), Timeout);
     session_->type(QStringLiteral("Anna"));
     // Tab goes by the list to the note.
     session_->key(QStringLiteral("Tab"));
@@ -300,23 +314,30 @@ void TestCommandLineEndToEnd::inputErrorsLeaveTheFile()
     QCOMPARE(session_->cardFileBytes(), Cards);
 }
 
-// With the window shown and a note typed, and on a bus where the running
-// copy owns its name, a start without options still only ends.
+// With a note typed and the window hidden, and on a bus where the running
+// copy owns its name, a start without options still only ends: the window
+// stays hidden and keeps what was typed.
 void TestCommandLineEndToEnd::plainSecondStartChangesNothing()
 {
     QVERIFY(startFirst());
-    const WindowId window = session_->showWindowFromTray(first_->processId());
+    const qint64 pid = first_->processId();
+    WindowId window = session_->showWindowFromTray(pid);
     QVERIFY(window != 0);
     session_->click(window, IdField);
     session_->type(QStringLiteral("Anna"));
     session_->click(window, NoteEditor);
     session_->type(QStringLiteral("typed"));
-    const QList<WindowId> windows = session_->visibleWindows(first_->processId());
+    session_->key(QStringLiteral("Escape"));
+    QTRY_VERIFY_WITH_TIMEOUT(!windowShown(), Timeout);
+    const QList<WindowId> windows = session_->visibleWindows(pid);
 
     QCOMPARE(run({}), 0);
     QCOMPARE(errors_ + output_, QByteArray());
-    QCOMPARE(session_->visibleWindows(first_->processId()), windows);
-    // The note and the ID are still there: Create writes them.
+    QTest::qWait(500);
+    QCOMPARE(session_->visibleWindows(pid), windows);
+    QCOMPARE(first_->state(), QProcess::Running);
+    window = session_->showWindowFromTray(pid);
+    QVERIFY(window != 0);
     session_->key(QStringLiteral("ctrl+Return"));
     QTRY_VERIFY_WITH_TIMEOUT(IsCard(session_->cardFileBytes(), NewCardFile, "Anna", "typed\r\n"),
                              Timeout);
