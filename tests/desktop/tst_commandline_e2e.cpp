@@ -405,7 +405,7 @@ void TestCommandLineEndToEnd::withoutABusOptionsForTheRunningCopyFail()
 {
     session_->setSessionBus(QString());
     QVERIFY(session_->writeCardFile(Cards));
-    QVERIFY(startFirst());
+    QVERIFY(first_ = session_->startInTray(Program));
 
     QCOMPARE(run({QStringLiteral("--show")}), 1);
     QVERIFY2(errors_.startsWith("tindalor: No session bus"), errors_.constData());
