@@ -12,9 +12,12 @@
 #include "reminders/TimerFdClock.h"
 #include "reminders/TrayNotifier.h"
 #include "resources/Pictures.h"
+#include "shell/ApplicationOnBus.h"
 #include "shell/MergeNotices.h"
 #include "shell/NoTrayFallback.h"
+#include "shell/ProgramCommands.h"
 #include "shell/QuitOnSignals.h"
+#include "shell/StartOptions.h"
 #include "shell/TrayT1.h"
 #include "window/CardBook.h"
 #include "window/CardListModel.h"
@@ -23,6 +26,7 @@
 #include <QApplication>
 
 #include <chrono>
+#include <iostream>
 #include <memory>
 
 namespace
@@ -33,8 +37,6 @@ namespace
 // beside the program and may well come up later.
 constexpr std::chrono::seconds TrayHostGrace{3};
 constexpr std::chrono::seconds TrayHostGraceAtLogin{120};
-// The flag the autostart entry starts the program with.
-const QString AtLoginFlag = QStringLiteral("--at-login");
 // Window managers draw a window's icon at most this high; launchers take the
 // larger pictures from the installed icons.
 constexpr int LargestWindowIcon = 64;
@@ -52,15 +54,28 @@ QIcon WindowIcon(const QIcon& programIcon)
     return icon;
 }
 
+QStringList ArgumentsOf(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    // Read before the lock is taken, so a card typed slowly holds up no start.
+    const StartOptions options(CommandLine::Parse(ArgumentsOf(argc, argv)), std::cin);
+    if (const std::optional<int> exitCode = options.endAtOnce())
+        return *exitCode;
     // An earlier copy is found before anything else exists, so a second
     // start ends without a window, a tray icon or a touch of the card file.
     const TJustOne32 JustOne321(DefaultTitle(ExecutablePath()));
-    if (JustOne321.AlreadyRunning())
-        return 0;
+    if (const std::optional<int> exitCode =
+            options.endBeside(JustOne321.AlreadyRunning(), argc, argv))
+        return *exitCode;
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tindalor"));
@@ -74,7 +89,7 @@ int main(int argc, char* argv[])
     // Started with the session, the program makes its tray icon only once a
     // tray host is there, so that Qt picks the kind of tray the desktop has;
     // it shows no window meanwhile.
-    const bool atLogin = QApplication::arguments().contains(AtLoginFlag);
+    const bool atLogin = options.atLogin();
     std::unique_ptr<TrayHostWatch> trayHostWatch;
     if (atLogin)
         trayHostWatch = std::make_unique<TrayHostWatch>();
@@ -124,6 +139,10 @@ int main(int argc, char* argv[])
     else
         joinTray();
     reminders.start();
+    ProgramCommands commands(ViewableForm, cards);
+    const ApplicationOnBus applicationOnBus(commands, QDBusConnection::sessionBus());
+    if (options.command())
+        commands.run(*options.command());
 
     return quitOnSignals.Arrived() ? 0 : QApplication::exec();
 }
