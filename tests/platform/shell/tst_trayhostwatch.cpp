@@ -129,8 +129,10 @@ void TestTrayHostWatch::drainBus()
     Probe probe;
     QVERIFY(watchBus().connect(QString(), ProbePath, ProbeInterface, QStringLiteral("Ping"), &probe,
                                SLOT(ping())));
-    QVERIFY(bus_->connection().send(
-        QDBusMessage::createSignal(ProbePath, ProbeInterface, QStringLiteral("Ping"))));
+    // Sent to the watch's connection alone, so no match rule has to be in
+    // place at the bus first.
+    QVERIFY(bus_->connection().send(QDBusMessage::createTargetedSignal(
+        watchBus().baseService(), ProbePath, ProbeInterface, QStringLiteral("Ping"))));
     QTRY_COMPARE(probe.heard, 1);
     // ... and once the watcher answers a call on the watch's connection, it
     // has answered whatever the watch asked before.
