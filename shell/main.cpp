@@ -3,7 +3,6 @@
 #include "platform/io/UserDataFolder.h"
 #include "platform/shell/DefaultTitle.h"
 #include "platform/shell/TJustOne32.h"
-#include "platform/shell/TTrayIcon.h"
 #include "platform/shell/TrayHostWatch.h"
 #include "reminders/AskWhenToRemind.h"
 #include "reminders/DesktopNotifications.h"
@@ -86,20 +85,16 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     const QuitOnSignals quitOnSignals({SIGTERM, SIGINT, SIGHUP});
 
-    // Started with the session, the program makes its tray icon only once a
-    // tray host is there, so that Qt picks the kind of tray the desktop has;
-    // it shows no window meanwhile.
+    // Qt settles on one kind of tray for the whole run when its first tray
+    // icon is made, so the tray form is made only once a tray host is there;
+    // the program shows no window meanwhile. The tray works from the moment
+    // its form exists, before the reminder window is made (while a start-up
+    // error box is open, say); a click then has nothing to show yet, so the
+    // two are joined only once both exist.
     const bool atLogin = options.atLogin();
-    std::unique_ptr<TrayHostWatch> trayHostWatch;
-    if (atLogin)
-        trayHostWatch = std::make_unique<TrayHostWatch>();
-
-    // The tray works from the moment its form exists, before the reminder
-    // window is made (while a start-up error box is open, say); a click then
-    // has nothing to show yet, so the two are joined only once both exist.
+    const TrayHostWatch trayHostWatch(SessionTrayKinds(), QDBusConnection::sessionBus());
     std::unique_ptr<TForm1> Form1;
-    if (!atLogin)
-        Form1 = std::make_unique<TForm1>();
+    trayHostWatch.whenFound(&trayHostWatch, [&] { Form1 = std::make_unique<TForm1>(); });
     CardBook cards(UserDataFolder(), UserStateFolder());
     // Reminders and merges are told whether the window is shown or not; a
     // merge at start is told as the window's making reads the cards.
@@ -111,13 +106,10 @@ int main(int argc, char* argv[])
 
     TViewableForm ViewableForm(&cards);
     const NoTrayFallback noTrayFallback(
-        &ViewableForm, atLogin ? TrayHostGraceAtLogin : TrayHostGrace,
-        [&] { return Form1 != nullptr && TTrayIcon::notificationAreaAvailable(); });
+        &ViewableForm, atLogin ? TrayHostGraceAtLogin : TrayHostGrace, trayHostWatch);
 
     TimerFdClock clock;
     const auto joinTray = [&] {
-        if (Form1 == nullptr)
-            Form1 = std::make_unique<TForm1>();
         QObject::connect(Form1.get(), &TForm1::showRequested, &ViewableForm, &TViewableForm::Show);
         trayNotices.useIcon(Form1->trayIcon());
     };
@@ -134,10 +126,7 @@ int main(int argc, char* argv[])
     QObject::connect(
         &ViewableForm, &TViewableForm::remindMeRequested, &reminders,
         [&](const std::string& header) { AskWhenToRemind(reminders, header, &ViewableForm); });
-    if (trayHostWatch != nullptr && !trayHostWatch->found())
-        QObject::connect(trayHostWatch.get(), &TrayHostWatch::arrived, joinTray);
-    else
-        joinTray();
+    trayHostWatch.whenFound(&trayHostWatch, joinTray);
     reminders.start();
     ProgramCommands commands(ViewableForm, cards);
     const ApplicationOnBus applicationOnBus(commands, QDBusConnection::sessionBus());
