@@ -1,5 +1,6 @@
 #include "reminders/DesktopNotifications.h"
 
+#include "platform/shell/ActivationToken.h"
 #include "reminders/NotificationImage.h"
 #include "resources/Pictures.h"
 
@@ -161,10 +162,8 @@ void DesktopNotifications::serviceInvokedAction(uint id, const QString& action)
     keys_.erase(found);
     close(id);
     const QString token = tokens_.take(id);
-    // Qt hands this variable to the compositor when a window next asks to
-    // be activated, then clears it; Qt 6.4 offers no other public way.
-    if (!token.isEmpty() && (action == NoticeAction::Show || action == NoticeAction::Default))
-        qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
+    if (action == NoticeAction::Show || action == NoticeAction::Default)
+        UseActivationToken(token);
     emit actionInvoked(key, action);
 }
 
