@@ -11,19 +11,8 @@ cards=$WINEPREFIX/drive_c/olm/tindalor/cards.txt
 export LC_ALL=C
 caption="OLM' Desktop Tindalor"
 
-fail() {
-    echo "endtoend: $*" >&2
-    exit 1
-}
-# Repeats a command for up to 30 seconds until it succeeds.
-eventually() {
-    local tries
-    for tries in $(seq 150); do
-        "$@" && return 0
-        sleep 0.2
-    done
-    return 1
-}
+test_name=endtoend
+. "$(dirname "$0")/checks.sh"
 file_is() {
     printf "$1" | cmp -s - "$cards"
 }

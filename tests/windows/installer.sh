@@ -10,18 +10,8 @@ folder="$drive_c/Program Files/Tindalor"
 start_menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
 listing='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tindalor'
 
-fail() {
-    echo "installer: $*" >&2
-    exit 1
-}
-eventually() {
-    local tries
-    for tries in $(seq 150); do
-        "$@" && return 0
-        sleep 0.2
-    done
-    return 1
-}
+test_name=installer
+. "$(dirname "$0")/checks.sh"
 listed() {
     wine reg query "$listing" >/dev/null 2>&1
 }
