@@ -210,6 +210,11 @@ QByteArray DesktopSession::cardFileBytes() const
     return ReadCardFile(dataFolder());
 }
 
+QString DesktopSession::reminderFile() const
+{
+    return QFileInfo(cardFile()).dir().filePath(QStringLiteral("reminders.txt"));
+}
+
 bool DesktopSession::writeCardFile(const QByteArray& bytes) const
 {
     QFile file(cardFile());

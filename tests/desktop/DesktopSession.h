@@ -71,6 +71,8 @@ public:
     QString dataFolder() const;
     QString cardFile() const;
     QByteArray cardFileBytes() const;
+    // The reminder file beside the card file.
+    QString reminderFile() const;
     // Writes the card file, making its folders; false on failure.
     bool writeCardFile(const QByteArray& bytes) const;
 

@@ -1,12 +1,10 @@
-#include "tests/desktop/DesktopSession.h"
-#include "tests/desktop/ProgramUnderTest.h"
+#include "tests/desktop/DesktopFixture.h"
 #include "tests/platform/controls/InkChecks.h"
 
 #include <QDeadlineTimer>
 #include <QTest>
 
 #include <functional>
-#include <memory>
 
 // The real program on a desktop whose theme is dark: its window keeps the
 // look it has on a light desktop.
@@ -77,11 +75,21 @@ QProcessEnvironment DarkTheme()
     return theme;
 }
 
+DesktopNeeds Needs()
+{
+    DesktopNeeds needs;
+    needs.xembedTray = true;
+    return needs;
+}
+
 } // namespace
 
-class TestDarkDesktop final : public QObject
+class TestDarkDesktop final : public QObject, private DesktopFixture
 {
     Q_OBJECT
+public:
+    TestDarkDesktop() : DesktopFixture(Needs()) {}
+
 private slots:
     void init();
     void cleanup();
@@ -94,26 +102,21 @@ private:
     // The window's picture once ready says so, or the last one taken when
     // the time runs out.
     QImage pictureOnceReady(WindowId window, const std::function<bool(const QImage&)>& ready) const;
-
-    std::unique_ptr<DesktopSession> session_;
-    QProcess* program_ = nullptr;
 };
 
 void TestDarkDesktop::init()
 {
-    session_ = std::make_unique<DesktopSession>();
-    QVERIFY2(session_->startDisplay(), "Xvfb did not start (scripts/deps --test installs it)");
-    QVERIFY(session_->startTrayHost());
+    setUp();
 }
 
 void TestDarkDesktop::cleanup()
 {
-    session_.reset();
+    tearDown();
 }
 
 WindowId TestDarkDesktop::showWindow(const QProcessEnvironment& theme)
 {
-    program_ = session_->startInTray(ProgramUnderTest(), theme);
+    startInTray(theme);
     return program_ ? session_->showWindowFromTray(program_->processId()) : 0;
 }
 

@@ -1,16 +1,13 @@
-#include "tests/desktop/DesktopSession.h"
+#include "tests/desktop/DesktopFixture.h"
 #include "tests/desktop/ProgramUnderTest.h"
 #include "tests/platform/io/FileBytes.h"
 
 #include <QDate>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <QTest>
 
 #include <csignal>
-#include <memory>
 
 // The real program, driven under a virtual display with a real tray host.
 namespace
@@ -31,9 +28,12 @@ constexpr QPoint FirstEntry(500, 47);
 
 } // namespace
 
-class TestEndToEnd final : public QObject
+class TestEndToEnd final : public QObject, private DesktopFixture
 {
     Q_OBJECT
+public:
+    TestEndToEnd() : DesktopFixture(DesktopNeeds()) {}
+
 private slots:
     void init();
     void cleanup();
@@ -60,19 +60,16 @@ private:
     // Starts a first copy in the tray, then a copy of the executable under
     // another name, and waits for the copy's start-up error box.
     QProcess* startCopyBesideFirst();
-
-    std::unique_ptr<DesktopSession> session_;
 };
 
 void TestEndToEnd::init()
 {
-    session_ = std::make_unique<DesktopSession>();
-    QVERIFY2(session_->startDisplay(), "Xvfb did not start (scripts/deps --test installs it)");
+    setUp();
 }
 
 void TestEndToEnd::cleanup()
 {
-    session_.reset();
+    tearDown();
 }
 
 WindowId TestEndToEnd::trayIconOf(const QProcess& program) const
@@ -93,7 +90,7 @@ WindowId TestEndToEnd::menuOf(const QProcess& program) const
 void TestEndToEnd::startShowsOnlyTheTrayIcon()
 {
     QVERIFY(session_->startTrayHost());
-    const QProcess* program = session_->startInTray(Program);
+    const QProcess* program = startInTray();
     QVERIFY(program);
 
     QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(), NewCardFile, Timeout);
@@ -103,7 +100,7 @@ void TestEndToEnd::startShowsOnlyTheTrayIcon()
 void TestEndToEnd::leftClickShowsWindowAndCreateWritesCard()
 {
     QVERIFY(session_->startTrayHost());
-    const QProcess* program = session_->startInTray(Program);
+    const QProcess* program = startInTray();
     QVERIFY(program);
     QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(), NewCardFile, Timeout);
     const QDate before = QDate::currentDate();
@@ -135,7 +132,7 @@ void TestEndToEnd::ctrlSSavesAndListMenuUndoes()
     const QByteArray initial = NewCardFile + "[Anna] 1\r\nold\r\n\r\n[Bob] 2\r\nb\r\n";
     QVERIFY(session_->writeCardFile(initial));
     QVERIFY(session_->startTrayHost());
-    const QProcess* program = session_->startInTray(Program);
+    const QProcess* program = startInTray();
     QVERIFY(program);
     const WindowId window = session_->showWindowFromTray(program->processId());
     QVERIFY(window != 0);
@@ -162,13 +159,12 @@ void TestEndToEnd::everythingByKeysAlone()
     const QByteArray bob = "[Bob] 2\r\nb\r\n";
     QVERIFY(session_->writeCardFile(NewCardFile + bob));
     QVERIFY(session_->startTrayHost());
-    const QProcess* program = session_->startInTray(Program);
+    const QProcess* program = startInTray();
     QVERIFY(program);
     const qint64 pid = program->processId();
     const WindowId window = session_->showWindowFromTray(pid);
     QVERIFY(window != 0);
-    const QString reminders =
-        QFileInfo(session_->cardFile()).dir().filePath(QStringLiteral("reminders.txt"));
+    const QString reminders = session_->reminderFile();
 
     // The ID field has the focus; Tab goes by the list to the note.
     session_->type(QStringLiteral("Anna"));
@@ -235,7 +231,7 @@ void TestEndToEnd::everythingByKeysAlone()
 void TestEndToEnd::trayMenuShowsWindowAndCloses()
 {
     QVERIFY(session_->startTrayHost());
-    QProcess* program = session_->startInTray(Program);
+    QProcess* program = startInTray();
     QVERIFY(program);
 
     session_->clickTrayIcon(program->processId(), 3);
@@ -261,7 +257,7 @@ void TestEndToEnd::trayMenuShowsWindowAndCloses()
 void TestEndToEnd::secondStartEndsQuietly()
 {
     QVERIFY(session_->startTrayHost());
-    const QProcess* first = session_->startInTray(Program);
+    const QProcess* first = startInTray();
     QVERIFY(first);
     QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(), NewCardFile, Timeout);
     const WindowId firstIcon = trayIconOf(*first);
@@ -290,7 +286,7 @@ void TestEndToEnd::signalsEndCleanly()
 {
     QFETCH(int, signalNumber);
     QVERIFY(session_->startTrayHost());
-    QProcess* program = session_->startInTray(Program);
+    QProcess* program = startInTray();
     QVERIFY(program);
     QVERIFY(session_->showWindowFromTray(program->processId()) != 0);
 
@@ -300,7 +296,7 @@ void TestEndToEnd::signalsEndCleanly()
     QCOMPARE(program->exitCode(), 0);
 
     // The lock went with it: the next start is a first copy again.
-    QVERIFY(session_->startInTray(Program));
+    QVERIFY(startInTray());
 }
 
 QProcess* TestEndToEnd::startCopyBesideFirst()
@@ -308,7 +304,7 @@ QProcess* TestEndToEnd::startCopyBesideFirst()
     QProcess* copy = nullptr;
     [&] {
         QVERIFY(session_->startTrayHost());
-        QVERIFY(session_->startInTray(Program));
+        QVERIFY(startInTray());
         QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(), NewCardFile, Timeout);
         const QString copyPath = session_->folder() + QStringLiteral("/reminder");
         QVERIFY(QFile::copy(Program, copyPath));
@@ -347,7 +343,7 @@ void TestEndToEnd::signalDuringStartUpErrorBoxEndsProgram()
 void TestEndToEnd::restartedTrayHostGetsIconBack()
 {
     QVERIFY(session_->startTrayHost());
-    const QProcess* program = session_->startInTray(Program);
+    const QProcess* program = startInTray();
     QVERIFY(program);
 
     session_->stopTrayHost();
@@ -375,7 +371,7 @@ void TestEndToEnd::withoutTrayHostWindowIsShown()
 void TestEndToEnd::lostDisplayEndsProgramAndFreesLock()
 {
     QVERIFY(session_->startTrayHost());
-    QProcess* program = session_->startInTray(Program);
+    QProcess* program = startInTray();
     QVERIFY(program);
 
     session_->stopTrayHost();
@@ -384,7 +380,7 @@ void TestEndToEnd::lostDisplayEndsProgramAndFreesLock()
 
     QVERIFY(session_->startDisplay());
     QVERIFY(session_->startTrayHost());
-    QVERIFY(session_->startInTray(Program));
+    QVERIFY(startInTray());
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)
