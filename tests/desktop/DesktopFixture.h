@@ -15,8 +15,10 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 
-// What a whole-program test has started before each of its cases.
+// What a whole-program test has started before each of its cases, said as
+// DesktopNeeds().withBus(DesktopNeeds::Bus::Private).withXembedTray().
 struct DesktopNeeds {
     // An X display, or weston's headless Wayland desktop with no X at all.
     enum class Display { X, Weston };
@@ -25,26 +27,58 @@ struct DesktopNeeds {
     // or the one of a StatusNotifierItem panel the test starts itself.
     enum class Bus { None, Private, Reader, Panel };
 
-    Display display = Display::X;
-    Bus bus = Bus::None;
+    DesktopNeeds& onWeston()
+    {
+        display = Display::Weston;
+        return *this;
+    }
+    DesktopNeeds& withBus(Bus kind)
+    {
+        bus = kind;
+        return *this;
+    }
     // trayer, the XEmbed tray host, on the display.
-    bool xembedTray = false;
+    DesktopNeeds& withXembedTray()
+    {
+        xembedTray = true;
+        return *this;
+    }
     // The stand-in StatusNotifierItem watcher and host on the bus, for the
     // test to start.
-    bool trayStandIn = false;
+    DesktopNeeds& withTrayStandIn()
+    {
+        trayStandIn = true;
+        return *this;
+    }
     // The stand-in notification service on the bus; started with these
     // capabilities when there are any, else left for the test to start.
-    bool notices = false;
-    QString capabilities;
+    DesktopNeeds& withNotices(QString started = {})
+    {
+        notices = true;
+        capabilities = std::move(started);
+        return *this;
+    }
     // The programs keep their state under stateFolder() rather than in the
     // home.
+    DesktopNeeds& withStateFolder()
+    {
+        stateFolder = true;
+        return *this;
+    }
+
+    Display display = Display::X;
+    Bus bus = Bus::None;
+    bool xembedTray = false;
+    bool trayStandIn = false;
+    bool notices = false;
+    QString capabilities;
     bool stateFolder = false;
 };
 
 // A desktop of the test's own with what its cases need, and the program
 // under test on it; on a failure, what the program said goes to the test's
 // log. Test classes inherit it privately and call setUp() and tearDown()
-// from init() and cleanup().
+// from init() and cleanup(), or once for all cases.
 class DesktopFixture
 {
 protected:

@@ -279,6 +279,16 @@ WindowId DesktopSession::trayIconOf(qint64 pid) const
     return 0;
 }
 
+WindowId DesktopSession::popupOf(qint64 pid) const
+{
+    const WindowId icon = trayIconOf(pid);
+    for (const WindowId window : visibleWindows(pid)) {
+        if (window != icon && windowName(window) != WindowCaption)
+            return window;
+    }
+    return 0;
+}
+
 QString DesktopSession::windowName(WindowId window) const
 {
     return tool(QStringLiteral("xdotool"),

@@ -6,24 +6,14 @@
 // The real program read the way a screen reader reads it: through the
 // accessibility bus, on a desktop with a tray, after the window is opened
 // from the tray icon.
-namespace
-{
-
-DesktopNeeds Needs()
-{
-    DesktopNeeds needs;
-    needs.bus = DesktopNeeds::Bus::Reader;
-    needs.xembedTray = true;
-    return needs;
-}
-
-} // namespace
-
 class TestAccessibilityEndToEnd final : public QObject, private DesktopFixture
 {
     Q_OBJECT
 public:
-    TestAccessibilityEndToEnd() : DesktopFixture(Needs()) {}
+    TestAccessibilityEndToEnd()
+        : DesktopFixture(DesktopNeeds().withBus(DesktopNeeds::Bus::Reader).withXembedTray())
+    {
+    }
 
 private slots:
     void initTestCase();

@@ -37,25 +37,20 @@ bool IsCard(const QByteArray& bytes, const QByteArray& before, const QByteArray&
     return false;
 }
 
-DesktopNeeds Needs()
-{
-    DesktopNeeds needs;
-    needs.bus = DesktopNeeds::Bus::Private;
-    needs.xembedTray = true;
-    return needs;
-}
-
 } // namespace
 
 class TestCommandLineEndToEnd final : public QObject, private DesktopFixture
 {
     Q_OBJECT
 public:
-    TestCommandLineEndToEnd() : DesktopFixture(Needs()) {}
+    TestCommandLineEndToEnd()
+        : DesktopFixture(DesktopNeeds().withBus(DesktopNeeds::Bus::Private).withXembedTray())
+    {
+    }
 
 private slots:
-    void init();
-    void cleanup();
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
 
     void toggleTwiceHidesAndShows();
     void newGivesAClearedFocusedIdField_data();
@@ -85,16 +80,6 @@ private:
     QByteArray output_;
     QByteArray errors_;
 };
-
-void TestCommandLineEndToEnd::init()
-{
-    setUp();
-}
-
-void TestCommandLineEndToEnd::cleanup()
-{
-    tearDown();
-}
 
 QProcess* TestCommandLineEndToEnd::startFirst()
 {

@@ -75,24 +75,17 @@ QProcessEnvironment DarkTheme()
     return theme;
 }
 
-DesktopNeeds Needs()
-{
-    DesktopNeeds needs;
-    needs.xembedTray = true;
-    return needs;
-}
-
 } // namespace
 
 class TestDarkDesktop final : public QObject, private DesktopFixture
 {
     Q_OBJECT
 public:
-    TestDarkDesktop() : DesktopFixture(Needs()) {}
+    TestDarkDesktop() : DesktopFixture(DesktopNeeds().withXembedTray()) {}
 
 private slots:
-    void init();
-    void cleanup();
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
     void windowLooksAsOnALightDesktop();
 
 private:
@@ -103,16 +96,6 @@ private:
     // the time runs out.
     QImage pictureOnceReady(WindowId window, const std::function<bool(const QImage&)>& ready) const;
 };
-
-void TestDarkDesktop::init()
-{
-    setUp();
-}
-
-void TestDarkDesktop::cleanup()
-{
-    tearDown();
-}
 
 WindowId TestDarkDesktop::showWindow(const QProcessEnvironment& theme)
 {
@@ -150,19 +133,12 @@ void TestDarkDesktop::windowLooksAsOnALightDesktop()
 
     // The tray menu keeps the desktop's dark colours, which also shows that
     // the dark theme did reach the program.
-    const WindowId icon = session_->trayIconOf(program_->processId());
-    const auto menuOf = [&] {
-        for (const WindowId window : session_->visibleWindows(program_->processId())) {
-            if (window != icon && window != dark)
-                return window;
-        }
-        return WindowId(0);
-    };
     session_->clickTrayIcon(program_->processId(), 3);
-    QTRY_VERIFY_WITH_TIMEOUT(menuOf() != 0, Timeout);
-    const QImage menu = pictureOnceReady(menuOf(), [](const QImage& picture) {
-        return !picture.isNull() && MeanGrey(picture) < DarkGrey;
-    });
+    QTRY_VERIFY_WITH_TIMEOUT(session_->popupOf(program_->processId()) != 0, Timeout);
+    const QImage menu =
+        pictureOnceReady(session_->popupOf(program_->processId()), [](const QImage& picture) {
+            return !picture.isNull() && MeanGrey(picture) < DarkGrey;
+        });
     QVERIFY2(!menu.isNull() && MeanGrey(menu) < DarkGrey,
              qPrintable(QStringLiteral("the tray menu's mean grey is %1").arg(MeanGrey(menu))));
 }

@@ -35,8 +35,8 @@ public:
     TestEndToEnd() : DesktopFixture(DesktopNeeds()) {}
 
 private slots:
-    void init();
-    void cleanup();
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
     void startShowsOnlyTheTrayIcon();
     void leftClickShowsWindowAndCreateWritesCard();
     void ctrlSSavesAndListMenuUndoes();
@@ -54,37 +54,14 @@ private slots:
 private:
     // The program's icon docked in the tray, or 0.
     WindowId trayIconOf(const QProcess& program) const;
-    // The program's open popup menu: a window neither its icon nor the
-    // reminder window; or 0.
-    WindowId menuOf(const QProcess& program) const;
     // Starts a first copy in the tray, then a copy of the executable under
     // another name, and waits for the copy's start-up error box.
     QProcess* startCopyBesideFirst();
 };
 
-void TestEndToEnd::init()
-{
-    setUp();
-}
-
-void TestEndToEnd::cleanup()
-{
-    tearDown();
-}
-
 WindowId TestEndToEnd::trayIconOf(const QProcess& program) const
 {
     return session_->trayIconOf(program.processId());
-}
-
-WindowId TestEndToEnd::menuOf(const QProcess& program) const
-{
-    for (const WindowId window : session_->visibleWindows(program.processId())) {
-        if (window != trayIconOf(program) &&
-            session_->windowName(window) != DesktopSession::WindowCaption)
-            return window;
-    }
-    return 0;
 }
 
 void TestEndToEnd::startShowsOnlyTheTrayIcon()
@@ -146,7 +123,7 @@ void TestEndToEnd::ctrlSSavesAndListMenuUndoes()
                               NewCardFile + "[Anna] 1\r\nnew\r\n[Bob] 2\r\nb\r\n", Timeout);
 
     session_->click(window, FirstEntry, 3);
-    QTRY_VERIFY_WITH_TIMEOUT(menuOf(*program) != 0, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(session_->popupOf(program->processId()) != 0, Timeout);
     session_->key(QStringLiteral("Up"));
     session_->key(QStringLiteral("Return"));
     QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(), initial, Timeout);
@@ -195,7 +172,7 @@ void TestEndToEnd::everythingByKeysAlone()
     // the third entry. The dialog's hour, the fourth part, is moved on by one.
     session_->key(QStringLiteral("shift+Tab"));
     session_->key(QStringLiteral("Menu"));
-    QTRY_VERIFY_WITH_TIMEOUT(menuOf(*program) != 0, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(session_->popupOf(program->processId()) != 0, Timeout);
     for (int entry = 0; entry < 3; ++entry)
         session_->key(QStringLiteral("Down"));
     session_->key(QStringLiteral("Return"));
@@ -235,8 +212,8 @@ void TestEndToEnd::trayMenuShowsWindowAndCloses()
     QVERIFY(program);
 
     session_->clickTrayIcon(program->processId(), 3);
-    QTRY_VERIFY_WITH_TIMEOUT(menuOf(*program) != 0, Timeout);
-    const QRect menu = session_->geometry(menuOf(*program));
+    QTRY_VERIFY_WITH_TIMEOUT(session_->popupOf(program->processId()) != 0, Timeout);
+    const QRect menu = session_->geometry(session_->popupOf(program->processId()));
     const QPoint mouse = session_->mousePosition();
     QCOMPARE(menu.x() + menu.width(), mouse.x());
     QCOMPARE(menu.y(), mouse.y());
@@ -247,7 +224,7 @@ void TestEndToEnd::trayMenuShowsWindowAndCloses()
     // one would, which Qt takes for a double click and opens no menu with.
     QTest::qWait(DoubleClickTimeMs);
     session_->clickTrayIcon(program->processId(), 3);
-    QTRY_VERIFY_WITH_TIMEOUT(menuOf(*program) != 0, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(session_->popupOf(program->processId()) != 0, Timeout);
     session_->key(QStringLiteral("c"));
     QVERIFY(program->waitForFinished(Timeout));
     QCOMPARE(program->exitStatus(), QProcess::NormalExit);

@@ -29,28 +29,24 @@ const QByteArray MergedHere = " \r\n"
                               "[Anna] 2001/05/14\r\nDentist at ten\r\n" +
                               Cleo;
 
-DesktopNeeds Needs()
-{
-    DesktopNeeds needs;
-    needs.bus = DesktopNeeds::Bus::Private;
-    needs.xembedTray = true;
-    needs.notices = true;
-    needs.capabilities = QStringLiteral("actions,body");
-    needs.stateFolder = true;
-    return needs;
-}
-
 } // namespace
 
 class TestMergeEndToEnd final : public QObject, private DesktopFixture
 {
     Q_OBJECT
 public:
-    TestMergeEndToEnd() : DesktopFixture(Needs()) {}
+    TestMergeEndToEnd()
+        : DesktopFixture(DesktopNeeds()
+                             .withBus(DesktopNeeds::Bus::Private)
+                             .withXembedTray()
+                             .withNotices(QStringLiteral("actions,body"))
+                             .withStateFolder())
+    {
+    }
 
 private slots:
-    void init();
-    void cleanup();
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
 
     void copyAppearingWhileRunningIsMerged_data();
     void copyAppearingWhileRunningIsMerged();
@@ -66,16 +62,6 @@ private:
     // them this computer's base: its tray icon may come before that.
     void startProgramAndReadBase();
 };
-
-void TestMergeEndToEnd::init()
-{
-    setUp();
-}
-
-void TestMergeEndToEnd::cleanup()
-{
-    tearDown();
-}
 
 void TestMergeEndToEnd::startProgram()
 {

@@ -100,14 +100,6 @@ QString OwnMountNamespace()
         return LastError();
     return {};
 }
-
-DesktopNeeds Needs()
-{
-    DesktopNeeds needs;
-    needs.bus = DesktopNeeds::Bus::Reader;
-    needs.xembedTray = true;
-    return needs;
-}
 } // namespace
 
 class TestReadOnlyDisk final : public QObject, private DesktopFixture
@@ -115,7 +107,8 @@ class TestReadOnlyDisk final : public QObject, private DesktopFixture
     Q_OBJECT
 public:
     explicit TestReadOnlyDisk(QString noNamespace)
-        : DesktopFixture(Needs()), noNamespace_(std::move(noNamespace))
+        : DesktopFixture(DesktopNeeds().withBus(DesktopNeeds::Bus::Reader).withXembedTray()),
+          noNamespace_(std::move(noNamespace))
     {
     }
 

@@ -39,25 +39,20 @@ QByteArray Line(const QDateTime& time, const QByteArray& header)
     return DueText(time) + '\t' + header + "\r\n";
 }
 
-DesktopNeeds Needs()
-{
-    DesktopNeeds needs;
-    needs.bus = DesktopNeeds::Bus::Private;
-    needs.notices = true;
-    return needs;
-}
-
 } // namespace
 
 class TestRemindersEndToEnd final : public QObject, private DesktopFixture
 {
     Q_OBJECT
 public:
-    TestRemindersEndToEnd() : DesktopFixture(Needs()) {}
+    TestRemindersEndToEnd()
+        : DesktopFixture(DesktopNeeds().withBus(DesktopNeeds::Bus::Private).withNotices())
+    {
+    }
 
 private slots:
-    void init();
-    void cleanup();
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
 
     void dueReminderIsNotified();
     void missedRemindersAreToldAtStartOldestFirst();
@@ -80,18 +75,8 @@ private:
     // for the first card.
     void openRemindMe();
     // The tray icon's message on the screen, or 0.
-    WindowId trayMessage() const;
+    WindowId trayMessage() const { return session_->popupOf(program_->processId()); }
 };
-
-void TestRemindersEndToEnd::init()
-{
-    setUp();
-}
-
-void TestRemindersEndToEnd::cleanup()
-{
-    tearDown();
-}
 
 QByteArray TestRemindersEndToEnd::reminders() const
 {
@@ -102,17 +87,6 @@ QByteArray TestRemindersEndToEnd::reminders() const
 WindowId TestRemindersEndToEnd::windowOf(const QString& caption) const
 {
     return session_->topLevelWindow(program_->processId(), caption);
-}
-
-WindowId TestRemindersEndToEnd::trayMessage() const
-{
-    const qint64 pid = program_->processId();
-    const WindowId icon = session_->trayIconOf(pid);
-    for (const WindowId window : session_->visibleWindows(pid)) {
-        if (window != icon && session_->windowName(window) != DesktopSession::WindowCaption)
-            return window;
-    }
-    return 0;
 }
 
 QProcess* TestRemindersEndToEnd::start(const QByteArray& reminders, bool withService)

@@ -21,24 +21,17 @@ constexpr int TrayHostGraceMs = 3000 + 1000;
 // How long after the program a panel comes up at a slow login.
 constexpr int TrayHostDelayMs = 10000;
 
-DesktopNeeds Needs()
-{
-    DesktopNeeds needs;
-    needs.bus = DesktopNeeds::Bus::Panel;
-    return needs;
-}
-
 } // namespace
 
 class TestStatusNotifier final : public QObject, private DesktopFixture
 {
     Q_OBJECT
 public:
-    TestStatusNotifier() : DesktopFixture(Needs()) {}
+    TestStatusNotifier() : DesktopFixture(DesktopNeeds().withBus(DesktopNeeds::Bus::Panel)) {}
 
 private slots:
-    void init();
-    void cleanup();
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
     void itemCarriesIconTooltipAndMenu();
     void itemShowsWindow_data();
     void itemShowsWindow();
@@ -56,16 +49,6 @@ private:
                             const QStringList& arguments = {});
     TrayItem item() const;
 };
-
-void TestStatusNotifier::init()
-{
-    setUp();
-}
-
-void TestStatusNotifier::cleanup()
-{
-    tearDown();
-}
 
 QProcess* TestStatusNotifier::startWithItem(const QProcessEnvironment& overrides,
                                             const QStringList& arguments)

@@ -31,27 +31,24 @@ bool eventually(const std::function<bool()>& condition)
     return QTest::qWaitFor(condition, Timeout);
 }
 
-DesktopNeeds Needs()
-{
-    DesktopNeeds needs;
-    needs.display = DesktopNeeds::Display::Weston;
-    needs.bus = DesktopNeeds::Bus::Reader;
-    needs.trayStandIn = true;
-    needs.notices = true;
-    return needs;
-}
-
 } // namespace
 
 class TestWaylandEndToEnd final : public QObject, private DesktopFixture
 {
     Q_OBJECT
 public:
-    TestWaylandEndToEnd() : DesktopFixture(Needs()) {}
+    TestWaylandEndToEnd()
+        : DesktopFixture(DesktopNeeds()
+                             .onWeston()
+                             .withBus(DesktopNeeds::Bus::Reader)
+                             .withTrayStandIn()
+                             .withNotices())
+    {
+    }
 
 private slots:
-    void init();
-    void cleanup();
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
 
     void trayItemShowsTheWindowAndCloses();
     void leakOfTheProgramStillFailsItsExit();
@@ -73,16 +70,6 @@ private:
     // The program's item as the host sees it.
     TrayItem item() const;
 };
-
-void TestWaylandEndToEnd::init()
-{
-    setUp();
-}
-
-void TestWaylandEndToEnd::cleanup()
-{
-    tearDown();
-}
 
 void TestWaylandEndToEnd::startWithItem()
 {
