@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/io/GrowingArray.h"
+
 #include <string_view>
-#include <vector>
 
 // The pieces a merge compares and moves whole: in the card file a card (its
 // header line and the body below it), in the reminder file a line.
@@ -26,7 +27,10 @@ struct MergeUnit {
 };
 
 struct SplitFile {
-    std::vector<MergeUnit> units;
+    // In one block that is reserved once, in large pages where the system
+    // has them: a file of a hundred thousand cards takes several MiB here,
+    // and a fault for each small page cost more than the split.
+    GrowingArray<MergeUnit> units;
     // From the first Ctrl-Z on: the bytes no reader sees.
     std::string_view hiddenTail;
 };

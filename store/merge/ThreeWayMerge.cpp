@@ -31,27 +31,47 @@ public:
     }
 
 private:
-    static const std::vector<MergeUnit> NoUnits;
+    static const GrowingArray<MergeUnit> NoUnits;
 
     // The place of the n-th piece with key in units: most files keep their
-    // order, so the place after the last one found is tried first.
-    static std::uint32_t placeOf(const UnitIndex& index, const std::vector<MergeUnit>& units,
-                                 std::uint32_t& guess, std::string_view key, std::uint32_t n)
+    // order, so the place after the last one found is tried first, then the
+    // one after it, as when a single piece was deleted.
+    static std::uint32_t placeOf(const UnitIndex& index, const GrowingArray<MergeUnit>& units,
+                                 std::uint32_t& guess, std::string_view key, std::uint32_t hash,
+                                 std::uint32_t n)
     {
+        const auto isIt = [&](std::uint32_t place) {
+            return place < units.size() && index.hashAt(place) == hash && units[place].key == key &&
+                   index.occurrence(place) == n;
+        };
         std::uint32_t place = guess;
-        if (place >= units.size() || units[place].key != key || index.occurrence(place) != n)
-            place = index.find(key, n);
+        if (!isIt(place) && !isIt(++place))
+            place = index.find(key, hash, n);
         if (place != UnitIndex::None)
             guess = place + 1;
         return place;
     }
 
-    const MergeUnit* inBase(std::string_view key, std::uint32_t n)
+    const MergeUnit* inBase(std::string_view key, std::uint32_t hash, std::uint32_t n)
     {
         if (base_ == nullptr)
             return nullptr;
-        const std::uint32_t place = placeOf(baseIndex_, base_->units, baseGuess_, key, n);
+        const std::uint32_t place = placeOf(baseIndex_, base_->units, baseGuess_, key, hash, n);
         return place == UnitIndex::None ? nullptr : &base_->units[place];
+    }
+
+    // Loads the slots the piece some places after this one will be looked
+    // for in, from the copy's table when it is the file's, and the base's.
+    void prefetchFor(const UnitIndex& index, std::size_t place)
+    {
+        const std::size_t ahead = place + UnitIndex::PrefetchAhead;
+        if (ahead >= index.size())
+            return;
+        const std::uint32_t hash = index.hashAt(ahead);
+        if (&index == &fileIndex_)
+            copyIndex_.prefetch(hash);
+        if (base_ != nullptr)
+            baseIndex_.prefetch(hash);
     }
 
     void count(const MergeUnit& unit, std::size_t& counter)
@@ -62,10 +82,13 @@ private:
 
     void mergeFileUnit(std::size_t place)
     {
+        prefetchFor(fileIndex_, place);
         const MergeUnit& mine = file_.units[place];
+        const std::uint32_t hash = fileIndex_.hashAt(place);
         const std::uint32_t n = fileIndex_.occurrence(place);
-        const MergeUnit* was = inBase(mine.key, n);
-        const std::uint32_t theirsAt = placeOf(copyIndex_, copy_.units, copyGuess_, mine.key, n);
+        const MergeUnit* was = inBase(mine.key, hash, n);
+        const std::uint32_t theirsAt =
+            placeOf(copyIndex_, copy_.units, copyGuess_, mine.key, hash, n);
         if (theirsAt == UnitIndex::None) {
             // Deleted there; kept when it changed here since.
             if (was != nullptr && SameBody(*was, mine))
@@ -94,8 +117,10 @@ private:
 
     void addCopyUnit(std::size_t place)
     {
+        prefetchFor(copyIndex_, place);
         const MergeUnit& theirs = copy_.units[place];
-        const MergeUnit* was = inBase(theirs.key, copyIndex_.occurrence(place));
+        const MergeUnit* was =
+            inBase(theirs.key, copyIndex_.hashAt(place), copyIndex_.occurrence(place));
         // Deleted here and not changed there since.
         if (was != nullptr && SameBody(*was, theirs))
             return;
@@ -116,7 +141,7 @@ private:
     MergeCounts counts_;
 };
 
-const std::vector<MergeUnit> Merge::NoUnits;
+const GrowingArray<MergeUnit> Merge::NoUnits;
 
 Merged MergeSplits(const std::optional<std::string_view>& base, std::string_view file,
                    std::string_view copy, SplitFile (*split)(std::string_view))
