@@ -38,6 +38,9 @@ public:
                     Notifier& tray, BodyReader readBody, QObject* parent = nullptr);
     ~ReminderService() override;
 
+    // Keeps the base conflict copies of the reminder file are merged
+    // against at path (ReminderBase).
+    void keepBaseAt(const std::string& path) { file_.keepBaseAt(path); }
     // Reads the reminders and tells those that fell due while the program
     // was not running, oldest first.
     void start();

@@ -15,7 +15,7 @@ class MergeNotices final : public QObject
 public:
     MergeNotices(Notifier& desktop, Notifier& tray, QObject* parent = nullptr);
 
-    void merged(std::size_t added, std::size_t changed, std::size_t removed);
+    void merged(std::size_t added, std::size_t changed, std::size_t removed, std::size_t reminders);
     void copyLeft(const std::string& copyPath, int code);
 
 private:

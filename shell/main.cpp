@@ -105,6 +105,7 @@ int main(int argc, char* argv[])
     };
     ReminderService reminders(cards.fileName(), clock, desktopNotices, trayNotices,
                               [&](const std::string& header) { return cards.bodyOf(header); });
+    reminders.keepBaseAt(cards.reminderBaseFile());
     const ReminderNotes reminderNotes(reminders);
     cards.cards()->setNotes(&reminderNotes);
     QObject::connect(&reminders, &ReminderService::showCard, &ViewableForm,

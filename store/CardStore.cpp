@@ -9,11 +9,14 @@
 #include "platform/io/PosixCalls.h"
 #include "platform/io/TextFile.h"
 #include "store/HeaderLines.h"
+#include "store/ReminderFile.h"
 #include "store/add/CardAppend.h"
 #include "store/add/UnfinishedAdd.h"
 #include "store/merge/ConflictCopyNames.h"
 #include "store/merge/CopyFiles.h"
 #include "store/merge/MergeBase.h"
+#include "store/merge/ReminderBase.h"
+#include "store/merge/ReminderMerge.h"
 #include "store/merge/ThreeWayMerge.h"
 #include "store/merge/WholeFile.h"
 #include "store/rewrite/CardRewrite.h"
@@ -74,28 +77,50 @@ int SyncFolderTellingFailure(const std::string& folder)
     return 0;
 }
 
-// Puts bytes in target's place as a new file with target's permission bits,
-// on disk once this returns.
-void ReplaceWithBytes(const std::string& target, const std::string& bytes)
-{
-    struct stat status = {};
-    if (!posix::Stat(target, status))
-        throw InOutError(InOutError::FileNotFound);
-    SyncFolder(*ReplaceFile(target, status.st_mode & 07777, [&](TextFile& out) {
-        out.writeBytes(bytes);
-        return true;
-    }));
-}
-
 std::string WholeFileBytes(const std::string& path)
 {
     return *ReadWholeFile(path, std::numeric_limits<std::size_t>::max());
 }
 
+// Puts bytes in target's place as a new file with these permission bits, on
+// disk once this returns.
+void WriteBytes(const std::string& target, const std::string& bytes, mode_t permissions)
+{
+    SyncFolder(*ReplaceFile(target, permissions, [&](TextFile& out) {
+        out.writeBytes(bytes);
+        return true;
+    }));
+}
+
+// The same, with target's own permission bits.
+void ReplaceWithBytes(const std::string& target, const std::string& bytes)
+{
+    struct stat status = {};
+    if (!posix::Stat(target, status))
+        throw InOutError(InOutError::FileNotFound);
+    WriteBytes(target, bytes, status.st_mode & 07777);
+}
+
+// The reminder file a link in its place leads to, and what it holds: none
+// when there is no such file yet.
+std::pair<std::string, std::optional<std::string>> ReminderFileOf(const std::string& cardFile)
+{
+    const std::string name = ReminderFile(cardFile).fileName();
+    struct stat status = {};
+    if (!posix::Stat(name, status))
+        return {name, std::nullopt};
+    const std::string target = posix::Resolve(name);
+    return {target, WholeFileBytes(target)};
+}
+
 } // namespace
 
 struct CardStore::State {
-    explicit State(std::string mergeBaseFile) : base(std::move(mergeBaseFile)) {}
+    explicit State(std::string mergeBaseFile)
+        : reminderBaseFile(ReminderBase::besideCardBase(mergeBaseFile)),
+          base(std::move(mergeBaseFile)), reminderBase(reminderBaseFile)
+    {
+    }
 
     std::string programFolder;
     std::string fileName;
@@ -104,7 +129,9 @@ struct CardStore::State {
     // Where the last whole read met the file's first Ctrl-Z (-1: none), so
     // adding can cut there without reading the file again.
     off_t endMark = -1;
+    std::string reminderBaseFile;
     MergeBase base;
+    ReminderBase reminderBase;
 
     void takeLock(Purpose purpose);
     void removeLeftoverNewFile();
@@ -115,6 +142,10 @@ struct CardStore::State {
     std::optional<std::string> rewriteLines(Recording recording,
                                             const std::function<bool(RecordedCopy& copy)>& copy);
     std::optional<std::string> takeBack(const std::optional<FileChanges>& changes);
+    // Merges or takes back the merge of a copy of reminders.txt.
+    void mergeReminders(const std::string& copy, MergedCopy& result);
+    void takeBackReminders(const MergedCopy& merged);
+    void writeReminders(const std::string& target, const std::string& bytes);
     std::optional<std::string> saveBody(std::size_t position, const std::string& header,
                                         const std::vector<std::string>& body,
                                         ReplacedBody* replaced);
@@ -136,6 +167,11 @@ CardStore::~CardStore() = default;
 const std::string& CardStore::fileName() const
 {
     return state_->fileName;
+}
+
+const std::string& CardStore::reminderBaseFile() const
+{
+    return state_->reminderBaseFile;
 }
 
 void CardStore::State::takeLock(Purpose purpose)
@@ -419,10 +455,11 @@ std::vector<std::string> CardStore::ConflictCopies() const
 {
     const std::string target = posix::Resolve(state_->fileName);
     const std::string folder = FolderOf(target);
-    const ConflictCopyNames names(NameOf(target));
+    const ConflictCopyNames cards(NameOf(target));
+    const ConflictCopyNames reminders(NameOf(ReminderFile(state_->fileName).fileName()));
     std::vector<std::string> copies;
     for (const std::string& name : FolderEntries(folder))
-        if (names.toolOf(name))
+        if (cards.toolOf(name) || reminders.toolOf(name))
             copies.push_back(JoinPath(folder, name));
     return copies;
 }
@@ -435,48 +472,94 @@ CopyVerdict CardStore::MergeConflictCopy(const std::string& copyPath, const std:
     const std::optional<std::string> copy = ReadConflictCopy(copyPath);
     if (!copy)
         return CopyVerdict::NotACardFile;
-    const std::string target = posix::Resolve(s.fileName);
     MergedCopy result;
     result.copyPath = copyPath;
-    result.before = WholeFileBytes(target);
-    result.baseBefore = s.base.bytes();
-    // A sync tool may set this computer's own version aside as the copy and
-    // put the other computer's in the file's place.
-    const bool copyIsOwn = s.base.isOwn(copyPath);
-    Merged bytes = MergeCardFiles(result.baseBefore, result.before, *copy);
-    if (bytes.bytes != result.before) {
-        ReplaceWithBytes(target, bytes.bytes);
-        s.endMark = -1;
-        s.base.wroteOwn(target);
+    if (ConflictCopyNames(NameOf(ReminderFile(s.fileName).fileName())).toolOf(NameOf(copyPath))) {
+        s.mergeReminders(*copy, result);
+    } else {
+        const std::string target = posix::Resolve(s.fileName);
+        result.before = WholeFileBytes(target);
+        result.baseBefore = s.base.bytes();
+        // A sync tool may set this computer's own version aside as the copy
+        // and put the other computer's in the file's place.
+        const bool copyIsOwn = s.base.isOwn(copyPath);
+        Merged bytes = MergeCardFiles(result.baseBefore, result.before, *copy);
+        if (bytes.bytes != result.before) {
+            ReplaceWithBytes(target, bytes.bytes);
+            s.endMark = -1;
+            s.base.wroteOwn(target);
+        }
+        // The other computer's version is the last both had: merging the
+        // same copy again then changes nothing.
+        s.base.take(copyIsOwn ? result.before : *copy);
+        result.after = std::move(bytes.bytes);
+        result.added = bytes.counts.added;
+        result.changed = bytes.counts.changed;
+        result.removed = bytes.counts.removed;
     }
-    // The other computer's version is the last both had: merging the same
-    // copy again then changes nothing.
-    s.base.take(copyIsOwn ? result.before : *copy);
-    result.keptPath = KeepMergedCopy(copyPath, keptFolder);
-    result.after = std::move(bytes.bytes);
-    result.added = bytes.counts.added;
-    result.changed = bytes.counts.changed;
-    result.removed = bytes.counts.removed;
+    result.keptPath = KeepMergedCopy(copyPath, *copy, keptFolder);
     merged = std::move(result);
     return CopyVerdict::Merged;
+}
+
+void CardStore::State::mergeReminders(const std::string& copy, MergedCopy& result)
+{
+    result.into = MergedCopy::Into::Reminders;
+    const auto [target, had] = ReminderFileOf(fileName);
+    result.before = had.value_or(std::string());
+    result.baseBefore = reminderBase.bytes();
+    const bool copyIsOwn = reminderBase.isOwn(copy);
+    Merged bytes = MergeReminderFiles(result.baseBefore, result.before, copy);
+    if (!had || bytes.bytes != result.before) {
+        writeReminders(target, bytes.bytes);
+    }
+    // Only once the merged file is on disk.
+    reminderBase.take(copyIsOwn ? result.before : copy);
+    result.after = std::move(bytes.bytes);
+    result.reminders = bytes.counts.added + bytes.counts.changed + bytes.counts.removed;
+}
+
+void CardStore::State::writeReminders(const std::string& target, const std::string& bytes)
+{
+    // Noted first, so a cut right after the write still knows the file for
+    // this program's own.
+    reminderBase.writingOwn(bytes);
+    struct stat status = {};
+    WriteBytes(target, bytes, posix::Stat(target, status) ? status.st_mode & 07777 : mode_t(0600));
+}
+
+void CardStore::State::takeBackReminders(const MergedCopy& merged)
+{
+    const auto [target, had] = ReminderFileOf(fileName);
+    const std::string now = had.value_or(std::string());
+    const std::string back = now == merged.after
+                                 ? merged.before
+                                 : MergeReminderFiles(merged.after, now, merged.before).bytes;
+    if (back != now)
+        writeReminders(target, back);
+    reminderBase.restore(merged.baseBefore);
 }
 
 void CardStore::TakeBackMerge(const MergedCopy& merged)
 {
     State& s = *state_;
     s.takeLock(Purpose::Writing);
-    const std::string target = posix::Resolve(s.fileName);
-    const std::string now = WholeFileBytes(target);
-    // Changed since: the merge's own changes come out, with the merged file
-    // as the base they are told against.
-    const std::string back = now == merged.after
-                                 ? merged.before
-                                 : MergeCardFiles(merged.after, now, merged.before).bytes;
-    if (back != now) {
-        ReplaceWithBytes(target, back);
-        s.endMark = -1;
-        s.base.wroteOwn(target);
+    if (merged.into == MergedCopy::Into::Reminders) {
+        s.takeBackReminders(merged);
+    } else {
+        const std::string target = posix::Resolve(s.fileName);
+        const std::string now = WholeFileBytes(target);
+        // Changed since: the merge's own changes come out, with the merged
+        // file as the base they are told against.
+        const std::string back = now == merged.after
+                                     ? merged.before
+                                     : MergeCardFiles(merged.after, now, merged.before).bytes;
+        if (back != now) {
+            ReplaceWithBytes(target, back);
+            s.endMark = -1;
+            s.base.wroteOwn(target);
+        }
+        s.base.restore(merged.baseBefore);
     }
-    s.base.restore(merged.baseBefore);
     PutCopyBack(merged.keptPath, merged.copyPath);
 }

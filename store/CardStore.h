@@ -92,13 +92,15 @@ public:
     // place is returned as its InOutError code (0: none).
     int TakeBackSave(const ReplacedBody& replaced);
 
-    // The conflict copies sync tools left of the card file, full paths in
-    // name order, from the folder that holds it (the one a link in its place
-    // leads to).
+    // The conflict copies sync tools left of the card file and of
+    // reminders.txt beside it, full paths in name order, from the folder
+    // that holds the card file (the one a link in its place leads to).
     std::vector<std::string> ConflictCopies() const;
 
     // Merges the conflict copy at copyPath into the card file, card by card
-    // against the merge base, in one replacement of the file. Once that is
+    // against the merge base, in one replacement of the file; a copy of
+    // reminders.txt goes into that file line by line against a base of its
+    // own (MergeReminderFiles). Once that is
     // on disk, the copy is moved into keptFolder; it is never deleted. A copy
     // that is not a card file is left as it is. When the merge changes
     // nothing, the file is not written. Throws InOutError when a file
@@ -116,6 +118,8 @@ public:
 
     // Full path of the card file.
     const std::string& fileName() const;
+    // Where the base of reminders.txt is kept; empty when none is.
+    const std::string& reminderBaseFile() const;
 
 private:
     struct State;

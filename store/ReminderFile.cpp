@@ -6,9 +6,12 @@
 #include "platform/io/InOutError.h"
 #include "platform/io/PosixCalls.h"
 #include "platform/io/TextFile.h"
+#include "store/merge/ReminderBase.h"
+#include "store/merge/WholeFile.h"
 #include "store/reminder/ReminderLine.h"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 namespace
@@ -53,6 +56,13 @@ const std::string& ReminderFile::fileName() const
     return fileName_;
 }
 
+ReminderFile::~ReminderFile() = default;
+
+void ReminderFile::keepBaseAt(const std::string& path)
+{
+    base_ = path.empty() ? nullptr : std::make_unique<ReminderBase>(path);
+}
+
 void ReminderFile::readLines(const std::function<void(std::string_view line)>& take)
 {
     struct stat status = {};
@@ -86,6 +96,23 @@ void ReminderFile::read()
         throw;
     }
     dropLaterLinesOfACard();
+    keepBase();
+}
+
+void ReminderFile::keepBase() noexcept
+{
+    if (base_ == nullptr)
+        return;
+    try {
+        struct stat status = {};
+        if (!posix::Stat(fileName_, status))
+            return;
+        const std::optional<std::string> bytes =
+            ReadWholeFile(fileName_, std::numeric_limits<std::size_t>::max());
+        base_->read(*bytes);
+    } catch (const InOutError&) {
+        // The reminders were read; the base waits for the next read.
+    }
 }
 
 void ReminderFile::clear(std::size_t fileBytes)
@@ -186,6 +213,12 @@ std::optional<Schedule> ReminderFile::change(const std::string& header,
         lines.push_back(ReminderLineOf(*due, header));
     std::optional<std::string> folder;
     if (changes) {
+        if (base_ != nullptr) {
+            std::string bytes;
+            for (const std::string& line : lines)
+                bytes.append(line).append(CrLf);
+            base_->writingOwn(bytes);
+        }
         folder = ReplaceFile(TargetOf(fileName_), permissions_, [&](TextFile& out) {
             for (const std::string& line : lines)
                 out.writeLine(line);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,15 +19,22 @@
 // the file anew first, so what another program wrote meanwhile is kept, and
 // replaces it whole, as a deletion replaces the card file. Every routine
 // throws InOutError when a file operation fails, and leaves the file whole.
+class ReminderBase;
+
 class ReminderFile final
 {
 public:
     using Visitor = std::function<void(const Schedule& when, std::string_view header)>;
 
     explicit ReminderFile(const std::string& cardFile);
+    ~ReminderFile();
 
     // Full path of the reminder file.
     const std::string& fileName() const;
+    // Keeps the base conflict copies of the file are merged against at
+    // path: this program's writes are noted, another program's reads become
+    // the base.
+    void keepBaseAt(const std::string& path);
 
     // Reads the file anew; a missing file holds no reminders. On a failure
     // the reminders read before stay.
@@ -62,6 +70,8 @@ private:
     void clear(std::size_t fileBytes);
     void index(std::string_view line);
     void dropLaterLinesOfACard();
+    // Shows the base the file as it now stands.
+    void keepBase() noexcept;
     std::string_view headerOf(const Entry& entry) const;
 
     std::string fileName_;
@@ -71,4 +81,6 @@ private:
     std::vector<Entry> entries_;
     // The mode a new file gets; a file that exists keeps its own.
     mode_t permissions_ = 0600;
+    // None unless a base is kept.
+    std::unique_ptr<ReminderBase> base_;
 };

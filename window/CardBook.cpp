@@ -38,6 +38,11 @@ const std::string& CardBook::fileName() const
     return store_->fileName();
 }
 
+const std::string& CardBook::reminderBaseFile() const
+{
+    return store_->reminderBaseFile();
+}
+
 template <class Routine> auto CardBook::change(Routine routine)
 {
     // Told on the way out, whether the routine ended well or not.
@@ -132,7 +137,7 @@ CardBook::Change CardBook::nextTakeBack() const
 {
     if (changes_.empty())
         return Change::Nothing;
-    if (std::holds_alternative<MergedCopy>(changes_.back()))
+    if (std::holds_alternative<Merges>(changes_.back()))
         return Change::Merge;
     return std::holds_alternative<Deleted>(changes_.back()) ? Change::Delete : Change::Save;
 }
@@ -148,7 +153,7 @@ void CardBook::mergeConflictCopies()
         // The folder cannot be listed now; the next change in it tries again.
         return;
     }
-    bool mergedAny = false;
+    Merges merges;
     for (const std::string& copy : copies) {
         if (leftCopies_.count(copy) != 0)
             continue;
@@ -166,14 +171,20 @@ void CardBook::mergeConflictCopies()
             emit copyLeft(copy, error.code());
             continue;
         }
-        mergedAny = true;
-        const std::size_t added = merge.added;
-        const std::size_t changed = merge.changed;
-        const std::size_t removed = merge.removed;
-        changes_.emplace_back(std::move(merge));
-        emit merged(added, changed, removed);
+        merges.push_back(std::move(merge));
     }
-    if (mergedAny && opened_)
+    if (merges.empty())
+        return;
+    MergedCopy total;
+    for (const MergedCopy& merge : merges) {
+        total.added += merge.added;
+        total.changed += merge.changed;
+        total.removed += merge.removed;
+        total.reminders += merge.reminders;
+    }
+    changes_.emplace_back(std::move(merges));
+    emit merged(total.added, total.changed, total.removed, total.reminders);
+    if (opened_)
         readAgain();
 }
 
@@ -184,8 +195,8 @@ int CardBook::takeBack()
     return change([&] {
         if (const auto* deleted = std::get_if<Deleted>(&changes_.back()))
             return takeBackDelete(deleted->cards, deleted->giveBack);
-        if (const auto* merge = std::get_if<MergedCopy>(&changes_.back()))
-            return takeBackMerge(*merge);
+        if (auto* merges = std::get_if<Merges>(&changes_.back()))
+            return takeBackMerge(*merges);
         return takeBackSave(std::get<ReplacedBody>(changes_.back()));
     });
 }
@@ -219,12 +230,17 @@ int CardBook::takeBackSave(const ReplacedBody& saved)
     return row;
 }
 
-// A copy put back stays where it is for the rest of the run, or the next
-// look at the folder would merge it again.
-int CardBook::takeBackMerge(const MergedCopy& merge)
+// The last merged first, each dropped once taken back, so a failure leaves
+// only what is still merged to take back later. A copy put back stays where
+// it is for the rest of the run, or the next look at the folder would merge
+// it again.
+int CardBook::takeBackMerge(std::vector<MergedCopy>& merges)
 {
-    store_->TakeBackMerge(merge);
-    leftCopies_.insert(merge.copyPath);
+    while (!merges.empty()) {
+        store_->TakeBackMerge(merges.back());
+        leftCopies_.insert(merges.back().copyPath);
+        merges.pop_back();
+    }
     changes_.pop_back();
     readAgain();
     return -1;

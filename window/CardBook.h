@@ -41,6 +41,8 @@ public:
     CardListModel* cards() const { return cards_; }
     // Full path of the card file.
     const std::string& fileName() const;
+    // Where the base of reminders.txt is kept; empty when copies are not merged.
+    const std::string& reminderBaseFile() const;
     // Told of every delete from now on; what it takes is given back when the
     // delete is taken back.
     void setKeeper(DeletedCardKeeper* keeper) { keeper_ = keeper; }
@@ -48,9 +50,10 @@ public:
     // Merges the conflict copies beside the file, then lists every card the
     // file holds, making the file when missing.
     void open();
-    // Merges each conflict copy of the file that lies beside it, each a
-    // change to take back, telling merged() or copyLeft() for it; a copy
-    // left where it is, or put back, is not tried again during this run.
+    // Merges each conflict copy of the file, and of reminders.txt, that lies
+    // beside it, all of them one change to take back, told in one merged(),
+    // and copyLeft() for each copy left where it is; a copy left, or put
+    // back, is not tried again during this run.
     void mergeConflictCopies();
     // Writes a new card and lists it last; returns its row.
     int add(const std::string& id, const std::string& dateStamp,
@@ -92,8 +95,9 @@ signals:
     void readAnew();
     // Another program changed the file; readAgain() lists what it holds.
     void changedElsewhere();
-    // A conflict copy was merged into the file.
-    void merged(std::size_t added, std::size_t changed, std::size_t removed);
+    // Conflict copies were merged: cards added, changed and removed, and
+    // reminders added, changed or removed.
+    void merged(std::size_t added, std::size_t changed, std::size_t removed, std::size_t reminders);
     // A conflict copy was left where it is: it is not a card file, or could
     // not be read or merged, for the reason given as an InOutError code (0:
     // not a card file).
@@ -106,7 +110,7 @@ private:
     // Take back the last change, which the caller then drops; return takeBack()'s row.
     int takeBackDelete(const RemovedCards& deleted, const std::function<void()>& giveBack);
     int takeBackSave(const ReplacedBody& saved);
-    int takeBackMerge(const MergedCopy& merge);
+    int takeBackMerge(std::vector<MergedCopy>& merges);
 
     std::unique_ptr<CardStore> store_;
     CardListModel* cards_;
@@ -119,7 +123,9 @@ private:
     };
     // What each delete or save of this run took, the last one last; kept in
     // memory only, so nothing deleted or overwritten is written anywhere else.
-    std::vector<std::variant<Deleted, ReplacedBody, MergedCopy>> changes_;
+    // The copies one look at the folder merged are one change.
+    using Merges = std::vector<MergedCopy>;
+    std::vector<std::variant<Deleted, ReplacedBody, Merges>> changes_;
     // Where merged copies are kept; empty when copies are not merged.
     std::string keptFolder_;
     // Copies not to be tried again this run.

@@ -43,6 +43,10 @@ public:
     int fstat(int fd, struct stat* status) override { return ::fstat(fd, status); }
     int stat(const char* path, struct stat* status) override { return ::stat(path, status); }
     int lstat(const char* path, struct stat* status) override { return ::lstat(path, status); }
+    int fstatat(int folder, const char* name, struct stat* status, int flags) override
+    {
+        return ::fstatat(folder, name, status, flags);
+    }
     int mkdir(const char* path, mode_t mode) override { return ::mkdir(path, mode); }
     int rename(const char* from, const char* to) override { return ::rename(from, to); }
     int link(const char* from, const char* to) override { return ::link(from, to); }

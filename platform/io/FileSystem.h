@@ -31,6 +31,7 @@ public:
     virtual int fstat(int fd, struct stat* status) = 0;
     virtual int stat(const char* path, struct stat* status) = 0;
     virtual int lstat(const char* path, struct stat* status) = 0;
+    virtual int fstatat(int folder, const char* name, struct stat* status, int flags) = 0;
     virtual int mkdir(const char* path, mode_t mode) = 0;
     virtual int rename(const char* from, const char* to) = 0;
     virtual int link(const char* from, const char* to) = 0;

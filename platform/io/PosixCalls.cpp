@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <unistd.h>
 
 namespace posix
 {
@@ -105,6 +106,11 @@ int OpenPlainFile(const std::string& path, int flags, mode_t mode, struct stat* 
     throw InOutError(InOutError::AccessDenied);
 }
 
+int OpenFolder(const std::string& path)
+{
+    return Open(path, O_RDONLY | O_DIRECTORY);
+}
+
 void Close(int fd)
 {
     Check("close");
@@ -186,6 +192,27 @@ bool Stat(const std::string& path, struct stat& status)
 bool LinkStat(const std::string& path, struct stat& status)
 {
     return StatBy(&FileSystem::lstat, "lstat", path, status);
+}
+
+bool LinkStatAt(int folder, const std::string& name, struct stat& status)
+{
+    Check("fstatat", name.c_str(), Access::Reads);
+    if (Calls().fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+        return true;
+    if (errno == ENOENT)
+        return false;
+    Fail(errno);
+}
+
+void StatOpen(int fd, struct stat& status)
+{
+    Check("fstat");
+    Retrying([&] { return Calls().fstat(fd, &status); });
+}
+
+uid_t OwnUser()
+{
+    return ::geteuid();
 }
 
 void MakeFolder(const std::string& path)

@@ -29,6 +29,8 @@ int OpenAt(int folder, const std::string& name, int flags, mode_t mode = 0);
 // status is given and the file existed, it receives the file's status.
 int OpenPlainFile(const std::string& path, int flags, mode_t mode = 0,
                   struct stat* status = nullptr);
+// Opens the folder at path, for opening and looking at the names inside it.
+int OpenFolder(const std::string& path);
 // Closes fd; an error is still thrown, though the descriptor is gone.
 void Close(int fd);
 // Closes fd, ignoring any error: for descriptors abandoned on a failure path.
@@ -49,6 +51,12 @@ void SetPermissions(int fd, mode_t mode);
 bool Stat(const std::string& path, struct stat& status);
 // As Stat, but a link is looked at itself: false only when the name is free.
 bool LinkStat(const std::string& path, struct stat& status);
+// As LinkStat, for name inside the folder open at folder.
+bool LinkStatAt(int folder, const std::string& name, struct stat& status);
+// The status of the file open at fd.
+void StatOpen(int fd, struct stat& status);
+// The user this program runs as: the owner of the files it takes for its own.
+uid_t OwnUser();
 // Makes a folder only its owner may enter.
 void MakeFolder(const std::string& path);
 void Rename(const std::string& from, const std::string& to);

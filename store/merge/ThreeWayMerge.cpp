@@ -4,6 +4,7 @@
 #include "store/merge/MergeUnits.h"
 #include "store/merge/UnitIndex.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -99,7 +100,8 @@ private:
         }
         copyTaken_[theirsAt] = true;
         const MergeUnit& theirs = copy_.units[theirsAt];
-        if (SameBody(mine, theirs) || (was != nullptr && SameBody(*was, theirs))) {
+        if (SameBody(mine, theirs) || (was != nullptr && SameBody(*was, theirs)) ||
+            (place == 0 && !theirLeadingLinesCount(was))) {
             out_.add(mine.whole());
             return;
         }
@@ -113,6 +115,15 @@ private:
             out_.add(theirs.whole());
         }
         count(mine, counts_.changed);
+    }
+
+    // The lines before the first card come from the copy only as a change
+    // the base shows the other computer made to a file of cards: a copy
+    // with no base to tell, or with no card at all, may be any file at all.
+    bool theirLeadingLinesCount(const MergeUnit* was) const
+    {
+        return was != nullptr && std::any_of(copy_.units.begin(), copy_.units.end(),
+                                             [](const MergeUnit& unit) { return unit.counted; });
     }
 
     void addCopyUnit(std::size_t place)
@@ -143,28 +154,16 @@ private:
 
 const GrowingArray<MergeUnit> Merge::NoUnits;
 
-Merged MergeSplits(const std::optional<std::string_view>& base, std::string_view file,
-                   std::string_view copy, SplitFile (*split)(std::string_view))
-{
-    const SplitFile fileSplit = split(file);
-    const SplitFile copySplit = split(copy);
-    std::optional<SplitFile> baseSplit;
-    if (base)
-        baseSplit = split(*base);
-    return Merge(baseSplit ? &*baseSplit : nullptr, fileSplit, copySplit)
-        .run(file.size() + copy.size());
-}
-
 } // namespace
 
 Merged MergeCardFiles(const std::optional<std::string_view>& base, std::string_view file,
                       std::string_view copy)
 {
-    return MergeSplits(base, file, copy, SplitCards);
-}
-
-Merged MergeReminderFiles(const std::optional<std::string_view>& base, std::string_view file,
-                          std::string_view copy)
-{
-    return MergeSplits(base, file, copy, SplitLines);
+    const SplitFile fileSplit = SplitCards(file);
+    const SplitFile copySplit = SplitCards(copy);
+    std::optional<SplitFile> baseSplit;
+    if (base)
+        baseSplit = SplitCards(*base);
+    return Merge(baseSplit ? &*baseSplit : nullptr, fileSplit, copySplit)
+        .run(file.size() + copy.size());
 }

@@ -27,11 +27,9 @@ struct Merged {
 // deleted unless it changed here; a card whose body the copy changed takes
 // that body in place unless it changed here too, when the copy's card
 // follows this one as its twin. With no base every card of the copy the file
-// lacks is added. What a Ctrl-Z hides in the file stays after it; the
-// copy's and the base's are ignored.
+// lacks is added. The lines before the first card take the copy's only when
+// the base shows the copy changed them and the copy holds a card. What a
+// Ctrl-Z hides in the file stays after it; the copy's and the base's are
+// ignored.
 Merged MergeCardFiles(const std::optional<std::string_view>& base, std::string_view file,
                       std::string_view copy);
-
-// The reminder file merged the same way, a line being a card without a body.
-Merged MergeReminderFiles(const std::optional<std::string_view>& base, std::string_view file,
-                          std::string_view copy);

@@ -10,49 +10,47 @@
 namespace
 {
 
-// Closes a descriptor on every path out.
-class OpenFile final
-{
-public:
-    explicit OpenFile(int fd) : fd_(fd) {}
-    ~OpenFile()
-    {
-        if (fd_ >= 0)
-            posix::CloseQuietly(fd_);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int fd() const { return fd_; }
-    void close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        posix::Close(fd);
-    }
-
-private:
-    int fd_;
-};
-
 // Large enough that a card file of a million cards takes few calls.
 constexpr std::size_t CopyBlock = 1024 * 1024;
 
 } // namespace
 
+OpenFile::~OpenFile()
+{
+    if (fd_ >= 0)
+        posix::CloseQuietly(fd_);
+}
+
+void OpenFile::close()
+{
+    const int fd = fd_;
+    fd_ = -1;
+    posix::Close(fd);
+}
+
 std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t limit)
 {
     struct stat status = {};
     OpenFile file(posix::OpenPlainFile(path, O_RDONLY | O_CLOEXEC, 0, &status));
-    if (static_cast<std::size_t>(status.st_size) > limit)
+    std::optional<std::string> bytes =
+        ReadOpenFile(file.fd(), static_cast<std::size_t>(status.st_size), limit);
+    if (bytes)
+        file.close();
+    return bytes;
+}
+
+std::optional<std::string> ReadOpenFile(int fd, std::size_t length, std::size_t limit)
+{
+    if (length > limit)
         return std::nullopt;
     // A byte more than the file holds, so its end is met without growing;
     // it may grow while it is read, and is read on to its end, within limit.
-    std::string bytes(static_cast<std::size_t>(status.st_size) + 1, '\0');
+    std::string bytes(length + 1, '\0');
     std::size_t have = 0;
     for (;;) {
         if (have == bytes.size())
             bytes.resize(have + CopyBlock);
-        const std::size_t got = posix::Read(file.fd(), bytes.data() + have, bytes.size() - have);
+        const std::size_t got = posix::Read(fd, bytes.data() + have, bytes.size() - have);
         if (got == 0)
             break;
         have += got;
@@ -60,7 +58,6 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t li
             return std::nullopt;
     }
     bytes.resize(have);
-    file.close();
     return bytes;
 }
 

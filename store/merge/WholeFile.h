@@ -5,12 +5,29 @@
 #include <string>
 #include <string_view>
 
-// Files a merge takes in whole. Both throw InOutError.
+// Files a merge takes in whole. Each throws InOutError.
+
+// Closes a descriptor on every path out.
+class OpenFile final
+{
+public:
+    explicit OpenFile(int fd) : fd_(fd) {}
+    ~OpenFile();
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd() const { return fd_; }
+    void close();
+
+private:
+    int fd_;
+};
 
 // Every byte of the plain file at path, or none when it is longer than
 // limit bytes (it is not read then). A FIFO or a device is refused as
 // PosixCalls' OpenPlainFile refuses it.
 std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t limit);
+// The same for the file open at fd, which held length bytes when opened.
+std::optional<std::string> ReadOpenFile(int fd, std::size_t length, std::size_t limit);
 
 // How WriteToFile writes.
 enum class FileWrite { Replace, Append };

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -182,6 +183,11 @@ void DesktopSession::setProgramVariable(const QString& name, const QString& valu
 QString DesktopSession::localeName()
 {
     return QStringLiteral("en_GB");
+}
+
+QByteArray DesktopSession::shortDate(const QDate& date)
+{
+    return QLocale(localeName()).toString(date, QLocale::ShortFormat).toUtf8();
 }
 
 QString DesktopSession::folder() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QDate>
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -60,6 +62,8 @@ public:
 
     // The locale every program of the session runs in.
     static QString localeName();
+    // A date as the program stamps it in that locale.
+    static QByteArray shortDate(const QDate& date);
     // A folder of the session for files a test makes.
     QString folder() const;
     // The programs' data folder, and the card file in it: its bytes, or

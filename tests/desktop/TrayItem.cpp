@@ -7,6 +7,8 @@
 #include <QDBusVariant>
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -175,4 +177,19 @@ QDBusMessage TrayItem::call(const QString& path, const QString& interface, const
     QDBusMessage message = QDBusMessage::createMethodCall(service_, path, interface, method);
     message.setArguments(arguments);
     return bus_.call(message, QDBus::Block, CallTimeoutMs);
+}
+
+QStringList LabelsOf(const QList<TrayMenuEntry>& entries)
+{
+    QStringList labels;
+    for (const TrayMenuEntry& entry : entries)
+        labels << entry.label;
+    return labels;
+}
+
+int IdOf(const QList<TrayMenuEntry>& entries, const QString& label)
+{
+    const auto entry = std::find_if(entries.cbegin(), entries.cend(),
+                                    [&](const TrayMenuEntry& e) { return e.label == label; });
+    return entry == entries.cend() ? -1 : entry->id;
 }

@@ -21,6 +21,11 @@ struct TrayMenuEntry {
     bool enabled = true;
 };
 
+// The labels of a menu's entries, as a host reads them.
+QStringList LabelsOf(const QList<TrayMenuEntry>& entries);
+// The id of the entry with the label, or -1.
+int IdOf(const QList<TrayMenuEntry>& entries, const QString& label);
+
 // An item registered with a StatusNotifierItem watcher, read and driven as a
 // tray host does: its properties, its Activate call and its exported menu.
 class TrayItem final

@@ -67,5 +67,8 @@ QProcessEnvironment WestonDisplay::programEnvironment() const
     // Wayland platform leaves some of libwayland's objects behind.
     environment.insert(QStringLiteral("LSAN_OPTIONS"),
                        QStringLiteral("print_suppressions=0:suppressions=" WAYLAND_LEAKS));
+#ifdef SANITIZER_PRELOAD
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(SANITIZER_PRELOAD));
+#endif
     return environment;
 }

@@ -1,5 +1,6 @@
 #include "tests/desktop/DesktopSession.h"
 #include "tests/desktop/ProgramUnderTest.h"
+#include "tests/platform/controls/InkChecks.h"
 
 #include <QDeadlineTimer>
 #include <QTest>
@@ -66,24 +67,6 @@ QString DescribeCaptions(const QImage& picture)
         .arg(DarkestGrey(picture, TelKeyCaption))
         .arg(DarkestGrey(picture, ReminderCaption))
         .arg(DarkestGrey(picture, NamesCaption));
-}
-
-// The first pixel outside the ID field where two pictures differ, or an
-// empty text.
-QString FirstDifference(const QImage& picture, const QImage& expected)
-{
-    if (picture.size() != expected.size())
-        return QStringLiteral("sizes differ");
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            if (!IdField.contains(x, y) && picture.pixel(x, y) != expected.pixel(x, y))
-                return QStringLiteral("(%1, %2) is %3, not %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(QColor(picture.pixel(x, y)).name(), QColor(expected.pixel(x, y)).name());
-        }
-    }
-    return {};
 }
 
 QProcessEnvironment DarkTheme()
@@ -155,11 +138,12 @@ void TestDarkDesktop::windowLooksAsOnALightDesktop()
 
     const WindowId dark = showWindow(DarkTheme());
     QVERIFY(dark != 0);
-    const QImage darkLook = pictureOnceReady(
-        dark, [&](const QImage& picture) { return FirstDifference(picture, lightLook).isEmpty(); });
+    const QImage darkLook = pictureOnceReady(dark, [&](const QImage& picture) {
+        return FirstDifference(picture, lightLook, IdField).isEmpty();
+    });
     QVERIFY2(CaptionsAreDark(darkLook), qPrintable(DescribeCaptions(darkLook)));
-    QVERIFY2(FirstDifference(darkLook, lightLook).isEmpty(),
-             qPrintable(FirstDifference(darkLook, lightLook)));
+    QVERIFY2(FirstDifference(darkLook, lightLook, IdField).isEmpty(),
+             qPrintable(FirstDifference(darkLook, lightLook, IdField)));
 
     // The tray menu keeps the desktop's dark colours, which also shows that
     // the dark theme did reach the program.

@@ -29,11 +29,6 @@ constexpr QPoint HideButton(57, 292);
 constexpr QPoint CreateButton(232, 293);
 constexpr QPoint FirstEntry(500, 47);
 
-QByteArray ShortDate(const QDate& date)
-{
-    return QLocale(DesktopSession::localeName()).toString(date, QLocale::ShortFormat).toUtf8();
-}
-
 } // namespace
 
 class TestEndToEnd final : public QObject
@@ -124,7 +119,7 @@ void TestEndToEnd::leftClickShowsWindowAndCreateWritesCard()
     session_->click(window, CreateButton);
 
     const auto fileFor = [](const QDate& date) {
-        return NewCardFile + "[Anna] " + ShortDate(date) +
+        return NewCardFile + "[Anna] " + DesktopSession::shortDate(date) +
                "\r\nCall about the car\r\nBring the papers\r\n";
     };
     // Either date, should the test run across midnight.

@@ -26,23 +26,6 @@ constexpr int TrayHostGraceMs = 3000 + 1000;
 // How long after the program a panel comes up at a slow login.
 constexpr int TrayHostDelayMs = 10000;
 
-// The labels of a menu's entries, each with its mnemonic mark, as a host
-// reads them; "-" for a separator.
-QStringList LabelsOf(const QList<TrayMenuEntry>& entries)
-{
-    QStringList labels;
-    for (const TrayMenuEntry& entry : entries)
-        labels << entry.label;
-    return labels;
-}
-
-int IdOf(const QList<TrayMenuEntry>& entries, const QString& label)
-{
-    const auto entry = std::find_if(entries.cbegin(), entries.cend(),
-                                    [&](const TrayMenuEntry& e) { return e.label == label; });
-    return entry == entries.cend() ? -1 : entry->id;
-}
-
 } // namespace
 
 class TestStatusNotifier final : public QObject

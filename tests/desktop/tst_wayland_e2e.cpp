@@ -29,33 +29,11 @@ const QString Anna = QStringLiteral("[Anna] 2001/05/14");
 const QByteArray Cards = "[Anna] 2001/05/14\r\nDentist at nine\r\n"
                          "[Bob] 2001/05/15\r\nBirthday on Friday\r\n";
 
-QByteArray ShortDate(const QDate& date)
-{
-    return QLocale(DesktopSession::localeName()).toString(date, QLocale::ShortFormat).toUtf8();
-}
-
 // Waits for what the reader sees: each look takes a while, which QTRY_*
 // would not count against its timeout.
 bool eventually(const std::function<bool()>& condition)
 {
     return QTest::qWaitFor(condition, Timeout);
-}
-
-QStringList Labels(const QList<TrayMenuEntry>& entries)
-{
-    QStringList labels;
-    for (const TrayMenuEntry& entry : entries)
-        labels << entry.label;
-    return labels;
-}
-
-int EntryId(const QList<TrayMenuEntry>& entries, const QString& label)
-{
-    for (const TrayMenuEntry& entry : entries) {
-        if (entry.label == label)
-            return entry.id;
-    }
-    return -1;
 }
 
 } // namespace
@@ -68,6 +46,7 @@ private slots:
     void cleanup();
 
     void trayItemShowsTheWindowAndCloses();
+    void leakOfTheProgramStillFailsItsExit();
     void contextMenuOpensNoWindow();
     void restartedHostGetsItemBack();
     void cardIsCreatedAndDeleted();
@@ -169,7 +148,7 @@ void TestWaylandEndToEnd::trayItemShowsTheWindowAndCloses()
     QVERIFY(!QTest::currentTestFailed());
     QCOMPARE(item().toolTipTitle(), QStringLiteral("OLM' Reminder"));
     const QList<TrayMenuEntry> menu = item().menuEntries();
-    QCOMPARE(Labels(menu), QStringList({"_Show Form", "-", "-", "_Close"}));
+    QCOMPARE(LabelsOf(menu), QStringList({"_Show Form", "-", "-", "_Close"}));
     QVERIFY(!windowShown());
 
     QVERIFY(item().activate());
@@ -180,13 +159,37 @@ void TestWaylandEndToEnd::trayItemShowsTheWindowAndCloses()
     QVERIFY(act(QStringLiteral("press"), QStringLiteral("Hide Mib")));
     QVERIFY(eventually([&] { return !windowShown(); }));
 
-    QVERIFY(item().clickMenuEntry(EntryId(menu, QStringLiteral("_Show Form"))));
+    QVERIFY(item().clickMenuEntry(IdOf(menu, QStringLiteral("_Show Form"))));
     QVERIFY(eventually([&] { return windowShown(); }));
-    QVERIFY(item().clickMenuEntry(EntryId(menu, QStringLiteral("_Close"))));
+    QVERIFY(item().clickMenuEntry(IdOf(menu, QStringLiteral("_Close"))));
     QVERIFY(program_->waitForFinished(Timeout));
     QCOMPARE(program_->exitStatus(), QProcess::NormalExit);
     QCOMPARE(program_->exitCode(), 0);
     QCOMPARE(errors(), QByteArray());
+}
+
+// What keeps Qt's and Mesa's blocks out of the sanitizer's report hides no
+// leak of the program's own along the same path.
+void TestWaylandEndToEnd::leakOfTheProgramStillFailsItsExit()
+{
+#ifndef LEAK_ONCE
+    QSKIP("only the sanitizer build checks for leaks");
+#else
+    const QString preload = weston_->programEnvironment().value(QStringLiteral("LD_PRELOAD"));
+    session_->setProgramVariable(QStringLiteral("LD_PRELOAD"),
+                                 preload + QLatin1Char(':') + QStringLiteral(LEAK_ONCE));
+    startInTray();
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(item().activate());
+    QVERIFY(eventually([&] { return windowShown(); }));
+    QVERIFY(item().clickMenuEntry(IdOf(item().menuEntries(), QStringLiteral("_Close"))));
+    QVERIFY(program_->waitForFinished(Timeout));
+    QCOMPARE(program_->exitStatus(), QProcess::NormalExit);
+    QVERIFY(program_->exitCode() != 0);
+    const QByteArray report = errors();
+    QVERIFY2(report.contains("Direct leak of 128 byte(s) in 1 object(s)"), report.constData());
+    QVERIFY2(!report.contains("<unknown module>"), report.constData());
+#endif
 }
 
 // A host that asks the item for a menu of its own gets none: the program
@@ -239,7 +242,7 @@ void TestWaylandEndToEnd::cardIsCreatedAndDeleted()
                 QStringLiteral("Call about the car\nBring the papers")));
     QVERIFY(act(QStringLiteral("press"), QStringLiteral("Create Mib")));
     const auto withCarl = [&](const QDate& date) {
-        return Cards + "[Carl] " + ShortDate(date) +
+        return Cards + "[Carl] " + DesktopSession::shortDate(date) +
                "\r\nCall about the car\r\nBring the papers\r\n";
     };
     // Either date, should the test run across midnight.

@@ -2,21 +2,28 @@
 // from the fuzzer's input, as untrusted as a copy another computer made, and
 // checks what any merge must keep: a copy equal to the file changes not a
 // byte; with no base, every card of either file is in the result; when the
-// file is the base, the result holds exactly the copy's cards. The reminder
-// file's merge is held to the first promise too.
+// file is the base, the result holds exactly the copy's cards. The same
+// bytes are merged as reminders.txt, its base and a copy of it: every line
+// of the result is one of the file's or the copy's, no card's reminder is
+// doubled, and with no base no card's reminder and no unreadable line is
+// lost.
 //
 // Input: one control byte (bit 0: no base), then the base, the file and the
 // copy, each after a two-byte length (low byte first), cut short where the
 // input ends.
 
 #include "store/merge/MergeUnits.h"
+#include "store/merge/ReminderMerge.h"
 #include "store/merge/ThreeWayMerge.h"
+#include "store/reminder/ReminderLine.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -76,6 +83,54 @@ std::map<std::string_view, int> CardKeys(const SplitFile& split)
     return keys;
 }
 
+// How many lines each card's reminder takes, and the lines that cannot be
+// read, each once.
+struct ReminderKeys {
+    std::map<std::string_view, int> cards;
+    std::set<std::string_view> unreadable;
+    std::set<std::string_view> lines;
+};
+
+ReminderKeys KeysOfReminders(const SplitFile& split)
+{
+    ReminderKeys keys;
+    for (const MergeUnit& unit : split.units) {
+        keys.lines.insert(unit.key);
+        if (const std::optional<ReminderLineParts> parts = ParseReminderLine(unit.key))
+            ++keys.cards[parts->header];
+        else
+            keys.unreadable.insert(unit.key);
+    }
+    return keys;
+}
+
+void CheckReminderMerge(const std::optional<std::string_view>& base, std::string_view file,
+                        std::string_view copy)
+{
+    const Merged merged = MergeReminderFiles(base, file, copy);
+    const ReminderKeys mine = KeysOfReminders(SplitLines(file));
+    const ReminderKeys theirs = KeysOfReminders(SplitLines(copy));
+    const ReminderKeys result = KeysOfReminders(SplitLines(merged.bytes));
+    for (const std::string_view line : result.lines)
+        Require(mine.lines.count(line) != 0 || theirs.lines.count(line) != 0,
+                "a merged reminder line is the file's or the copy's");
+    for (const auto& [header, count] : result.cards) {
+        const auto here = mine.cards.find(header);
+        const auto there = theirs.cards.find(header);
+        Require(count <= std::max(here == mine.cards.end() ? 0 : here->second,
+                                  there == theirs.cards.end() ? 0 : there->second),
+                "no card's reminder is doubled");
+    }
+    if (base)
+        return;
+    for (const ReminderKeys* side : {&mine, &theirs}) {
+        for (const auto& card : side->cards)
+            Require(result.cards.count(card.first) != 0, "a union keeps every card's reminder");
+        for (const std::string_view line : side->unreadable)
+            Require(result.unreadable.count(line) != 0, "a union keeps every unreadable line");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -94,6 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "a copy equal to the file changes nothing");
     Require(MergeReminderFiles(given, file, file).bytes == file,
             "a reminder copy equal to the file changes nothing");
+
+    CheckReminderMerge(given, file, copy);
 
     const Merged merged = MergeCardFiles(given, file, copy);
     const SplitFile result = SplitCards(merged.bytes);

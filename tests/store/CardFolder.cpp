@@ -2,6 +2,7 @@
 
 #include "platform/io/InOutError.h"
 #include "store/CardStore.h"
+#include "tests/platform/io/ErrorCode.h"
 #include "tests/platform/io/FaultSeam.h"
 #include "tests/platform/io/FileBytes.h"
 
@@ -120,4 +121,9 @@ QByteArray Lines(std::initializer_list<const char*> lines)
     for (const char* line : lines)
         bytes.append(line).append("\r\n");
     return bytes;
+}
+
+int CodeOfPerforming(CardStore& store, const Call& call, QList<QByteArray>& out)
+{
+    return CodeOf([&] { Perform(store, call, out); });
 }

@@ -80,12 +80,22 @@ void OpenFirst(CardStore& store, const Call& call);
 // save wrote the file. A body line handed
 // out before the start notice shows as "(before start)".
 void Perform(CardStore& store, const Call& call, QList<QByteArray>& out);
+// Performs call as above; the code of the error it raised, or 0.
+int CodeOfPerforming(CardStore& store, const Call& call, QList<QByteArray>& out);
 
 // Runs call in a child process on the cards under dataFolder, opened first,
 // and ends that process at its n-th file call; returns its exit status
 // (FaultSeam::ExitStatus when it was ended, 0 when the call got through),
 // or -1 when it ended some other way.
 int StatusOfCallEndedAt(const std::string& dataFolder, const Call& call, long n);
+
+// Three cards, the last of them in UTF-8 beyond ASCII.
+inline const QByteArray ThreeCards = "[Anna] 2001/05/14\r\n"
+                                     "Call about the CAR\r\n"
+                                     "[Bob] 2001/05/15\r\n"
+                                     "Birthday on Friday\r\n"
+                                     "[Caf\xc3\xa9] 2001/05/16\r\n"
+                                     "R\xc3\xa9union \xc3\xa0 9h\r\n";
 
 // Lines as the store takes them.
 std::vector<std::string> StdLines(const QList<QByteArray>& lines);

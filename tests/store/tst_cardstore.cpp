@@ -24,11 +24,6 @@ using L = QList<QByteArray>;
 namespace
 {
 
-int CodeOfPerforming(CardStore& store, const Call& call, L& out)
-{
-    return CodeOf([&] { Perform(store, call, out); });
-}
-
 mode_t PermissionsOf(const QString& path)
 {
     struct stat status = {};

@@ -18,11 +18,6 @@ namespace
 // Where a routine may stop short of its calls, so no test loops for ever.
 constexpr long MostCalls = 500;
 
-int CodeOfPerforming(CardStore& store, const Call& call, L& out)
-{
-    return CodeOf([&] { Perform(store, call, out); });
-}
-
 // What the routine hands out and leaves when nothing fails.
 L CleanOutput(const QByteArray& initial, const Call& call)
 {

@@ -24,12 +24,6 @@ using L = QList<QByteArray>;
 // decimal, "saved" or "unchanged", or "start" and the body lines read.
 using Routine = std::function<L(CardBook&)>;
 
-const QByteArray ThreeCards = "[Anna] 2001/05/14\r\n"
-                              "Call about the CAR\r\n"
-                              "[Bob] 2001/05/15\r\n"
-                              "Birthday on Friday\r\n"
-                              "[Caf\xc3\xa9] 2001/05/16\r\n"
-                              "R\xc3\xa9union \xc3\xa0 9h\r\n";
 const L ThreeHeaders{"[Anna] 2001/05/14", "[Bob] 2001/05/15", "[Caf\xc3\xa9] 2001/05/16"};
 // One header held by two cards, another card between them.
 const QByteArray Twins = "[A] d\r\nx\r\n[B] d\r\ny\r\n[A] d\r\nz\r\n";

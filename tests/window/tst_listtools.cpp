@@ -32,12 +32,6 @@
 // the card file, in the reminder window as a person uses it.
 namespace
 {
-const QByteArray ThreeCards = "[Anna] 2001/05/14\r\n"
-                              "Call about the CAR\r\n"
-                              "[Bob] 2001/05/15\r\n"
-                              "Birthday on Friday\r\n"
-                              "[Caf\xc3\xa9] 2001/05/16\r\n"
-                              "R\xc3\xa9union \xc3\xa0 9h\r\n";
 // Long enough for the watcher to settle and read once.
 constexpr int FollowTimeout = 3000;
 } // namespace

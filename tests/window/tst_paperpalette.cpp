@@ -1,3 +1,4 @@
+#include "tests/platform/controls/InkChecks.h"
 #include "tests/platform/dialogs/ModalBoxCatcher.h"
 #include "tests/store/CardFolder.h"
 #include "tests/window/ReminderWindow.h"
@@ -27,27 +28,6 @@ constexpr int DarkGrey = 64;
 QPalette DarkScheme()
 {
     return QPalette(QColor(50, 50, 50));
-}
-
-QString PointText(const QPoint& point)
-{
-    return QStringLiteral("(%1, %2)").arg(point.x()).arg(point.y());
-}
-
-// The first pixel where two pictures differ, or an empty text.
-QString FirstDifference(const QImage& shot, const QImage& expected)
-{
-    if (shot.size() != expected.size())
-        return QStringLiteral("sizes differ");
-    for (int y = 0; y < shot.height(); ++y) {
-        for (int x = 0; x < shot.width(); ++x) {
-            if (shot.pixel(x, y) != expected.pixel(x, y))
-                return QStringLiteral("%1 is %2, not %3")
-                    .arg(PointText({x, y}), QColor(shot.pixel(x, y)).name(),
-                         QColor(expected.pixel(x, y)).name());
-        }
-    }
-    return {};
 }
 
 // Where the light look draws letters inside area, the shot must draw them

@@ -68,6 +68,24 @@ inline QString StrayPixel(const QImage& shot, const QRect& area, const QVector<Q
     return {};
 }
 
+// The first pixel outside leftOut where two pictures differ, or an empty
+// text.
+inline QString FirstDifference(const QImage& shot, const QImage& expected,
+                               const QRect& leftOut = QRect())
+{
+    if (shot.size() != expected.size())
+        return QStringLiteral("sizes differ");
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (!leftOut.contains(x, y) && shot.pixel(x, y) != expected.pixel(x, y))
+                return QStringLiteral("%1 is %2, not %3")
+                    .arg(PointText({x, y}), QColor(shot.pixel(x, y)).name(),
+                         QColor(expected.pixel(x, y)).name());
+        }
+    }
+    return {};
+}
+
 inline int CountOf(const QImage& shot, const QRect& area, QRgb colour)
 {
     int count = 0;

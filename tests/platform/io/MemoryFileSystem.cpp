@@ -1,5 +1,7 @@
 #include "tests/platform/io/MemoryFileSystem.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -87,15 +89,23 @@ int MemoryFileSystem::openat(int folder, const char* name, int flags, mode_t mod
 {
     called("openat");
     std::size_t from = FileTree::Root;
-    if (folder != AT_FDCWD) {
-        const OpenFile* file = openFile(folder);
-        if (file == nullptr)
-            return -1;
-        if (!tree_.node(file->node).folder)
-            return Fail(ENOTDIR);
-        from = file->node;
-    }
+    if (const int err = startOf(folder, from))
+        return Fail(err);
     return openIn(from, name, flags, mode);
+}
+
+int MemoryFileSystem::startOf(int folder, std::size_t& from)
+{
+    from = FileTree::Root;
+    if (folder == AT_FDCWD)
+        return 0;
+    const OpenFile* file = openFile(folder);
+    if (file == nullptr)
+        return EBADF;
+    if (!tree_.node(file->node).folder)
+        return ENOTDIR;
+    from = file->node;
+    return 0;
 }
 
 int MemoryFileSystem::openIn(std::size_t from, const char* path, int flags, mode_t mode)
@@ -288,6 +298,7 @@ void MemoryFileSystem::fillStatus(std::size_t node, struct stat* status) const
     *status = {};
     status->st_ino = node + 1;
     status->st_nlink = 1;
+    status->st_uid = ::geteuid();
     status->st_mode = (at.folder ? S_IFDIR : S_IFREG) | at.mode;
     status->st_size = static_cast<off_t>(at.bytes.size());
     status->st_blksize = 4096;
@@ -313,6 +324,28 @@ int MemoryFileSystem::lstat(const char* path, struct stat* status)
 {
     called("lstat");
     return statNode(path, status);
+}
+
+int MemoryFileSystem::fstatat(int folder, const char* name, struct stat* status, int)
+{
+    called("fstatat");
+    std::size_t from = FileTree::Root;
+    std::size_t parent = FileTree::Root;
+    std::string leaf;
+    if (const int err = startOf(folder, from))
+        return Fail(err);
+    if (const int err = tree_.lookupParentFrom(from, name, parent, leaf))
+        return Fail(err);
+    std::size_t node = parent;
+    if (!leaf.empty()) {
+        const auto& entries = tree_.node(parent).entries;
+        const auto entry = entries.find(leaf);
+        if (entry == entries.end())
+            return Fail(ENOENT);
+        node = entry->second;
+    }
+    fillStatus(node, status);
+    return 0;
 }
 
 int MemoryFileSystem::statNode(const char* path, struct stat* status)

@@ -12,7 +12,8 @@
 // lives, behind the call hook, so a fault seam still works on top of it. It
 // keeps the name of every call and every change made, with the call that
 // made it, so the states a power cut may leave can be built from them.
-// Permission bits are kept but never refuse anything, as for root.
+// Permission bits are kept but never refuse anything, as for root; every
+// file belongs to the user the program runs as.
 class MemoryFileSystem final : public posix::FileSystem
 {
 public:
@@ -53,6 +54,7 @@ public:
     int stat(const char* path, struct stat* status) override;
     // No call makes a link, so this is stat under its own name.
     int lstat(const char* path, struct stat* status) override;
+    int fstatat(int folder, const char* name, struct stat* status, int flags) override;
     int mkdir(const char* path, mode_t mode) override;
     int rename(const char* from, const char* to) override;
     int link(const char* from, const char* to) override;
@@ -71,6 +73,8 @@ private:
     void called(const char* name);
     void change(FileOp op);
     int openIn(std::size_t from, const char* path, int flags, mode_t mode);
+    // The node a descriptor's folder starts a path from, or an errno.
+    int startOf(int folder, std::size_t& from);
     // The open file at fd, or null with errno EBADF.
     OpenFile* openFile(int fd);
     ssize_t readAt(const OpenFile& file, void* buffer, std::size_t size, off_t offset);

@@ -1,3 +1,4 @@
+#include "store/merge/ReminderMerge.h"
 #include "store/merge/ThreeWayMerge.h"
 
 #include <QTest>
@@ -135,6 +136,11 @@ void ThreeWayMergeTest::mergesCards_data()
     QTest::newRow("lines before the first card changed on both sides")
         << start << "Mine\r\n" + A + B << "Theirs\r\n" + A + B << "Mine\r\nTheirs\r\n" + A + B << 0
         << 0 << 0;
+    QTest::newRow("no base: the copy's lines before its first card stay out")
+        << NoBase << start << "Secret\r\n" + A + C << start + C << 1 << 0 << 0;
+    QTest::newRow("a copy with no card at all never becomes the first lines")
+        << start << start << QByteArray("-----BEGIN KEY-----\r\nsecret\r\n") << Filler << 0 << 0
+        << 2;
     QTest::newRow("a line with a bracket inside starts a piece")
         << start << start << start + "see x[y]\r\nmore\r\n"
         << start + "see x[y]\r\nmore\r\n"
@@ -165,20 +171,80 @@ void ThreeWayMergeTest::mergesReminderLines_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QByteArray>("copy");
     QTest::addColumn<QByteArray>("merged");
+    QTest::addColumn<int>("reminders");
 
     const QByteArray one("2024-05-01T08:00:00Z\t[a] 1\r\n");
+    const QByteArray oneLater("2024-05-09T08:00:00Z\t[a] 1\r\n");
+    const QByteArray oneSooner("2024-04-20T08:00:00Z\t[a] 1\r\n");
     const QByteArray two("2024-05-02T08:00:00Z\t[b] 2\r\n");
     const QByteArray moved("2024-06-02T08:00:00Z\t[b] 2\r\n");
     const QByteArray three("2024-05-03T08:00:00Z\t[c] 3\r\n");
+    const QByteArray daily("R/2024-05-02T09:00:00/P1D\t2024-05-03T07:00:00Z\t[d] 4\r\n");
+    const QByteArray dailyOn("R/2024-05-02T09:00:00/P1D\t2024-05-04T07:00:00Z\t[d] 4\r\n");
+    const QByteArray dailyOnAgain("R/2024-05-02T09:00:00/P1D\t2024-05-05T07:00:00Z\t[d] 4\r\n");
+    const QByteArray weekly("R/2024-05-02T09:00:00/P1W\t2024-05-09T07:00:00Z\t[d] 4\r\n");
+    const QByteArray gone("2024-05-09T08:00:00Z\t[gone] 9\r\n");
+    const QByteArray damaged("2024-13-45T99:00:00Z\t[e] 5\r\n");
+    const QByteArray likeAHeader("[a] 1\r\n");
 
-    QTest::newRow("added there") << one << one << one + three << one + three;
-    QTest::newRow("removed there") << one + two << one + two << two << two;
-    QTest::newRow("removed here") << one + two << two << one + two << two;
-    QTest::newRow("moved there") << one + two << one + two << one + moved << one + moved;
-    QTest::newRow("no base") << NoBase << one << two << one + two;
+    QTest::newRow("nothing changed") << one + two << one + two << one + two << one + two << 0;
+    QTest::newRow("set there") << one << one << one + three << one + three << 1;
+    QTest::newRow("set here") << one << one + two << one << one + two << 0;
+    QTest::newRow("set on both sides, on different cards")
+        << one << one + two << one + three << one + two + three << 1;
+    QTest::newRow("moved there, in place")
+        << one + two << one + two << moved + one << one + moved << 1;
+    QTest::newRow("moved here") << one + two << one + moved << one + two << one + moved << 0;
+    QTest::newRow("removed there") << one + two << one + two << two << two << 1;
+    QTest::newRow("removed here") << one + two << two << one + two << two << 0;
+    QTest::newRow("removed on both sides") << one + two << two << two << two << 0;
+    QTest::newRow("set on both sides: the sooner there wins")
+        << one << oneLater << oneSooner << oneSooner << 1;
+    QTest::newRow("set on both sides: the sooner here stays")
+        << one << oneSooner << oneLater << oneSooner << 0;
+    QTest::newRow("set on both sides with no base: the sooner wins")
+        << NoBase << oneLater + two << one << one + two << 1;
+    QTest::newRow("removed here, moved there: kept as moved")
+        << one + two << two << oneLater + two << two + oneLater << 1;
+    QTest::newRow("moved here, removed there: kept as moved")
+        << one + two << oneLater + two << two << oneLater + two << 0;
+    QTest::newRow("repeating told on both sides: the later next time there")
+        << daily << dailyOn << dailyOnAgain << dailyOnAgain << 1;
+    QTest::newRow("repeating told on both sides: the later next time here")
+        << daily << dailyOnAgain << dailyOn << dailyOnAgain << 0;
+    QTest::newRow("repeating told here, its rule changed there: the sooner")
+        << daily << dailyOnAgain << weekly << dailyOnAgain << 0;
+    QTest::newRow("repeating told there")
+        << daily + one << daily + one << one + dailyOn << dailyOn + one << 1;
+    QTest::newRow("set alike on both sides: not doubled") << NoBase << one << one << one << 0;
+    QTest::newRow("set alike on both sides since the base: not doubled")
+        << two << two + one << one + two << two + one << 0;
+    QTest::newRow("a card that is gone keeps the line set there")
+        << one << one << one + gone << one + gone << 1;
+    QTest::newRow("a card that is gone keeps the line here")
+        << one << one + gone << one << one + gone << 0;
+    QTest::newRow("a damaged line here stays") << one << one + damaged << one << one + damaged << 0;
+    QTest::newRow("a damaged line there is added")
+        << one << one << damaged + one << one + damaged << 1;
+    QTest::newRow("a damaged line both hold is not doubled")
+        << NoBase << damaged + one << one + damaged << damaged + one << 0;
+    QTest::newRow("a damaged line removed there goes")
+        << one + damaged << one + damaged << one << one << 1;
+    QTest::newRow("a line that reads like a header is no card's reminder")
+        << QByteArray() << likeAHeader << one << likeAHeader + one << 1;
+    QTest::newRow("line ends kept as each file has them")
+        << one << QByteArray("2024-05-01T08:00:00Z\t[a] 1\r")
+        << one + "2024-05-03T08:00:00Z\t[c] 3\r"
+        << QByteArray("2024-05-01T08:00:00Z\t[a] 1\r2024-05-03T08:00:00Z\t[c] 3\r") << 1;
     QTest::newRow("last line without CR LF")
         << one << QByteArray("2024-05-01T08:00:00Z\t[a] 1") << one + three
-        << "2024-05-01T08:00:00Z\t[a] 1\r\n" + three;
+        << "2024-05-01T08:00:00Z\t[a] 1\r\n" + three << 1;
+    QTest::newRow("text hidden by a Ctrl-Z stays hidden after it") << one << one + "\x1ahidden\r\n"
+                                                                   << one + three + "\x1athere\r\n"
+                                                                   << one + three + "\x1ahidden\r\n"
+                                                                   << 1;
+    QTest::newRow("a card's second line set against the other's second")
+        << one + oneLater << one + oneLater << one + oneSooner << one + oneSooner << 1;
 }
 
 void ThreeWayMergeTest::mergesReminderLines()
@@ -187,8 +253,10 @@ void ThreeWayMergeTest::mergesReminderLines()
     QFETCH(QByteArray, file);
     QFETCH(QByteArray, copy);
     QFETCH(QByteArray, merged);
+    QFETCH(int, reminders);
     const Merged result = MergeReminderFiles(BaseOf(base), View(file), View(copy));
     QCOMPARE(QByteArray::fromStdString(result.bytes), merged);
+    QCOMPARE(int(result.counts.added + result.counts.changed + result.counts.removed), reminders);
 }
 
 QTEST_APPLESS_MAIN(ThreeWayMergeTest)
