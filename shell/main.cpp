@@ -16,6 +16,7 @@
 #include "shell/NoTrayFallback.h"
 #include "shell/QuitOnSignals.h"
 #include "shell/TrayT1.h"
+#include "shell/WindowIconOnFirstShow.h"
 #include "window/CardBook.h"
 #include "window/CardListModel.h"
 #include "window/fVisible.h"
@@ -36,21 +37,10 @@ constexpr std::chrono::seconds TrayHostGraceAtLogin{120};
 // The flag the autostart entry starts the program with.
 const QString AtLoginFlag = QStringLiteral("--at-login");
 // Window managers draw a window's icon at most this high; launchers take the
-// larger pictures from the installed icons.
+// larger pictures from the installed icons. A window carries the icon at
+// each of its sizes, and the two largest alone would cost more memory than
+// all the rest of the icon work.
 constexpr int LargestWindowIcon = 64;
-
-// Every window, the tray icon's and the menu's included, carries the
-// application's icon at each of its sizes, and the two largest alone would
-// cost more memory than all the rest of the icon work.
-QIcon WindowIcon(const QIcon& programIcon)
-{
-    QIcon icon;
-    for (const QSize& size : programIcon.availableSizes()) {
-        if (size.height() <= LargestWindowIcon)
-            icon.addPixmap(programIcon.pixmap(size));
-    }
-    return icon;
-}
 
 } // namespace
 
@@ -64,7 +54,7 @@ int main(int argc, char* argv[])
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tindalor"));
-    QApplication::setWindowIcon(WindowIcon(ProgramIcon()));
+    const WindowIconOnFirstShow windowIcon(ProgramIcon(LargestWindowIcon));
     QApplication::setQuitOnLastWindowClosed(false);
     const QuitOnSignals quitOnSignals({SIGTERM, SIGINT, SIGHUP});
 
