@@ -8,8 +8,8 @@
 // 1000 10000 100000 1000000.
 
 #include "bench/BenchCards.h"
+#include "platform/io/PackedTexts.h"
 #include "store/CardStore.h"
-#include "store/HeaderLines.h"
 
 #include <algorithm>
 #include <chrono>
@@ -123,7 +123,7 @@ void MeasureRoutines(Subject& s)
     const auto reading = InTurn({
         [&] { lineEnds = CountLineEnds(store.fileName()); },
         [&] {
-            HeaderLines headers;
+            PackedTexts headers;
             store.OpenCardFile(headers);
             listed = headers.size();
         },
@@ -223,7 +223,7 @@ int main(int argc, char** argv)
     std::vector<std::unique_ptr<Subject>> subjects;
     for (const std::size_t cards : counts) {
         subjects.push_back(std::make_unique<Subject>(root, cards));
-        HeaderLines headers;
+        PackedTexts headers;
         subjects.back()->store->OpenCardFile(headers);
         MeasureRoutines(*subjects.back());
     }

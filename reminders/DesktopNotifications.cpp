@@ -1,5 +1,6 @@
 #include "reminders/DesktopNotifications.h"
 
+#include "platform/shell/ActivationToken.h"
 #include "reminders/NotificationImage.h"
 #include "resources/Pictures.h"
 
@@ -8,6 +9,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
+#include <QGuiApplication>
 
 namespace
 {
@@ -15,8 +17,6 @@ namespace
 const QString Service = QStringLiteral("org.freedesktop.Notifications");
 const QString Path = QStringLiteral("/org/freedesktop/Notifications");
 const QString Interface = Service;
-// The name the program's icon and desktop entry are installed under.
-const QString ProgramId = QStringLiteral(TINDALOR_APP_ID);
 // The notice stays until the user acts on it or closes it.
 constexpr int NoExpiry = 0;
 // Large enough for any notice's icon, small enough to send with each one.
@@ -79,18 +79,37 @@ void DesktopNotifications::notify(quint64 key, const QString& summary, const QSt
 void DesktopNotifications::withdraw(quint64 key)
 {
     const uint id = keys_.key(key);
-    if (!keys_.remove(id))
-        return;
-    call(key, QStringLiteral("CloseNotification"), {id}, [](const QDBusMessage&) {});
+    if (keys_.remove(id))
+        close(id);
+}
+
+void DesktopNotifications::close(uint id)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(Service, Path, Interface,
+                                                          QStringLiteral("CloseNotification"));
+    message << id;
+    // A service gone since has no notice of ours to close; none is started
+    // for it.
+    message.setAutoStartService(false);
+    // A notice the service has taken away already answers with an error,
+    // which changes nothing: either way it is gone.
+    bus_.send(message);
 }
 
 void DesktopNotifications::send(quint64 key, const QString& summary, const QString& body)
 {
-    const QStringList actions = {NoticeAction::Default, QStringLiteral("Show"),
+    // A click on the notice has no label of its own: GNOME Shell and Plasma
+    // never draw one, xfce4-notifyd draws every labelled action as a button,
+    // so "Show" here would come twice, and leaves out an empty one; dunst
+    // lists every action in its menu, this one then by the summary alone.
+    const QStringList actions = {NoticeAction::Default, QString(),
                                  NoticeAction::Show,    QStringLiteral("Show"),
                                  NoticeAction::Snooze,  QStringLiteral("Snooze 10 Minutes")};
+    // The name the program gives the desktop as its own, which its icon and
+    // desktop entry are installed under.
+    const QString programId = QGuiApplication::desktopFileName();
     const QVariantMap hints = {
-        {QStringLiteral("desktop-entry"), ProgramId},
+        {QStringLiteral("desktop-entry"), programId},
         // The icon itself, for a program that is not installed: a service
         // prefers it to the icon's name.
         {QStringLiteral("image-data"),
@@ -98,7 +117,7 @@ void DesktopNotifications::send(quint64 key, const QString& summary, const QStri
     };
     const QVariantList arguments = {QCoreApplication::applicationName(),
                                     uint(0),
-                                    ProgramId,
+                                    programId,
                                     summary,
                                     body,
                                     actions,
@@ -133,17 +152,18 @@ void DesktopNotifications::serviceGaveToken(uint id, const QString& token)
 
 void DesktopNotifications::serviceInvokedAction(uint id, const QString& action)
 {
-    // The service closes the notice after this; that is no close of its own.
     const auto found = keys_.constFind(id);
     if (found == keys_.cend())
         return;
     const quint64 key = *found;
+    // Answered, the notice is over; some services (dunst, Plasma for an
+    // action that came over D-Bus) would keep it up. The close that follows
+    // finds no key, so it is no second answer.
     keys_.erase(found);
+    close(id);
     const QString token = tokens_.take(id);
-    // Qt hands this variable to the compositor when a window next asks to
-    // be activated, then clears it; Qt 6.4 offers no other public way.
-    if (!token.isEmpty() && (action == NoticeAction::Show || action == NoticeAction::Default))
-        qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
+    if (action == NoticeAction::Show || action == NoticeAction::Default)
+        UseActivationToken(token);
     emit actionInvoked(key, action);
 }
 

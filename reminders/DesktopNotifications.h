@@ -10,8 +10,10 @@
 class QDBusPendingCallWatcher;
 
 // Notices through the desktop's notification service on the session bus
-// (org.freedesktop.Notifications): the program's name and icon, no expiry,
-// and the actions Show and Snooze 10 Minutes besides a click on the notice.
+// (org.freedesktop.Notifications): the program's name, icon and desktop
+// entry (the desktop file name the application was given), no expiry, and
+// the actions Show and Snooze 10 Minutes besides a click on the notice,
+// which is taken away once one of them was chosen.
 // A service that reads markup in bodies gets the text escaped, so a card
 // never turns into formatting, a link or a picture. The activation token a
 // service hands over before a Show goes to the window that Show raises, so
@@ -33,6 +35,8 @@ private slots:
 
 private:
     void send(quint64 key, const QString& summary, const QString& body);
+    // Takes notice id away, asking nothing back.
+    void close(uint id);
     // Calls method with arguments; then runs done with the reply, or tells
     // failed(key) when the call fails.
     void call(quint64 key, const QString& method, const QVariantList& arguments,

@@ -1,37 +1,28 @@
 #include "shell/NoTrayFallback.h"
 
+#include "platform/shell/TrayHostWatch.h"
 #include "window/fVisible.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 
 #include <iostream>
-#include <utility>
-
-namespace
-{
-constexpr std::chrono::milliseconds PollInterval{100};
-}
 
 NoTrayFallback::NoTrayFallback(TViewableForm* window, std::chrono::milliseconds grace,
-                               TrayThere trayThere, QObject* parent)
-    : QObject(parent), window_(window), trayThere_(std::move(trayThere)),
-      deadline_(std::chrono::steady_clock::now() + grace)
+                               const TrayHostWatch& trayHost, QObject* parent)
+    : QObject(parent), window_(window), trayHost_(trayHost)
 {
-    connect(&poll_, &QTimer::timeout, this, &NoTrayFallback::checkForTray);
-    poll_.start(PollInterval);
-    checkForTray();
+    grace_.setSingleShot(true);
+    connect(&grace_, &QTimer::timeout, this, &NoTrayFallback::showWindow);
+    grace_.start(grace);
+    trayHost_.whenFound(this, [this] {
+        grace_.stop();
+        window_->removeEventFilter(this);
+    });
 }
 
-void NoTrayFallback::checkForTray()
+void NoTrayFallback::showWindow()
 {
-    if (trayThere_()) {
-        poll_.stop();
-        return;
-    }
-    if (std::chrono::steady_clock::now() < deadline_)
-        return;
-    poll_.stop();
     std::cerr << QCoreApplication::applicationName().toStdString()
               << ": no notification area on this desktop; showing the reminder window instead, "
                  "and hiding it ends the program\n";
@@ -42,7 +33,7 @@ void NoTrayFallback::checkForTray()
 bool NoTrayFallback::eventFilter(QObject* watched, QEvent* event)
 {
     // Queued, because quitting closes the window and so hides it again.
-    if (watched == window_ && event->type() == QEvent::Hide && !trayThere_())
+    if (watched == window_ && event->type() == QEvent::Hide)
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     return QObject::eventFilter(watched, event);
 }

@@ -4,9 +4,9 @@
 #include <QTimer>
 
 #include <chrono>
-#include <functional>
 
 class TViewableForm;
+class TrayHostWatch;
 
 // A program that lives in the notification area must never run unreachable.
 // When none has appeared within the grace after start-up (a tray host may
@@ -17,20 +17,16 @@ class NoTrayFallback final : public QObject
 {
     Q_OBJECT
 public:
-    // Whether a notification area is there.
-    using TrayThere = std::function<bool()>;
-
-    NoTrayFallback(TViewableForm* window, std::chrono::milliseconds grace, TrayThere trayThere,
-                   QObject* parent = nullptr);
+    NoTrayFallback(TViewableForm* window, std::chrono::milliseconds grace,
+                   const TrayHostWatch& trayHost, QObject* parent = nullptr);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void checkForTray();
+    void showWindow();
 
     TViewableForm* window_;
-    TrayThere trayThere_;
-    QTimer poll_;
-    std::chrono::steady_clock::time_point deadline_;
+    const TrayHostWatch& trayHost_;
+    QTimer grace_;
 };

@@ -1,17 +1,18 @@
 #include "store/CardStore.h"
 
-#include "platform/io/CardFileBytes.h"
 #include "platform/io/FileLock.h"
 #include "platform/io/FileReplacement.h"
 #include "platform/io/Folders.h"
 #include "platform/io/InOutError.h"
 #include "platform/io/LineCursor.h"
+#include "platform/io/PackedTexts.h"
 #include "platform/io/PosixCalls.h"
 #include "platform/io/TextFile.h"
-#include "store/HeaderLines.h"
 #include "store/ReminderFile.h"
 #include "store/add/CardAppend.h"
 #include "store/add/UnfinishedAdd.h"
+#include "store/format/CardFileBytes.h"
+#include "store/merge/BaseCards.h"
 #include "store/merge/ConflictCopyNames.h"
 #include "store/merge/CopyFiles.h"
 #include "store/merge/MergeBase.h"
@@ -29,6 +30,7 @@
 
 #include <cerrno>
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace
@@ -113,6 +115,21 @@ std::pair<std::string, std::optional<std::string>> ReminderFileOf(const std::str
     return {target, WholeFileBytes(target)};
 }
 
+FingerprintBuilder PrintOfFile(const std::string& path)
+{
+    FingerprintBuilder print;
+    print.add(WholeFileBytes(path));
+    return print;
+}
+
+// What a rewrite changed, kept for the take-back that is handed out with it.
+std::shared_ptr<const FileChanges> Kept(std::optional<FileChanges>&& changes)
+{
+    if (!changes)
+        return nullptr;
+    return std::make_shared<const FileChanges>(std::move(*changes));
+}
+
 } // namespace
 
 struct CardStore::State {
@@ -141,7 +158,7 @@ struct CardStore::State {
     rewrite(Recording recording, const std::function<bool(TextFile& in, RewriteOutput& out)>& copy);
     std::optional<std::string> rewriteLines(Recording recording,
                                             const std::function<bool(RecordedCopy& copy)>& copy);
-    std::optional<std::string> takeBack(const std::optional<FileChanges>& changes);
+    std::optional<std::string> takeBack(const FileChanges* changes);
     // Merges or takes back the merge of a copy of reminders.txt.
     void mergeReminders(const std::string& copy, MergedCopy& result);
     void takeBackReminders(const MergedCopy& merged);
@@ -196,7 +213,7 @@ void CardStore::State::removeLeftoverNewFile()
         posix::RemoveIfPresent(leftover);
 }
 
-void CardStore::OpenCardFile(HeaderLines& headers)
+void CardStore::OpenCardFile(PackedTexts& headers)
 {
     State& s = *state_;
     // The data folder, then the maker folder, then the program folder, each
@@ -204,10 +221,8 @@ void CardStore::OpenCardFile(HeaderLines& headers)
     MakeFolderPath(s.programFolder);
     s.takeLock(Purpose::Reading);
     struct stat status = {};
-    if (!posix::Stat(s.fileName, status)) {
+    if (!posix::Stat(s.fileName, status))
         CreateCardFile(s.fileName);
-        s.base.wroteOwn(s.fileName);
-    }
     if (s.lock.held()) {
         s.removeLeftoverNewFile();
         UnfinishedAdd(s.fileName).repairLeftover();
@@ -218,18 +233,29 @@ void CardStore::OpenCardFile(HeaderLines& headers)
     file.openForReading(s.fileName);
     // The headers are some of the file's bytes: room for them all at once.
     headers.reserveBytes(static_cast<std::size_t>(file.sizeAtOpen()));
+    // The bytes are hashed as they are listed, so the base can tell which
+    // version this is without reading it again.
+    FingerprintBuilder print;
+    const bool hashed = s.base.kept();
     // The end test comes before each read, so an empty file lists nothing.
-    while (!file.atEnd())
-        ListHeaders(file.readWholeLines(), headers);
+    while (!file.atEnd()) {
+        const std::string_view lines = file.readWholeLines();
+        if (hashed)
+            print.add(lines);
+        ListHeaders(lines, headers);
+    }
     s.endMark = file.endMarkOffset();
+    if (hashed && s.endMark >= 0)
+        print.add(file.hiddenTail());
     file.close();
-    s.base.read(s.fileName);
+    if (hashed)
+        s.base.read(s.fileName, print);
     headers.shrinkToFit();
 }
 
 void CardStore::OpenCardFile(const LineSink& onHeader)
 {
-    HeaderLines headers;
+    PackedTexts headers;
     const auto handOut = [&] {
         std::string header;
         for (std::size_t line = 0; line < headers.size(); ++line)
@@ -253,13 +279,27 @@ std::string CardStore::AddCard(const std::string& id, const std::string& dateSta
     RefuseBreakingText(header, note);
 
     s.takeLock(Purpose::Writing);
+    // Asked before the file is cut at a Ctrl-Z, which changes its stamp.
+    std::optional<FingerprintBuilder> print = s.base.current(s.fileName);
     TextFile file;
     // Appended after a Ctrl-Z, the card would never be listed, and the next
     // deletion would drop it with the rest of the hidden text.
     file.openForAppending(s.fileName, s.endMark);
     s.endMark = -1;
-    AppendUnderJournal(s.fileName, file, PlannedLines(file.endsMidLine(), header, note));
-    s.base.wroteOwn(s.fileName);
+    const std::vector<std::string_view> lines = PlannedLines(file.endsMidLine(), header, note);
+    if (s.base.kept()) {
+        // Cut, or not the file last read or written: read for its hash.
+        if (!print || print->result().length != static_cast<std::uint64_t>(file.lengthAtOpen()))
+            print = PrintOfFile(s.fileName);
+        for (const std::string_view line : lines) {
+            print->add(line);
+            print->add(CrLf);
+        }
+        s.base.willWrite(print->result());
+    }
+    AppendUnderJournal(s.fileName, file, lines);
+    if (print)
+        s.base.wrote(s.fileName, *print);
     return header;
 }
 
@@ -315,6 +355,7 @@ CardStore::State::rewrite(Recording recording,
     // let us rename over it.
     in.openForReadingIfWritable(target);
     off_t newEndMark = -1;
+    FingerprintBuilder print;
     const std::optional<std::string> folder =
         ReplaceFile(target, in.permissions(), [&](TextFile& out) {
             RewriteOutput output(out, recording);
@@ -322,12 +363,15 @@ CardStore::State::rewrite(Recording recording,
                 return false;
             newEndMark = output.endMark();
             in.close();
+            // Listed before the new file takes the old one's place.
+            print = output.print();
+            base.willWrite(print.result());
             return true;
         });
     // Adding cuts at the new file's Ctrl-Z, should it have kept one.
     if (folder) {
         endMark = newEndMark;
-        base.wroteOwn(target);
+        base.wrote(target, print);
     }
     return folder;
 }
@@ -344,9 +388,9 @@ CardStore::State::rewriteLines(Recording recording,
 
 // None when there is nothing to take back byte for byte, or the file
 // changed since, which leaves it as it is.
-std::optional<std::string> CardStore::State::takeBack(const std::optional<FileChanges>& changes)
+std::optional<std::string> CardStore::State::takeBack(const FileChanges* changes)
 {
-    if (!changes)
+    if (changes == nullptr)
         return std::nullopt;
     return rewrite(Recording::Off, [&](TextFile& in, RewriteOutput& out) {
         return TakeBackChanges(*changes, in, out);
@@ -358,11 +402,11 @@ std::optional<std::string> CardStore::State::saveBody(std::size_t position,
                                                       const std::vector<std::string>& body,
                                                       ReplacedBody* replaced)
 {
-    ReplacedBody old;
+    OldBody old;
+    std::size_t savedAt = position;
     BodyCopy result = BodyCopy::CardNotThere;
     const auto saveAt = [&](std::size_t place) {
-        old.position = place;
-        old.header = header;
+        savedAt = place;
         return rewriteLines(replaced != nullptr ? Recording::On : Recording::Off,
                             [&](RecordedCopy& copy) {
                                 result = CopyWithBody(place, header, body, copy, old);
@@ -377,18 +421,22 @@ std::optional<std::string> CardStore::State::saveBody(std::size_t position,
             folder = saveAt(*place);
     }
     if (folder && replaced != nullptr)
-        *replaced = std::move(old);
+        *replaced = {savedAt, header, std::move(old.lines), Kept(std::move(old.changes))};
     return folder;
 }
 
 std::vector<std::size_t> CardStore::DeleteCard(const std::string& header, RemovedCards* removed)
 {
-    RemovedCards cards;
+    CutCards cut;
     SyncFolder(*state_->rewriteLines(removed != nullptr ? Recording::On : Recording::Off,
                                      [&](RecordedCopy& copy) {
-                                         cards = CopyWithoutCard(header, copy);
+                                         cut = CopyWithoutCard(header, copy);
                                          return true;
                                      }));
+    RemovedCards cards;
+    for (CardLines& card : cut.cards)
+        cards.cards.push_back({card.position, std::move(card.lines)});
+    cards.changes = Kept(std::move(cut.changes));
     std::vector<std::size_t> positions = cards.positions();
     if (removed != nullptr)
         *removed = std::move(cards);
@@ -400,12 +448,15 @@ TakenBackCards CardStore::TakeBackDelete(const RemovedCards& removed)
     TakenBackCards restored;
     if (removed.cards.empty())
         return restored;
-    std::optional<std::string> folder = state_->takeBack(removed.changes);
+    std::optional<std::string> folder = state_->takeBack(removed.changes.get());
     if (folder) {
         restored.places = removed.positions();
     } else {
+        std::vector<CardLines> cards;
+        for (const RemovedCard& card : removed.cards)
+            cards.push_back({card.position, card.lines});
         folder = state_->rewriteLines(Recording::Off, [&](RecordedCopy& copy) {
-            restored.places = CopyWithCardsBack(removed, copy);
+            restored.places = CopyWithCardsBack(cards, copy);
             return true;
         });
     }
@@ -413,15 +464,14 @@ TakenBackCards CardStore::TakeBackDelete(const RemovedCards& removed)
     return restored;
 }
 
-HeaderLines CardStore::ReadEveryCardBody()
+PackedTexts CardStore::ReadEveryCardBody()
 {
     State& s = *state_;
     s.takeLock(Purpose::Reading);
     TextFile file;
     file.openForReading(s.fileName);
-    HeaderLines bodies = EveryCardBody(file);
+    PackedTexts bodies = EveryCardBody(file);
     file.close();
-    s.base.read(s.fileName);
     return bodies;
 }
 
@@ -445,7 +495,7 @@ bool CardStore::SaveCard(std::size_t position, const std::string& header,
 
 int CardStore::TakeBackSave(const ReplacedBody& replaced)
 {
-    std::optional<std::string> folder = state_->takeBack(replaced.changes);
+    std::optional<std::string> folder = state_->takeBack(replaced.changes.get());
     if (!folder)
         folder = state_->saveBody(replaced.position, replaced.header, replaced.lines, nullptr);
     return folder ? SyncFolderTellingFailure(*folder) : 0;
@@ -479,19 +529,28 @@ CopyVerdict CardStore::MergeConflictCopy(const std::string& copyPath, const std:
     } else {
         const std::string target = posix::Resolve(s.fileName);
         result.before = WholeFileBytes(target);
-        result.baseBefore = s.base.bytes();
-        // A sync tool may set this computer's own version aside as the copy
-        // and put the other computer's in the file's place.
-        const bool copyIsOwn = s.base.isOwn(copyPath);
-        Merged bytes = MergeCardFiles(result.baseBefore, result.before, *copy);
+        const FileFingerprint before = FingerprintOf(result.before);
+        const std::optional<BaseCards> base = s.base.cardsFor(before);
+        if (base)
+            result.baseBefore = base->bytes();
+        // A sync tool may set this computer's own version aside as the copy and
+        // put the other computer's in the file's place.
+        const FileFingerprint copyPrint = FingerprintOf(*copy);
+        const bool copyIsOwn = s.base.isOwn(copyPrint);
+        Merged bytes = MergeCardFiles(base ? &*base : nullptr, result.before, *copy);
+        FingerprintBuilder after;
+        after.add(bytes.bytes);
+        // The other computer's version is the last both had: merging the same
+        // copy again then changes nothing.
+        if (s.base.kept())
+            s.base.willMerge(before, base, copyIsOwn ? std::optional(copyPrint) : std::nullopt,
+                             after.result(),
+                             BaseCards::ofCardFile(copyIsOwn ? result.before : *copy));
         if (bytes.bytes != result.before) {
             ReplaceWithBytes(target, bytes.bytes);
             s.endMark = -1;
-            s.base.wroteOwn(target);
         }
-        // The other computer's version is the last both had: merging the
-        // same copy again then changes nothing.
-        s.base.take(copyIsOwn ? result.before : *copy);
+        s.base.wrote(target, after);
         result.after = std::move(bytes.bytes);
         result.added = bytes.counts.added;
         result.changed = bytes.counts.changed;
@@ -549,17 +608,21 @@ void CardStore::TakeBackMerge(const MergedCopy& merged)
     } else {
         const std::string target = posix::Resolve(s.fileName);
         const std::string now = WholeFileBytes(target);
-        // Changed since: the merge's own changes come out, with the merged
-        // file as the base they are told against.
+        // Changed since: the merge's own changes come out, with the merged file
+        // as the base they are told against.
         const std::string back = now == merged.after
                                      ? merged.before
                                      : MergeCardFiles(merged.after, now, merged.before).bytes;
+        FingerprintBuilder print;
+        print.add(back);
+        const FileFingerprint nowPrint = FingerprintOf(now);
+        s.base.willMerge(nowPrint, s.base.cardsFor(nowPrint), std::nullopt, print.result(),
+                         merged.baseBefore ? BaseCards::parse(*merged.baseBefore) : std::nullopt);
         if (back != now) {
             ReplaceWithBytes(target, back);
             s.endMark = -1;
-            s.base.wroteOwn(target);
         }
-        s.base.restore(merged.baseBefore);
+        s.base.wrote(target, print);
     }
     PutCopyBack(merged.keptPath, merged.copyPath);
 }

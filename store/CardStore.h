@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/HeaderLines.h"
+#include "platform/io/PackedTexts.h"
 #include "store/MergedCopy.h"
 #include "store/RemovedCards.h"
 #include "store/ReplacedBody.h"
@@ -29,7 +29,7 @@ public:
 
     // Makes the folders and the file when missing, then appends every header
     // line to headers in file order (what was listed stays listed on failure).
-    void OpenCardFile(HeaderLines& headers);
+    void OpenCardFile(PackedTexts& headers);
     // The same, handing the header lines to onHeader one by one.
     void OpenCardFile(const LineSink& onHeader);
 
@@ -68,7 +68,7 @@ public:
     // The body of every listed card, in list order, each its lines as the
     // file holds them, line ends and all, read in one pass for finding cards
     // by what they say.
-    HeaderLines ReadEveryCardBody();
+    PackedTexts ReadEveryCardBody();
 
     // Whether nothing holds the card file's name any more, as when another
     // program took the file away. A link to nothing still holds it.

@@ -22,7 +22,8 @@ struct MergedCopy {
     // The file before the merge and after it, byte for byte.
     std::string before;
     std::string after;
-    // The base before the merge; none when there was none.
+    // The base before the merge, as BaseCards keeps it; none when there
+    // was none.
     std::optional<std::string> baseBefore;
 };
 

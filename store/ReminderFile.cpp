@@ -1,11 +1,11 @@
 #include "store/ReminderFile.h"
 
-#include "platform/io/CardFileBytes.h"
 #include "platform/io/FileReplacement.h"
 #include "platform/io/Folders.h"
 #include "platform/io/InOutError.h"
 #include "platform/io/PosixCalls.h"
 #include "platform/io/TextFile.h"
+#include "store/format/CardFileBytes.h"
 #include "store/merge/ReminderBase.h"
 #include "store/merge/WholeFile.h"
 #include "store/reminder/ReminderLine.h"

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "store/rewrite/FileChanges.h"
-
 #include <cstddef>
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
+
+struct FileChanges;
 
 // A card a deletion took out of the card file: its place in the card list as
 // it was, and its lines as they were, header first, each without its line end.
@@ -18,9 +18,9 @@ struct RemovedCard {
 // that the deletion can be taken back during this run.
 struct RemovedCards {
     std::vector<RemovedCard> cards;
-    // What the deletion changed in the file, byte for byte; none when the
-    // cards were gathered some other way.
-    std::optional<FileChanges> changes;
+    // What the deletion changed in the file, byte for byte, which only the
+    // store reads; none when the cards were gathered some other way.
+    std::shared_ptr<const FileChanges> changes;
 
     // The cards' places in the card list as it was, ascending.
     std::vector<std::size_t> positions() const

@@ -15,14 +15,16 @@ std::string ProgramStateFolder(const std::string& stateFolder)
     return JoinPath(JoinPath(stateFolder, "olm"), "tindalor");
 }
 
+std::string MergeBaseFile(const std::string& stateFolder)
+{
+    return stateFolder.empty() ? std::string()
+                               : JoinPath(ProgramStateFolder(stateFolder), "cards.base");
+}
+
 } // namespace
 
 CardBook::CardBook(const std::string& dataFolder, const std::string& stateFolder, QObject* parent)
-    : QObject(parent),
-      store_(std::make_unique<CardStore>(
-          dataFolder, stateFolder.empty()
-                          ? std::string()
-                          : JoinPath(ProgramStateFolder(stateFolder), "cards.base"))),
+    : QObject(parent), store_(std::make_unique<CardStore>(dataFolder, MergeBaseFile(stateFolder))),
       cards_(new CardListModel(this)), watcher_(new FileWatcher(store_->fileName(), this)),
       keptFolder_(stateFolder.empty() ? std::string()
                                       : JoinPath(ProgramStateFolder(stateFolder), "merged"))
@@ -66,12 +68,24 @@ void CardBook::open()
 {
     mergeConflictCopies();
     opened_ = true;
-    cards_->appendAll([this](HeaderLines& headers) { store_->OpenCardFile(headers); });
+    cards_->appendAll([this](PackedTexts& headers) { store_->OpenCardFile(headers); });
+}
+
+std::string CardBook::addUnlisted(const std::string& dataFolder, const std::string& stateFolder,
+                                  const std::string& id, const std::string& dateStamp,
+                                  const std::vector<std::string>& noteLines)
+{
+    CardStore store(dataFolder, MergeBaseFile(stateFolder));
+    // Read first, as at start-up: a cut add is cut away and the end of the
+    // cards found before anything is appended.
+    PackedTexts headers;
+    store.OpenCardFile(headers);
+    return store.AddCard(id, dateStamp, noteLines);
 }
 
 void CardBook::readAgain()
 {
-    cards_->replaceAll([this](HeaderLines& headers) { store_->OpenCardFile(headers); });
+    cards_->replaceAll([this](PackedTexts& headers) { store_->OpenCardFile(headers); });
     watcher_->ownChange();
     emit readAnew();
 }
@@ -246,7 +260,7 @@ int CardBook::takeBackMerge(std::vector<MergedCopy>& merges)
     return -1;
 }
 
-HeaderLines CardBook::everyCardBody()
+PackedTexts CardBook::everyCardBody()
 {
     return store_->ReadEveryCardBody();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/HeaderLines.h"
+#include "platform/io/PackedTexts.h"
 #include "store/MergedCopy.h"
 #include "store/RemovedCards.h"
 #include "store/ReplacedBody.h"
@@ -58,6 +58,11 @@ public:
     // Writes a new card and lists it last; returns its row.
     int add(const std::string& id, const std::string& dateStamp,
             const std::vector<std::string>& noteLines);
+    // Writes a new card as add() does, for a run that lists no cards and
+    // merges no conflict copy; returns its header line.
+    static std::string addUnlisted(const std::string& dataFolder, const std::string& stateFolder,
+                                   const std::string& id, const std::string& dateStamp,
+                                   const std::vector<std::string>& noteLines);
     // Calls onStart once the file is open, then onLine for each line of the
     // body of the card at row.
     void readBody(int row, const std::function<void()>& onStart,
@@ -85,7 +90,7 @@ public:
     // was nothing to take back.
     int takeBack();
     // The body of every card in list order, for finding cards by their text.
-    HeaderLines everyCardBody();
+    PackedTexts everyCardBody();
     // Lists anew what the file holds, as after another program changed it.
     void readAgain();
 

@@ -54,7 +54,7 @@ void CardListModel::append(std::string_view header)
 
 void CardListModel::appendAll(const Fill& fill)
 {
-    HeaderLines more;
+    PackedTexts more;
     const auto insert = [&] {
         if (more.empty())
             return;
@@ -87,7 +87,7 @@ int CardListModel::insertAt(std::size_t row, std::string_view header)
 
 void CardListModel::replaceAll(const Fill& fill)
 {
-    HeaderLines fresh;
+    PackedTexts fresh;
     fill(fresh);
     beginResetModel();
     headers_.swap(fresh);

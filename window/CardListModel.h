@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/HeaderLines.h"
+#include "platform/io/PackedTexts.h"
 
 #include <QAbstractListModel>
 
@@ -32,12 +32,12 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    const HeaderLines& headers() const { return headers_; }
+    const PackedTexts& headers() const { return headers_; }
     // The header's bytes, exactly as the card file holds them.
     std::string_view header(int row) const { return headers_[static_cast<std::size_t>(row)]; }
 
     void append(std::string_view header);
-    using Fill = std::function<void(HeaderLines& headers)>;
+    using Fill = std::function<void(PackedTexts& headers)>;
     // Appends every header fill adds to its list as one insertion: told to
     // views a row at a time, a hundred thousand cards cost more than reading
     // them. What was added is kept when fill throws.
@@ -54,6 +54,6 @@ public:
     void removeRowsAt(const std::vector<std::size_t>& positions);
 
 private:
-    HeaderLines headers_;
+    PackedTexts headers_;
     const CardNotes* notes_ = nullptr;
 };

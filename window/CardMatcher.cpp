@@ -68,7 +68,7 @@ bool HoldsIgnoringCase(std::string_view text, std::string_view sought)
 
 } // namespace
 
-void CardMatcher::setBodies(HeaderLines bodies)
+void CardMatcher::setBodies(PackedTexts bodies)
 {
     bodies_ = std::move(bodies);
     hasBodies_ = true;
@@ -91,7 +91,7 @@ void CardMatcher::setBodies(HeaderLines bodies)
 void CardMatcher::forgetBodies()
 {
     hasBodies_ = false;
-    bodies_ = HeaderLines();
+    bodies_ = PackedTexts();
     kinds_ = {};
     folded_ = {};
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/HeaderLines.h"
+#include "platform/io/PackedTexts.h"
 
 #include <QString>
 
@@ -22,7 +22,7 @@ public:
     bool hasBodies() const { return hasBodies_; }
     // The body of each card in list order, its lines as the file holds
     // them, line ends and all.
-    void setBodies(HeaderLines bodies);
+    void setBodies(PackedTexts bodies);
     // Until bodies are set again, cards are found by their headers.
     void forgetBodies();
     // Cards that came, found by their headers until bodies are set again;
@@ -49,7 +49,7 @@ private:
 
     const CardListModel& cards_;
     bool hasBodies_ = false;
-    HeaderLines bodies_;
+    PackedTexts bodies_;
     // Per card: Plain when header and body are ASCII, else where its folded
     // text is in folded_; empty when every card is plain.
     std::vector<std::uint32_t> kinds_;

@@ -1,6 +1,6 @@
 #include "window/CardText.h"
 
-#include "platform/io/CardFileBytes.h"
+#include "platform/io/TextFileBytes.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>

@@ -13,6 +13,7 @@
 #include "window/ChosenCard.h"
 #include "window/ClicksOrEnters.h"
 #include "window/ControlLabel.h"
+#include "window/DateStamp.h"
 #include "window/FindField.h"
 #include "window/FoundCardsModel.h"
 #include "window/PaperPalette.h"
@@ -24,11 +25,9 @@
 #include "window/WindowKeys.h"
 
 #include <QCoreApplication>
-#include <QDate>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListView>
-#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -44,8 +43,6 @@ namespace
 {
 constexpr QSize ClientSize(620, 309);
 constexpr int ListRowHeight = 13;
-// The hint speaks of 40 characters; the field has always taken 20.
-constexpr int IdMaxLength = 20;
 
 const QString ContactMessage = QStringLiteral("OLM can be reached at \"olm@example.com\"");
 
@@ -213,6 +210,14 @@ void TViewableForm::Show()
     activateWindow();
 }
 
+void TViewableForm::NewCard()
+{
+    Show();
+    Edit1->clear();
+    Edit1->setFocus(Qt::OtherFocusReason);
+    Edit1Click();
+}
+
 void TViewableForm::ShowCard(const std::string& header)
 {
     Show();
@@ -358,7 +363,7 @@ void TViewableForm::TransparentButton4Click()
 
 void TViewableForm::refreshDateStamp()
 {
-    Edit2->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    Edit2->setText(TodaysDateStamp());
 }
 
 // The document's default option holds the alignment, so it applies to every

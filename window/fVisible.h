@@ -49,6 +49,9 @@ public:
     // Shows the window with the card of this header chosen and read, as a
     // click on it would; nothing is chosen when no card has it.
     void ShowCard(const std::string& header);
+    // Shows the window ready for a new card: the ID field empty and focused,
+    // the note editor empty, as a click into the ID field leaves them.
+    void NewCard();
 
 signals:
     // "Remind Me..." was chosen for the card with this header.

@@ -15,6 +15,23 @@ ByteHash::ByteHash() : state_(XXH3_createState())
     XXH3_64bits_reset(state_.get());
 }
 
+ByteHash::ByteHash(const ByteHash& other) : ByteHash()
+{
+    XXH3_copyState(state_.get(), other.state_.get());
+}
+
+ByteHash& ByteHash::operator=(const ByteHash& other)
+{
+    if (this != &other)
+        XXH3_copyState(state_.get(), other.state_.get());
+    return *this;
+}
+
+std::uint64_t ByteHash::of(std::string_view bytes)
+{
+    return XXH3_64bits(bytes.data(), bytes.size());
+}
+
 void ByteHash::add(std::string_view bytes)
 {
     XXH3_64bits_update(state_.get(), bytes.data(), bytes.size());

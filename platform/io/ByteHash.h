@@ -13,6 +13,13 @@ class ByteHash final
 {
 public:
     ByteHash();
+    ByteHash(const ByteHash& other);
+    ByteHash& operator=(const ByteHash& other);
+    ByteHash(ByteHash&&) noexcept = default;
+    ByteHash& operator=(ByteHash&&) noexcept = default;
+
+    // The hash of bytes handed in one piece, without a state of its own.
+    static std::uint64_t of(std::string_view bytes);
 
     void add(std::string_view bytes);
     // The hash of every byte added so far; more may follow.

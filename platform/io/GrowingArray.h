@@ -41,8 +41,6 @@ public:
     T& operator[](std::size_t at) { return data_[at]; }
     const T& operator[](std::size_t at) const { return data_[at]; }
     T back() const { return data_[size_ - 1]; }
-    const T* begin() const { return data_; }
-    const T* end() const { return data_ + size_; }
 
     void push_back(T value)
     {

@@ -1,8 +1,8 @@
 #include "platform/io/TextFile.h"
 
-#include "platform/io/CardFileBytes.h"
 #include "platform/io/InOutError.h"
 #include "platform/io/PosixCalls.h"
+#include "platform/io/TextFileBytes.h"
 
 #include <algorithm>
 #include <cstring>

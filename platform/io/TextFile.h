@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/io/CardFileBytes.h"
+#include "platform/io/TextFileBytes.h"
 
 #include <sys/types.h>
 

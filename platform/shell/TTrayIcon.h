@@ -9,9 +9,9 @@ class QSystemTrayIcon;
 
 // A notification-area icon with a tooltip, a click and a popup menu. While
 // active, the icon docks again by itself when the notification area is
-// restarted, and it leaves the notification area when destroyed. On
-// Wayland, where only a StatusNotifierItem host can show it, the icon docks
-// once such a host is on the session bus, even when it comes after the program.
+// restarted, and it leaves the notification area when destroyed. Qt settles
+// on one kind of tray when the first icon is made, so it is made once
+// TrayHostWatch has found a tray host.
 class TTrayIcon final : public QObject
 {
     Q_OBJECT
@@ -19,9 +19,6 @@ public:
     static constexpr int MaxHintLength = 62;
 
     explicit TTrayIcon(QObject* parent = nullptr);
-
-    // Whether the desktop has a notification area to dock into.
-    static bool notificationAreaAvailable();
 
     void setIcon(const QIcon& icon);
     // The tooltip, cut to MaxHintLength characters.
@@ -47,14 +44,8 @@ signals:
     void OnMessageClick();
 
 private:
-    // Makes Qt's icon from what was set so far.
-    void dock();
     void popUpMenu();
 
-    // None until docked.
-    QSystemTrayIcon* icon_ = nullptr;
-    QIcon picture_;
-    QString hint_;
+    QSystemTrayIcon* icon_;
     QMenu* popupMenu_ = nullptr;
-    bool active_ = false;
 };

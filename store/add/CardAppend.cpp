@@ -1,10 +1,10 @@
 #include "store/add/CardAppend.h"
 
 #include "platform/io/ByteHash.h"
-#include "platform/io/CardFileBytes.h"
 #include "platform/io/InOutError.h"
 #include "platform/io/TextFile.h"
 #include "store/add/UnfinishedAdd.h"
+#include "store/format/CardFileBytes.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "store/merge/JoinedBytes.h"
 
-#include "platform/io/CardFileBytes.h"
+#include "platform/io/TextFileBytes.h"
 
 void JoinedBytes::add(std::string_view piece)
 {

@@ -5,149 +5,219 @@
 #include "platform/io/PosixCalls.h"
 #include "store/merge/WholeFile.h"
 
+#include <algorithm>
+#include <cinttypes>
 #include <cstdio>
 #include <limits>
 
 namespace
 {
 
-// The stamp file is two short lines; a longer one is not read.
-constexpr std::size_t StampFileLimit = 256;
+constexpr std::string_view ListStart = "tindalor base 2\n";
+// A few versions: the one the base was taken from, and this program's
+// writes since; a longer list is not read.
+constexpr std::size_t MostVersions = 4;
+constexpr std::size_t ListLimit = 4096;
+
+std::string Hex(std::uint64_t value)
+{
+    char text[17];
+    std::snprintf(text, sizeof text, "%016" PRIx64, value);
+    return text;
+}
 
 } // namespace
 
-MergeBase::MergeBase(std::string path) : path_(std::move(path)), stampPath_(path_ + ".stamp") {}
+MergeBase::MergeBase(std::string path) : path_(std::move(path)) {}
 
-std::optional<MergeBase::Stamp> MergeBase::stampOf(const std::string& file)
+std::string MergeBase::cardsPath(std::uint64_t id) const
 {
-    struct stat status = {};
-    if (!posix::Stat(file, status))
-        return std::nullopt;
-    return Stamp{
-        static_cast<unsigned long long>(status.st_ino), static_cast<long long>(status.st_size),
-        static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec};
+    return path_ + "." + Hex(id);
 }
 
-MergeBase::Stamps& MergeBase::stamps()
+std::vector<MergeBase::Version>& MergeBase::versions()
 {
-    if (stamps_)
-        return *stamps_;
-    stamps_.emplace();
+    if (versions_)
+        return *versions_;
+    versions_.emplace();
     struct stat status = {};
-    if (!posix::Stat(stampPath_, status))
-        return *stamps_;
-    const std::optional<std::string> text = ReadWholeFile(stampPath_, StampFileLimit);
-    if (!text)
-        return *stamps_;
-    // Each line: a letter for which stamp, then its three numbers.
-    std::size_t at = 0;
-    while (at < text->size()) {
-        char which = 0;
-        Stamp stamp;
+    if (!posix::Stat(path_, status))
+        return *versions_;
+    const std::optional<std::string> text = ReadWholeFile(path_, ListLimit);
+    // The last line is the checksum of every line before it.
+    const std::size_t sumAt = text ? text->rfind('\n', text->size() - 2) : std::string::npos;
+    if (!text || text->size() < 2 || sumAt == std::string::npos ||
+        text->compare(0, ListStart.size(), ListStart) != 0 ||
+        text->substr(sumAt + 1) !=
+            Hex(ByteHash::of(std::string_view(*text).substr(0, sumAt + 1))) + "\n")
+        return *versions_;
+    std::size_t at = ListStart.size();
+    while (at < sumAt + 1 && versions_->size() < MostVersions) {
+        char kind = 0;
+        Version version;
         int used = 0;
-        if (std::sscanf(text->c_str() + at, "%c %llu %lld %lld\n%n", &which, &stamp.file,
-                        &stamp.length, &stamp.changedNs, &used) != 4 ||
+        if (std::sscanf(text->c_str() + at, "%c %" SCNu64 " %" SCNx64 " %" SCNx64 "\n%n", &kind,
+                        &version.file.length, &version.file.hash, &version.cards, &used) != 4 ||
             used == 0)
             break;
-        (which == 'b' ? stamps_->copied : stamps_->own) = stamp;
+        version.own = kind == 'o';
+        versions_->push_back(version);
         at += static_cast<std::size_t>(used);
     }
-    return *stamps_;
+    return *versions_;
 }
 
-void MergeBase::keepStamps()
+const MergeBase::Version* MergeBase::versionOf(const FileFingerprint& file)
 {
-    std::string text;
-    const auto line = [&](char which, const std::optional<Stamp>& stamp) {
-        if (!stamp)
-            return;
-        char buffer[96];
-        const int length = std::snprintf(buffer, sizeof buffer, "%c %llu %lld %lld\n", which,
-                                         stamp->file, stamp->length, stamp->changedNs);
-        text.append(buffer, static_cast<std::size_t>(length));
-    };
-    if (!folderMade_) {
-        MakeFolderPath(FolderOf(path_));
-        folderMade_ = true;
+    const std::vector<Version>& listed = versions();
+    // The latest first: a merge lists the version it leaves after the one
+    // it found.
+    for (auto version = listed.rbegin(); version != listed.rend(); ++version)
+        if (version->file == file)
+            return &*version;
+    return nullptr;
+}
+
+void MergeBase::keep(std::vector<Version> versions, const BaseCards* cards)
+{
+    const std::string folder = FolderOf(path_);
+    MakeFolderPath(folder);
+    if (cards != nullptr) {
+        WriteToFile(cardsPath(cards->id()), cards->bytes(), FileWrite::ReplaceSynced);
+        SyncFolder(folder);
     }
-    line('b', stamps_->copied);
-    line('o', stamps_->own);
-    WriteToFile(stampPath_, text, FileWrite::Replace);
+    while (versions.size() > MostVersions)
+        versions.erase(versions.begin());
+    std::string text(ListStart);
+    for (const Version& version : versions)
+        text += std::string(version.own ? "o " : "s ") + std::to_string(version.file.length) + " " +
+                Hex(version.file.hash) + " " + Hex(version.cards) + "\n";
+    text += Hex(ByteHash::of(text)) + "\n";
+    WriteToFile(path_, text, FileWrite::ReplaceSynced);
+    SyncFolder(folder);
+    // Cards no version names any more go once the list that named them is
+    // gone from the disk.
+    for (const Version& old : this->versions())
+        if (old.cards != 0 && std::none_of(versions.begin(), versions.end(),
+                                           [&](const Version& v) { return v.cards == old.cards; }))
+            posix::RemoveQuietly(cardsPath(old.cards));
+    versions_ = std::move(versions);
 }
 
 void MergeBase::forget() noexcept
 {
-    stamps_ = Stamps();
-    posix::RemoveQuietly(stampPath_);
+    for (const Version& version : versions_.value_or(std::vector<Version>()))
+        if (version.cards != 0)
+            posix::RemoveQuietly(cardsPath(version.cards));
+    versions_ = std::vector<Version>();
+    current_.reset();
     posix::RemoveQuietly(path_);
 }
 
-void MergeBase::wroteOwn(const std::string& file) noexcept
+void MergeBase::read(const std::string& file, const FingerprintBuilder& print) noexcept
 {
     if (path_.empty())
         return;
     try {
-        stamps().own = stampOf(file);
-        keepStamps();
-    } catch (const InOutError&) {
-        forget();
-    }
-}
-
-void MergeBase::read(const std::string& file) noexcept
-{
-    if (path_.empty())
-        return;
-    try {
-        const std::optional<Stamp> now = stampOf(file);
-        Stamps& kept = stamps();
-        if (!now || now == kept.own || now == kept.copied)
+        current_ = Current{StampOf(file), print};
+        if (versionOf(print.result()) != nullptr)
             return;
-        // Taken for not current before the copy starts, so a base half
-        // written is never taken for one.
-        kept.copied.reset();
-        keepStamps();
-        CopyWholeFile(file, path_);
-        kept.copied = now;
-        keepStamps();
+        // Another program's version: read again for its cards, and listed
+        // by the bytes read then.
+        const std::string bytes = *ReadWholeFile(file, std::numeric_limits<std::size_t>::max());
+        const BaseCards cards = BaseCards::ofCardFile(bytes);
+        // Earlier versions stay listed a while, so a copy of this program's
+        // own that a sync tool set aside is still known as its own.
+        std::vector<Version> listed = versions();
+        listed.push_back({FingerprintOf(bytes), cards.id(), false});
+        keep(std::move(listed), &cards);
+    } catch (const InOutError&) {
+        forget();
+    } catch (const std::bad_alloc&) {
+        forget();
+    }
+}
+
+std::optional<FingerprintBuilder> MergeBase::current(const std::string& file) const
+{
+    if (!current_ || current_->stamp != StampOf(file))
+        return std::nullopt;
+    return current_->print;
+}
+
+void MergeBase::willWrite(const FileFingerprint& next) noexcept
+{
+    if (path_.empty() || !current_)
+        return;
+    try {
+        const FileFingerprint now = current_->print.result();
+        const Version* found = versionOf(now);
+        std::vector<Version> listed = versions();
+        if (listed.empty())
+            return;
+        // A version not listed came from another program since it was
+        // read; its changes are taken as this program's own.
+        const std::uint64_t cards = found != nullptr ? found->cards : listed.back().cards;
+        listed.push_back({next, cards, true});
+        keep(std::move(listed), nullptr);
     } catch (const InOutError&) {
         forget();
     }
 }
 
-void MergeBase::take(std::string_view bytes) noexcept
+void MergeBase::wrote(const std::string& file, const FingerprintBuilder& print) noexcept
 {
     if (path_.empty())
         return;
-    try {
-        stamps().copied.reset();
-        keepStamps();
-        WriteToFile(path_, bytes, FileWrite::Replace);
-    } catch (const InOutError&) {
-        forget();
-    }
+    current_ = Current{StampOf(file), print};
 }
 
-bool MergeBase::isOwn(const std::string& file)
+std::optional<BaseCards> MergeBase::cardsFor(const FileFingerprint& before)
+{
+    if (path_.empty())
+        return std::nullopt;
+    const Version* found = versionOf(before);
+    if (found == nullptr && !versions().empty())
+        found = &versions().back();
+    if (found == nullptr || found->cards == 0)
+        return std::nullopt;
+    struct stat status = {};
+    if (!posix::Stat(cardsPath(found->cards), status))
+        return std::nullopt;
+    const std::optional<std::string> bytes =
+        ReadWholeFile(cardsPath(found->cards), std::numeric_limits<std::size_t>::max());
+    std::optional<BaseCards> cards = bytes ? BaseCards::parse(*bytes) : std::nullopt;
+    if (cards && cards->id() != found->cards)
+        cards.reset();
+    return cards;
+}
+
+bool MergeBase::isOwn(const FileFingerprint& copy)
 {
     if (path_.empty())
         return false;
-    const std::optional<Stamp> stamp = stampOf(file);
-    return stamp && stamp == stamps().own;
+    const Version* found = versionOf(copy);
+    return found != nullptr && found->own;
 }
 
-void MergeBase::restore(const std::optional<std::string>& bytes) noexcept
+void MergeBase::willMerge(const FileFingerprint& before, const std::optional<BaseCards>& cards,
+                          const std::optional<FileFingerprint>& ownCopy,
+                          const FileFingerprint& after,
+                          const std::optional<BaseCards>& next) noexcept
 {
-    if (bytes)
-        take(*bytes);
-    else
+    if (path_.empty())
+        return;
+    try {
+        // A cut before the merged file is on disk leaves the file as it was,
+        // which is merged again at the next start against the same base.
+        const std::uint64_t was = cards ? cards->id() : 0;
+        const Version* found = versionOf(before);
+        std::vector<Version> listed{{before, was, found != nullptr && found->own}};
+        if (ownCopy)
+            listed.push_back({*ownCopy, was, true});
+        listed.push_back({after, next ? next->id() : 0, true});
+        keep(std::move(listed), next ? &*next : nullptr);
+    } catch (const InOutError&) {
         forget();
-}
-
-std::optional<std::string> MergeBase::bytes() const
-{
-    struct stat status = {};
-    if (path_.empty() || !posix::Stat(path_, status))
-        return std::nullopt;
-    return ReadWholeFile(path_, std::numeric_limits<std::size_t>::max());
+    }
 }

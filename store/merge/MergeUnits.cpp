@@ -1,7 +1,7 @@
 #include "store/merge/MergeUnits.h"
 
-#include "platform/io/CardFileBytes.h"
 #include "platform/io/LineCursor.h"
+#include "store/format/CardFileBytes.h"
 
 #include <cstring>
 #include <tuple>
@@ -44,7 +44,7 @@ SplitFile SplitCards(std::string_view bytes)
     std::tie(visible, split.hiddenTail) = AtEndMark(bytes);
     // Room for cards of a line or two each, so a file of longer ones is
     // never moved while it is split; pages not used are never touched.
-    split.units.reserveMore(visible.size() / 64 + 1);
+    split.units.reserve(visible.size() / 64 + 1);
     // The lines before the first card: always a piece, though empty, so
     // every file has one to set against another's.
     split.units.push_back({{}, {}, {}, false});
@@ -52,7 +52,7 @@ SplitFile SplitCards(std::string_view bytes)
     const char* pieceStart = visible.data();
     const char* headEnd = visible.data();
     const auto closePiece = [&](const char* pieceEnd) {
-        MergeUnit& unit = split.units[split.units.size() - 1];
+        MergeUnit& unit = split.units.back();
         unit.head = Between(pieceStart, headEnd);
         unit.body = Between(headEnd, pieceEnd);
     };

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "platform/io/GrowingArray.h"
-
 #include <string_view>
+#include <vector>
 
 // The pieces a merge compares and moves whole: in the card file a card (its
 // header line and the body below it), in the reminder file a line.
@@ -27,10 +26,7 @@ struct MergeUnit {
 };
 
 struct SplitFile {
-    // In one block that is reserved once, in large pages where the system
-    // has them: a file of a hundred thousand cards takes several MiB here,
-    // and a fault for each small page cost more than the split.
-    GrowingArray<MergeUnit> units;
+    std::vector<MergeUnit> units;
     // From the first Ctrl-Z on: the bytes no reader sees.
     std::string_view hiddenTail;
 };

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+class BaseCards;
+
 // Merging a copy of a file that another computer changed into the file here,
 // against the base both grew from: the file as this program last wrote or
 // read it. Every byte comes from one of the files as it stood; nothing is
@@ -33,3 +35,5 @@ struct Merged {
 // ignored.
 Merged MergeCardFiles(const std::optional<std::string_view>& base, std::string_view file,
                       std::string_view copy);
+// The same against a base kept as its cards' hashes; null for none.
+Merged MergeCardFiles(const BaseCards* base, std::string_view file, std::string_view copy);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-UnitIndex::UnitIndex(const GrowingArray<MergeUnit>& units)
+UnitIndex::UnitIndex(const std::vector<MergeUnit>& units)
     : units_(units), next_(units.size(), None), occurrence_(units.size(), 0), hashes_(units.size())
 {
     // At most half full, so a probe ends soon.

@@ -17,11 +17,8 @@ public:
     // How many pieces ahead of a find its slot is best loaded.
     static constexpr std::size_t PrefetchAhead = 16;
 
-    explicit UnitIndex(const GrowingArray<MergeUnit>& units);
+    explicit UnitIndex(const std::vector<MergeUnit>& units);
 
-    static std::uint32_t hashOf(std::string_view key);
-
-    std::size_t size() const { return hashes_.size(); }
     // Which of its key's pieces the piece at place is, counted from 0.
     std::uint32_t occurrence(std::size_t place) const { return occurrence_[place]; }
     // The hash of the key of the piece at place.
@@ -40,10 +37,11 @@ private:
         std::uint32_t first = None;
     };
 
+    static std::uint32_t hashOf(std::string_view key);
     // The slot that holds key, or the free one where it would go.
     std::size_t slotOf(std::string_view key, std::uint32_t hash) const;
 
-    const GrowingArray<MergeUnit>& units_;
+    const std::vector<MergeUnit>& units_;
     std::vector<Slot> slots_;
     std::size_t mask_ = 0;
     // Each piece's next one of the same key, or None; the last one of each

@@ -5,8 +5,6 @@
 
 #include <fcntl.h>
 
-#include <vector>
-
 namespace
 {
 
@@ -74,23 +72,9 @@ void WriteToFile(const std::string& path, std::string_view bytes, FileWrite how)
     OpenFile file(posix::Open(newName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     MadeFile made(newName);
     posix::WriteAll(file.fd(), bytes.data(), bytes.size());
+    if (how == FileWrite::ReplaceSynced)
+        posix::Sync(file.fd());
     file.close();
     posix::Rename(newName, path);
-    made.keep();
-}
-
-void CopyWholeFile(const std::string& from, const std::string& to)
-{
-    OpenFile in(posix::OpenPlainFile(from, O_RDONLY | O_CLOEXEC));
-    const std::string newName = NewFileFor(to);
-    posix::RemoveIfPresent(newName);
-    OpenFile out(posix::Open(newName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    MadeFile made(newName);
-    std::vector<char> block(CopyBlock);
-    for (std::size_t got; (got = posix::Read(in.fd(), block.data(), block.size())) != 0;)
-        posix::WriteAll(out.fd(), block.data(), got);
-    out.close();
-    in.close();
-    posix::Rename(newName, to);
     made.keep();
 }

@@ -30,13 +30,10 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t li
 std::optional<std::string> ReadOpenFile(int fd, std::size_t length, std::size_t limit);
 
 // How WriteToFile writes.
-enum class FileWrite { Replace, Append };
+enum class FileWrite { Replace, ReplaceSynced, Append };
 
 // Writes bytes into the file at path: after what it holds, or as a new file
 // private to the user that is renamed over it, so a crash leaves the old
-// bytes or the new ones. Nothing is put on disk.
+// bytes or the new ones. Nothing is put on disk but, for ReplaceSynced, the
+// new file's bytes before its rename; its folder is the caller's to sync.
 void WriteToFile(const std::string& path, std::string_view bytes, FileWrite how);
-
-// Copies from's bytes to a new file beside to, private to the user, and
-// renames it over to; nothing is put on disk.
-void CopyWholeFile(const std::string& from, const std::string& to);

@@ -1,6 +1,6 @@
 #include "store/reminder/ReminderLine.h"
 
-#include "platform/io/CardFileBytes.h"
+#include "store/format/CardFileBytes.h"
 #include "store/reminder/CivilTime.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Reminder.h"
+#include "store/reminder/Schedule.h"
 
 #include <optional>
 #include <string>

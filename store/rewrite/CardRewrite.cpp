@@ -1,15 +1,15 @@
 #include "store/rewrite/CardRewrite.h"
 
-#include "platform/io/CardFileBytes.h"
+#include "store/format/CardFileBytes.h"
 #include "store/rewrite/RecordedCopy.h"
 #include "store/scan/CardScan.h"
 
 #include <algorithm>
 #include <string_view>
 
-RemovedCards CopyWithoutCard(const std::string& header, RecordedCopy& copy)
+CutCards CopyWithoutCard(const std::string& header, RecordedCopy& copy)
 {
-    RemovedCards removed;
+    CutCards removed;
     std::size_t listed = 0;
     const auto next = [&] {
         const std::string_view line = copy.readLine();
@@ -29,7 +29,7 @@ RemovedCards CopyWithoutCard(const std::string& header, RecordedCopy& copy)
         std::string_view line = next();
         if (line == header) {
             // A header the list does not show cannot be asked back.
-            RemovedCard* card = nullptr;
+            CardLines* card = nullptr;
             if (IsListedHeader(line)) {
                 removed.cards.push_back({listed - 1, {std::string(line)}});
                 card = &removed.cards.back();
@@ -55,14 +55,14 @@ RemovedCards CopyWithoutCard(const std::string& header, RecordedCopy& copy)
     return removed;
 }
 
-std::vector<std::size_t> CopyWithCardsBack(const RemovedCards& removed, RecordedCopy& copy)
+std::vector<std::size_t> CopyWithCardsBack(const std::vector<CardLines>& cards, RecordedCopy& copy)
 {
-    std::vector<const RemovedCard*> pending;
-    for (const RemovedCard& card : removed.cards)
+    std::vector<const CardLines*> pending;
+    for (const CardLines& card : cards)
         pending.push_back(&card);
-    std::stable_sort(
-        pending.begin(), pending.end(),
-        [](const RemovedCard* a, const RemovedCard* b) { return a->position < b->position; });
+    std::stable_sort(pending.begin(), pending.end(), [](const CardLines* a, const CardLines* b) {
+        return a->position < b->position;
+    });
 
     std::vector<std::size_t> places;
     std::size_t listed = 0;
@@ -104,8 +104,7 @@ std::vector<std::size_t> CopyWithCardsBack(const RemovedCards& removed, Recorded
 }
 
 BodyCopy CopyWithBody(std::size_t position, const std::string& header,
-                      const std::vector<std::string>& body, RecordedCopy& copy,
-                      ReplacedBody& replaced)
+                      const std::vector<std::string>& body, RecordedCopy& copy, OldBody& old)
 {
     std::size_t before = position;
     // Lines before the card's header go as they are, in runs.
@@ -127,23 +126,23 @@ BodyCopy CopyWithBody(std::size_t position, const std::string& header,
         copy.keep(body.empty() ? KeptEnd::AsRead : KeptEnd::CrLf);
 
         // The body runs to the next line holding "[", as when it is read.
-        std::vector<std::string> old;
+        std::vector<std::string> was;
         bool bodyEnded = false;
         while (!bodyEnded && !copy.atEnd()) {
             const std::string_view bodyLine = copy.readLine();
             bodyEnded = EndsBody(bodyLine);
             if (!bodyEnded)
-                old.emplace_back(bodyLine);
+                was.emplace_back(bodyLine);
         }
-        if (old == body)
+        if (was == body)
             return BodyCopy::Unchanged;
         for (const std::string& bodyLine : body)
             copy.put(bodyLine);
         if (bodyEnded)
             copy.keep(KeptEnd::AsRead);
         copy.keepLinesUpTo(everyLine);
-        replaced.lines = std::move(old);
-        replaced.changes = copy.finish(HiddenTail::Kept);
+        old.lines = std::move(was);
+        old.changes = copy.finish(HiddenTail::Kept);
         return BodyCopy::Replaced;
     }
     return BodyCopy::CardNotThere;

@@ -38,6 +38,13 @@ private:
     std::uint64_t length_ = 0;
 };
 
+inline FileFingerprint FingerprintOf(std::string_view bytes)
+{
+    FingerprintBuilder print;
+    print.add(bytes);
+    return print.result();
+}
+
 // What one rewrite of the card file changed, kept in memory only, so that the
 // rewrite can be taken back byte for byte while the file is still as the
 // rewrite left it. Outside its stretches, the new file holds the old

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/io/CardFileBytes.h"
 #include "platform/io/TextFile.h"
+#include "platform/io/TextFileBytes.h"
 
 #include <string_view>
 

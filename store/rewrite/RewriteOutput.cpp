@@ -1,7 +1,7 @@
 #include "store/rewrite/RewriteOutput.h"
 
-#include "platform/io/CardFileBytes.h"
 #include "platform/io/TextFile.h"
+#include "platform/io/TextFileBytes.h"
 
 void RewriteOutput::writeLine(std::string_view text, std::string_view end)
 {
@@ -22,7 +22,6 @@ void RewriteOutput::writeBytes(std::string_view bytes)
 void RewriteOutput::add(std::string_view bytes)
 {
     file_.writeBytes(bytes);
-    if (recording_ == Recording::On)
-        print_.add(bytes);
+    print_.add(bytes);
     length_ += static_cast<off_t>(bytes.size());
 }

@@ -12,8 +12,7 @@ class TextFile;
 enum class Recording { On, Off };
 
 // The new file of a rewrite. Everything goes through here, so its length,
-// its first Ctrl-Z and, when recording, its fingerprint are known once it is
-// written.
+// its first Ctrl-Z and its fingerprint are known once it is written.
 class RewriteOutput final
 {
 public:
@@ -27,8 +26,9 @@ public:
     // Bytes of the old file as they were, which may hold a Ctrl-Z.
     void writeBytes(std::string_view bytes);
 
-    // The bytes written so far; only built when recording.
+    // The bytes written so far.
     FileFingerprint fingerprint() const { return print_.result(); }
+    const FingerprintBuilder& print() const { return print_; }
     // Offset of the first Ctrl-Z written; -1: none.
     off_t endMark() const { return endMark_; }
 

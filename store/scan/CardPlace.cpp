@@ -1,7 +1,7 @@
 #include "store/scan/CardPlace.h"
 
-#include "platform/io/CardFileBytes.h"
 #include "platform/io/TextFile.h"
+#include "store/format/CardFileBytes.h"
 
 std::optional<std::size_t> NearestCardPlace(const std::string& fileName, std::size_t place,
                                             const std::string& header)

@@ -1,8 +1,8 @@
 #include "store/scan/CardScan.h"
 
-#include "platform/io/CardFileBytes.h"
 #include "platform/io/LineCursor.h"
-#include "store/HeaderLines.h"
+#include "platform/io/PackedTexts.h"
+#include "store/format/CardFileBytes.h"
 #include "store/scan/ByteBlocks.h"
 
 #include <algorithm>
@@ -106,7 +106,7 @@ bool IsLineAt(std::string_view lines, const char* start, std::string_view target
 
 } // namespace
 
-void ListHeaders(std::string_view lines, HeaderLines& headers)
+void ListHeaders(std::string_view lines, PackedTexts& headers)
 {
     const char* end = lines.data() + lines.size();
     ForEachHeaderStart(lines, [&](const char* start) {

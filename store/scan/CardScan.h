@@ -3,14 +3,14 @@
 #include <cstddef>
 #include <string_view>
 
-class HeaderLines;
+class PackedTexts;
 
 // Scans for card lines through runs of whole lines as the card file holds
 // them (TextFile::readWholeLines), searching the bytes rather than taking
 // line after line.
 
 // Appends every line of lines that the card list shows to headers.
-void ListHeaders(std::string_view lines, HeaderLines& headers);
+void ListHeaders(std::string_view lines, PackedTexts& headers);
 
 // Where the first line equal to target starts, or null when no line is;
 // adds to shown how many lines before it (or of all) the card list shows.

@@ -1,9 +1,9 @@
 #include "store/scan/CardTexts.h"
 
-#include "platform/io/CardFileBytes.h"
 #include "platform/io/LineCursor.h"
+#include "platform/io/PackedTexts.h"
 #include "platform/io/TextFile.h"
-#include "store/HeaderLines.h"
+#include "store/format/CardFileBytes.h"
 
 #include <cstring>
 
@@ -18,9 +18,9 @@ const char* FindByte(const char* from, const char* end, char byte)
 
 } // namespace
 
-HeaderLines EveryCardBody(TextFile& file)
+PackedTexts EveryCardBody(TextFile& file)
 {
-    HeaderLines bodies;
+    PackedTexts bodies;
     // The bodies are some of the file's bytes: room for them all at once.
     bodies.reserveBytes(static_cast<std::size_t>(file.sizeAtOpen()));
     // A body runs from its header to the next line holding "[", as when the

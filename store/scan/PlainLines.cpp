@@ -1,6 +1,6 @@
 #include "store/scan/PlainLines.h"
 
-#include "platform/io/CardFileBytes.h"
+#include "store/format/CardFileBytes.h"
 #include "store/scan/ByteBlocks.h"
 
 #include <cstdint>

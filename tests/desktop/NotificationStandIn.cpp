@@ -36,14 +36,27 @@ QList<QJsonObject> NotificationStandIn::calls()
     return calls_;
 }
 
+QList<QJsonObject> NotificationStandIn::callsOf(const QString& method)
+{
+    QList<QJsonObject> found;
+    for (const QJsonObject& call : calls()) {
+        if (call.value(QStringLiteral("call")) == method)
+            found.append(call);
+    }
+    return found;
+}
+
 QList<QJsonObject> NotificationStandIn::notices()
 {
-    QList<QJsonObject> notices;
-    for (const QJsonObject& call : calls()) {
-        if (call.value(QStringLiteral("call")) == QStringLiteral("Notify"))
-            notices.append(call);
-    }
-    return notices;
+    return callsOf(QStringLiteral("Notify"));
+}
+
+QList<int> NotificationStandIn::closeRequests()
+{
+    QList<int> ids;
+    for (const QJsonObject& call : callsOf(QStringLiteral("CloseNotification")))
+        ids.append(call.value(QStringLiteral("id")).toInt());
+    return ids;
 }
 
 void NotificationStandIn::invoke(int id, const QString& action)

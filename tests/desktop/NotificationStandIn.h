@@ -25,10 +25,13 @@ public:
     bool start(const QStringList& options = {});
     void stop();
 
-    // Every call it got so far, oldest first, and the Notify calls alone.
+    // Every call it got so far, oldest first, the Notify calls alone, and
+    // the notices the program asked it to close.
     QList<QJsonObject> calls();
     QList<QJsonObject> notices();
-    // The user chose an action of notice id; the notice then closes.
+    QList<int> closeRequests();
+    // The user chose an action of notice id; the notice then closes, unless
+    // the stand-in was started with --keep-answered.
     void invoke(int id, const QString& action);
     // The service hands over an activation token for notice id, as it does
     // before the action a user chose.
@@ -37,6 +40,7 @@ public:
     void close(int id, int reason);
 
 private:
+    QList<QJsonObject> callsOf(const QString& method);
     void command(const QString& line);
 
     QString busAddress_;

@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace
@@ -29,6 +30,11 @@ QString WestonDisplay::socket() const
     return runtime_.filePath(SocketName);
 }
 
+QString WestonDisplay::log() const
+{
+    return runtime_.filePath(QStringLiteral("weston.log"));
+}
+
 bool WestonDisplay::start()
 {
     QProcessEnvironment environment;
@@ -43,14 +49,21 @@ bool WestonDisplay::start()
                    {QStringLiteral("--backend=headless-backend.so"),
                     QStringLiteral("--socket=") + SocketName, QStringLiteral("--idle-time=0"),
                     QStringLiteral("--no-config"), QStringLiteral("--width=1024"),
-                    QStringLiteral("--height=768")});
+                    QStringLiteral("--height=768"),
+                    // Its own messages and every client's requests go to a
+                    // file, which weston never waits for as it would for a
+                    // full pipe.
+                    QStringLiteral("--logger-scopes=log,proto"), QStringLiteral("--log=") + log()});
     if (!weston_->waitForStarted(DesktopSession::Timeout))
         return false;
     if (!QTest::qWaitFor(
             [&] { return QFileInfo(socket()).exists() || weston_->state() != QProcess::Running; },
             DesktopSession::Timeout) ||
         weston_->state() != QProcess::Running) {
-        qWarning() << "weston did not come up:" << weston_->readAllStandardError();
+        QFile messages(log());
+        messages.open(QIODevice::ReadOnly);
+        qWarning() << "weston did not come up:" << weston_->readAllStandardError()
+                   << messages.readAll();
         return false;
     }
     return true;
@@ -71,4 +84,16 @@ QProcessEnvironment WestonDisplay::programEnvironment() const
     environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(SANITIZER_PRELOAD));
 #endif
     return environment;
+}
+
+QStringList WestonDisplay::appIds() const
+{
+    QFile requests(log());
+    if (!requests.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression setAppId(QStringLiteral("\\.set_app_id\\(\"([^\"]*)\"\\)"));
+    QStringList ids;
+    for (auto match = setAppId.globalMatch(QString::fromUtf8(requests.readAll())); match.hasNext();)
+        ids << match.next().captured(1);
+    return ids;
 }

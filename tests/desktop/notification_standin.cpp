@@ -7,9 +7,11 @@
 //   close <id> <reason>    the notice went without one
 //   token <id> <token>     an activation token for the action to come
 //
-// Options: --capabilities a,b,c (what GetCapabilities answers; "actions" when
-// not given) and --refuse (every Notify fails). It prints "ready" once it
-// owns the name.
+// CloseNotification closes a notice that is up, and fails for any other, as
+// the desktops' services do. Options: --capabilities a,b,c (what
+// GetCapabilities answers; "actions" when not given), --refuse (every Notify
+// fails) and --keep-answered (a notice stays up after an action, as dunst's
+// do). It prints "ready" once it owns the name.
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -20,6 +22,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QSocketNotifier>
 
 #include <cstdio>
@@ -30,8 +33,9 @@ namespace
 
 const QString Service = QStringLiteral("org.freedesktop.Notifications");
 const QString Path = QStringLiteral("/org/freedesktop/Notifications");
-// The user dismissed the notice.
+// Why a notice went: the user dismissed it, or its sender closed it.
 constexpr uint DismissedByUser = 2;
+constexpr uint ClosedBySender = 3;
 
 void Record(const QJsonObject& call)
 {
@@ -59,8 +63,8 @@ class NotificationServer final : public QObject, protected QDBusContext
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
-    NotificationServer(QStringList capabilities, bool refuse)
-        : capabilities_(std::move(capabilities)), refuse_(refuse)
+    NotificationServer(QStringList capabilities, bool refuse, bool keepAnswered)
+        : capabilities_(std::move(capabilities)), refuse_(refuse), keepAnswered_(keepAnswered)
     {
     }
 
@@ -72,8 +76,10 @@ public:
         const uint id = words[1].toUInt();
         if (words[0] == QStringLiteral("invoke")) {
             emit ActionInvoked(id, words[2]);
-            emit NotificationClosed(id, DismissedByUser);
+            if (!keepAnswered_ && open_.remove(id))
+                emit NotificationClosed(id, DismissedByUser);
         } else if (words[0] == QStringLiteral("close")) {
+            open_.remove(id);
             emit NotificationClosed(id, words[2].toUInt());
         } else if (words[0] == QStringLiteral("token")) {
             emit ActivationToken(id, words[2]);
@@ -107,6 +113,8 @@ public slots:
                 {QStringLiteral("expire_timeout"), expireTimeout}});
         if (refuse_)
             sendErrorReply(QDBusError::Failed, QStringLiteral("refused"));
+        else
+            open_.insert(id);
         return id;
     }
 
@@ -114,6 +122,10 @@ public slots:
     {
         Record({{QStringLiteral("call"), QStringLiteral("CloseNotification")},
                 {QStringLiteral("id"), int(id)}});
+        if (open_.remove(id))
+            emit NotificationClosed(id, ClosedBySender);
+        else
+            sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("no such notification"));
     }
 
     QString GetServerInformation(QString& vendor, QString& version, QString& specVersion)
@@ -132,6 +144,8 @@ signals:
 private:
     QStringList capabilities_;
     bool refuse_;
+    bool keepAnswered_;
+    QSet<uint> open_;
     uint lastId_ = 0;
 };
 
@@ -144,12 +158,14 @@ int main(int argc, char* argv[])
                                           QStringLiteral("list"), QStringLiteral("actions"));
     const QCommandLineOption refuse(QStringLiteral("refuse"),
                                     QStringLiteral("Every Notify fails."));
-    options.addOptions({capabilities, refuse});
+    const QCommandLineOption keepAnswered(QStringLiteral("keep-answered"),
+                                          QStringLiteral("A notice stays up after an action."));
+    options.addOptions({capabilities, refuse, keepAnswered});
     options.process(application);
 
     NotificationServer server(
         options.value(capabilities).split(QLatin1Char(','), Qt::SkipEmptyParts),
-        options.isSet(refuse));
+        options.isSet(refuse), options.isSet(keepAnswered));
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.registerObject(Path, &server,
                             QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals) ||

@@ -101,7 +101,9 @@ void TestMergeEndToEnd::startProgramAndReadBase()
 {
     startProgram();
     const QString base = session_->folder() + QStringLiteral("/state/olm/tindalor/cards.base");
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(base) && FileBytes(base) == Cards, Timeout);
+    // The base lists the version it read by its length, among other things.
+    const QByteArray length = " " + QByteArray::number(Cards.size()) + " ";
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(base) && FileBytes(base).contains(length), Timeout);
 }
 
 QStringList TestMergeEndToEnd::summaries() const

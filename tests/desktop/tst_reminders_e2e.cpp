@@ -173,7 +173,11 @@ void TestRemindersEndToEnd::dueReminderIsNotified()
     QCOMPARE(notice.value("body").toString(), AnnaBody);
     QCOMPARE(notice.value("expire_timeout").toInt(), 0);
     QCOMPARE(notice.value("actions").toArray().toVariantList(),
-             QVariantList({"default", "Show", "show", "Show", "snooze", "Snooze 10 Minutes"}));
+             QVariantList({"default", "", "show", "Show", "snooze", "Snooze 10 Minutes"}));
+    // The desktop entry the program gave Qt as its own, which Wayland
+    // desktops know its windows by as well.
+    QCOMPARE(notice.value("hints").toObject().value("desktop-entry").toString(),
+             QStringLiteral("org.olm.Tindalor"));
     // Only the notice: the window stays hidden until the user asks.
     QCOMPARE(session_->reminderWindow(program_->processId()), WindowId(0));
 }
@@ -203,10 +207,12 @@ void TestRemindersEndToEnd::showChoosesTheCardAndEndsTheReminder()
     QVERIFY(!QTest::currentTestFailed());
     QTRY_COMPARE_WITH_TIMEOUT(service_->notices().size(), 1, Timeout);
 
-    service_->invoke(service_->notices().front().value("id").toInt(), action);
+    const int id = service_->notices().front().value("id").toInt();
+    service_->invoke(id, action);
     QTRY_VERIFY_WITH_TIMEOUT(session_->reminderWindow(program_->processId()) != 0, Timeout);
     QTRY_COMPARE_WITH_TIMEOUT(reminders(), later, Timeout);
     QCOMPARE(service_->notices().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(service_->closeRequests(), QList<int>({id}), Timeout);
 }
 
 void TestRemindersEndToEnd::snoozeTellsAgainInTenMinutes()
@@ -218,7 +224,8 @@ void TestRemindersEndToEnd::snoozeTellsAgainInTenMinutes()
     QTRY_COMPARE_WITH_TIMEOUT(service_->notices().size(), 1, Timeout);
 
     const QDateTime before = QDateTime::currentDateTimeUtc();
-    service_->invoke(service_->notices().front().value("id").toInt(), QStringLiteral("snooze"));
+    const int id = service_->notices().front().value("id").toInt();
+    service_->invoke(id, QStringLiteral("snooze"));
     QTRY_VERIFY_WITH_TIMEOUT(reminders() != missed, Timeout);
     const QDateTime after = QDateTime::currentDateTimeUtc();
     const QDateTime snoozed =
@@ -228,6 +235,7 @@ void TestRemindersEndToEnd::snoozeTellsAgainInTenMinutes()
     QCOMPARE(reminders().mid(20), QByteArray("\t[Anna] 2001/05/14\r\n"));
     QCOMPARE(session_->reminderWindow(program_->processId()), WindowId(0));
     QCOMPARE(service_->notices().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(service_->closeRequests(), QList<int>({id}), Timeout);
 }
 
 void TestRemindersEndToEnd::openRemindMe()

@@ -47,7 +47,8 @@ private slots:
 private:
     // Starts the panel and the program, and waits until the program's item
     // is the one the watcher holds.
-    QProcess* startWithItem(const QProcessEnvironment& overrides = {});
+    QProcess* startWithItem(const QProcessEnvironment& overrides = {},
+                            const QStringList& arguments = {});
     TrayItem item() const;
 
     std::unique_ptr<DesktopSession> session_;
@@ -69,13 +70,14 @@ void TestStatusNotifier::cleanup()
     session_.reset();
 }
 
-QProcess* TestStatusNotifier::startWithItem(const QProcessEnvironment& overrides)
+QProcess* TestStatusNotifier::startWithItem(const QProcessEnvironment& overrides,
+                                            const QStringList& arguments)
 {
     QProcess* program = nullptr;
     [&] {
         QVERIFY2(host_->startPanel(), "lxqt-panel did not come up with its watcher "
                                       "(scripts/deps --test installs it)");
-        program = session_->startProgram(ProgramUnderTest(), overrides);
+        program = session_->startProgram(ProgramUnderTest(), overrides, arguments);
         QVERIFY(program->waitForStarted(Timeout));
         QTRY_COMPARE_WITH_TIMEOUT(host_->registeredItems().size(), 1, Timeout);
     }();
@@ -122,14 +124,19 @@ void TestStatusNotifier::itemCarriesIconTooltipAndMenu()
 void TestStatusNotifier::itemShowsWindow_data()
 {
     QTest::addColumn<bool>("fromMenu");
-    QTest::newRow("left click (Activate)") << false;
-    QTest::newRow("\"Show Form\" in the menu") << true;
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("left click (Activate)") << false << QStringList();
+    QTest::newRow("\"Show Form\" in the menu") << true << QStringList();
+    // The panel came up first, so the host is there before the program looks.
+    QTest::newRow("left click, started at login after the panel")
+        << false << QStringList{QStringLiteral("--at-login")};
 }
 
 void TestStatusNotifier::itemShowsWindow()
 {
     QFETCH(bool, fromMenu);
-    const QProcess* program = startWithItem();
+    QFETCH(QStringList, arguments);
+    const QProcess* program = startWithItem({}, arguments);
     QVERIFY(!QTest::currentTestFailed());
     const TrayItem tray = item();
     QCOMPARE(session_->reminderWindow(program->processId()), WindowId(0));

@@ -140,8 +140,9 @@ QByteArray TestWaylandEndToEnd::errors()
     return errors_ += program_->readAllStandardError();
 }
 
-// The item a Wayland desktop shows, its exported menu and a click on it, and
-// a start without a word from Qt on standard error.
+// The item a Wayland desktop shows, its exported menu and a click on it, the
+// window's app id, by which the desktop finds the program's entry and icon,
+// and a start without a word from Qt on standard error.
 void TestWaylandEndToEnd::trayItemShowsTheWindowAndCloses()
 {
     startInTray();
@@ -153,6 +154,7 @@ void TestWaylandEndToEnd::trayItemShowsTheWindowAndCloses()
 
     QVERIFY(item().activate());
     QVERIFY(eventually([&] { return windowShown(); }));
+    QCOMPARE(weston_->appIds(), QStringList({"org.olm.Tindalor"}));
     // The size it has on X11, placed where the compositor likes.
     QCOMPARE(act(QStringLiteral("size"), DesktopSession::WindowCaption).value_or(QString()),
              QStringLiteral("620 309\n"));

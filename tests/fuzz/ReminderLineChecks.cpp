@@ -1,5 +1,6 @@
 #include "tests/fuzz/ReminderLineChecks.h"
 
+#include "store/Reminder.h"
 #include "store/reminder/ReminderLine.h"
 
 #include <cstdlib>

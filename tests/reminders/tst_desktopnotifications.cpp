@@ -23,6 +23,19 @@ QString FileText(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
+
+// The labels of a notice's actions that some service draws: xfce4-notifyd
+// draws each labelled one as a button, the default action's too.
+QStringList DrawnLabels(const QJsonObject& notice)
+{
+    const QJsonArray actions = notice.value(QStringLiteral("actions")).toArray();
+    QStringList labels;
+    for (qsizetype label = 1; label < actions.size(); label += 2) {
+        if (!actions.at(label).toString().isEmpty())
+            labels << actions.at(label).toString();
+    }
+    return labels;
+}
 } // namespace
 
 class TestDesktopNotifications final : public QObject
@@ -30,7 +43,11 @@ class TestDesktopNotifications final : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QApplication::setApplicationName(QStringLiteral("Tindalor")); }
+    void initTestCase()
+    {
+        QApplication::setApplicationName(QStringLiteral("Tindalor"));
+        QApplication::setDesktopFileName(QStringLiteral("org.olm.Tindalor"));
+    }
     void init();
     void cleanup();
 
@@ -40,6 +57,8 @@ private slots:
     void bodyIsEscapedWhereTheServiceReadsMarkup_data();
     void bodyIsEscapedWhereTheServiceReadsMarkup();
     void answersComeBackByKey();
+    void anAnsweredNoticeIsClosedAndAnswersOnce_data();
+    void anAnsweredNoticeIsClosedAndAnswersOnce();
     void tokenGoesToTheWindowAShowRaises_data();
     void tokenGoesToTheWindowAShowRaises();
     void aRefusedNoticeFails();
@@ -120,7 +139,8 @@ void TestDesktopNotifications::noticeCarriesTheProgramAndItsActions()
     QCOMPARE(notice.value("summary").toString(), QStringLiteral("[Anna] 2001/05/14"));
     QCOMPARE(notice.value("body").toString(), QStringLiteral("Dentist\nat nine"));
     QCOMPARE(notice.value("actions").toArray().toVariantList(),
-             QVariantList({"default", "Show", "show", "Show", "snooze", "Snooze 10 Minutes"}));
+             QVariantList({"default", "", "show", "Show", "snooze", "Snooze 10 Minutes"}));
+    QCOMPARE(DrawnLabels(notice), QStringList({"Show", "Snooze 10 Minutes"}));
     // Never expires.
     QCOMPARE(notice.value("expire_timeout").toInt(), 0);
     const QJsonObject hints = notice.value("hints").toObject();
@@ -177,6 +197,49 @@ void TestDesktopNotifications::answersComeBackByKey()
     QTest::qWait(200);
     QCOMPARE(acted.size(), 1);
     QCOMPARE(closed.size(), 1);
+}
+
+void TestDesktopNotifications::anAnsweredNoticeIsClosedAndAnswersOnce_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("service");
+
+    const QStringList closesItself;
+    const QStringList keepsIt = {QStringLiteral("--keep-answered")};
+    for (const QString& action :
+         {NoticeAction::Show, NoticeAction::Snooze, NoticeAction::Default}) {
+        QTest::addRow("%s, the service closes it too", qPrintable(action))
+            << action << closesItself;
+        QTest::addRow("%s, the service keeps it up", qPrintable(action)) << action << keepsIt;
+    }
+}
+
+// Whether the service closed the notice itself (and so answers the close
+// with an error) or closes it now, the action is the one answer; the other
+// notice up stays up and answers for itself.
+void TestDesktopNotifications::anAnsweredNoticeIsClosedAndAnswersOnce()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, service);
+    QSignalSpy acted(notifications_.get(), &Notifier::actionInvoked);
+    QSignalSpy closed(notifications_.get(), &Notifier::closed);
+    QSignalSpy failed(notifications_.get(), &Notifier::failed);
+    notifyOnce(service, QStringLiteral("[A] 1"), QStringLiteral("a"));
+    notifications_->notify(Key + 1, QStringLiteral("[B] 2"), QStringLiteral("b"));
+    QTRY_COMPARE_WITH_TIMEOUT(service_->notices().size(), 2, Timeout);
+    const int first = service_->notices().at(0).value("id").toInt();
+    const int second = service_->notices().at(1).value("id").toInt();
+
+    service_->invoke(first, action);
+    QTRY_COMPARE_WITH_TIMEOUT(service_->closeRequests(), QList<int>({first}), Timeout);
+    // The service's answer to the close comes before this one.
+    service_->close(second, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, Timeout);
+    QCOMPARE(closed.front(), QVariantList({Key + 1}));
+    QCOMPARE(acted.size(), 1);
+    QCOMPARE(acted.front(), QVariantList({Key, action}));
+    QVERIFY(failed.isEmpty());
+    QCOMPARE(service_->closeRequests(), QList<int>({first}));
 }
 
 void TestDesktopNotifications::tokenGoesToTheWindowAShowRaises_data()

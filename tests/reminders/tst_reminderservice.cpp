@@ -64,6 +64,7 @@ private slots:
     void repeatingReminderMovesOnInsteadOfEnding();
     void snoozeTellsThisTimeAgainAndTheNextAtItsOwn();
     void timesMissedWhileOffAreToldOnce();
+    void snoozeOfTimesMissedDaysAgoWaitsTenMinutes();
     void aWayToTellComingLaterTellsWhatIsDue();
     void fileErrorsAreToldNotThrown();
 
@@ -445,6 +446,18 @@ void TestReminderService::timesMissedWhileOffAreToldOnce()
     QCOMPARE(reminderBytes(), rule + Line("2026-12-17T08:00:00Z", Anna));
     QCOMPARE(desktop_->notices().size(), 1);
     QCOMPARE(clock_->wakeUp(), std::optional<DueTime>(T0 + 24h));
+}
+
+void TestReminderService::snoozeOfTimesMissedDaysAgoWaitsTenMinutes()
+{
+    const QByteArray rule = "R/2026-12-12T09:00:00/P1D\t";
+    // Four days missed; the rule's times after the one told are all past.
+    start(rule + Line("2026-12-12T08:00:00Z", Anna), T0 + 4h);
+    QCOMPARE(desktop_->notices().size(), 1);
+    desktop_->act(0, QStringLiteral("snooze"));
+    QCOMPARE(reminderBytes(), rule + Line("2026-12-16T12:10:00Z", Anna));
+    QCOMPARE(desktop_->notices().size(), 1);
+    QCOMPARE(clock_->wakeUp(), std::optional<DueTime>(T0 + 4h + 10min));
 }
 
 void TestReminderService::aWayToTellComingLaterTellsWhatIsDue()

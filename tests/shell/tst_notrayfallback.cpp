@@ -1,10 +1,11 @@
+#include "platform/shell/TrayHostWatch.h"
 #include "shell/NoTrayFallback.h"
 #include "tests/shell/GuardedLoop.h"
 #include "window/CardBook.h"
 #include "window/fVisible.h"
 
 #include <QApplication>
-#include <QSystemTrayIcon>
+#include <QDBusConnection>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,27 +13,25 @@
 
 using namespace std::chrono_literals;
 
-// The test platform has no notification area, which is the case at hand.
 class TestNoTrayFallback final : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void windowWaitsForGrace();
     void windowShownAfterGraceAndHidingEnds();
-};
 
-void TestNoTrayFallback::initTestCase()
-{
-    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
-}
+private:
+    // No bus and no display: a tray host never comes.
+    const TrayHostWatch noTrayHost_{TrayKinds::StatusNotifierItem,
+                                    QDBusConnection(QStringLiteral("none"))};
+};
 
 void TestNoTrayFallback::windowWaitsForGrace()
 {
     QTemporaryDir data;
     CardBook cards(data.path().toStdString());
     TViewableForm window(&cards);
-    const NoTrayFallback fallback(&window, 1h, QSystemTrayIcon::isSystemTrayAvailable);
+    const NoTrayFallback fallback(&window, 1h, noTrayHost_);
     QCoreApplication::processEvents();
     QVERIFY(!window.isVisible());
 }
@@ -42,7 +41,7 @@ void TestNoTrayFallback::windowShownAfterGraceAndHidingEnds()
     QTemporaryDir data;
     CardBook cards(data.path().toStdString());
     TViewableForm window(&cards);
-    const NoTrayFallback fallback(&window, 50ms, QSystemTrayIcon::isSystemTrayAvailable);
+    const NoTrayFallback fallback(&window, 50ms, noTrayHost_);
     QTRY_VERIFY(window.isVisible());
 
     QTimer::singleShot(0, &window, &QWidget::hide);

@@ -946,7 +946,7 @@ private slots:
         QFETCH(L, bodies);
         folder_->write(bytes);
         CardStore store(folder_->data());
-        const HeaderLines read = store.ReadEveryCardBody();
+        const PackedTexts read = store.ReadEveryCardBody();
         L got;
         for (std::size_t card = 0; card < read.size(); ++card)
             got << QByteArray(read[card].data(), qsizetype(read[card].size()));

@@ -11,6 +11,7 @@
 #include "tests/platform/io/MemoryFileSystem.h"
 #include "tests/platform/io/PowerCut.h"
 #include "tests/store/CardOutcome.h"
+#include "tests/store/PowerCutJudge.h"
 
 #include <QTest>
 
@@ -22,12 +23,6 @@ Q_DECLARE_METATYPE(PowerCutModel)
 
 namespace
 {
-
-// Distinct states opened per routine and model, at most, so the whole test
-// takes seconds.
-constexpr std::size_t MostStates = 1500;
-// Per point of the call list, at least, however long the list.
-constexpr std::size_t FewestStatesPerPoint = 24;
 
 const std::string Home = "/home/user";
 const std::string DataFolder = Home + "/.local/share";
@@ -309,85 +304,6 @@ std::string Broken(MemoryFileSystem& fs, const FileTree& state, const CardOutcom
     return {};
 }
 
-// The program folder's files, each with its length and last bytes, line
-// ends and NUL bytes shown.
-std::string Sketch(const FileTree& tree)
-{
-    constexpr std::size_t Tail = 80;
-    std::string sketch;
-    for (const std::string& name : tree.names(ProgramFolder)) {
-        std::string bytes;
-        if (!tree.fileBytes(ProgramFolder + "/" + name, bytes))
-            continue;
-        sketch += "  " + name + ", " + std::to_string(bytes.size()) + " bytes, ending \"";
-        for (const char c : bytes.substr(bytes.size() - std::min(bytes.size(), Tail))) {
-            if (c == '\r')
-                sketch += "\\r";
-            else if (c == '\n')
-                sketch += "\\n";
-            else if (c == '\0')
-                sketch += "\\0";
-            else
-                sketch += c;
-        }
-        sketch += "\"\n";
-    }
-    return sketch;
-}
-
-const char* NameOf(PowerCutModel model)
-{
-    return model == PowerCutModel::Ordered ? "ordered" : "weak";
-}
-
-// Judges the states a power cut may leave at every point of a routine's
-// changes; tells each broken promise with how often it was broken, and the
-// first state that broke one. Returns whether none was.
-bool NoStateBreaks(const FileTree& start, const std::vector<FileOp>& changes, std::size_t calls,
-                   PowerCutModel model,
-                   const std::function<std::string(const FileTree& state, bool returned)>& judge)
-{
-    // The points of the call list after which the changes differ, the
-    // end of the routine last.
-    std::vector<std::size_t> points;
-    for (std::size_t point = 0; point <= calls; ++point) {
-        std::size_t issued = 0;
-        while (issued < changes.size() && changes[issued].call < point)
-            ++issued;
-        if (points.empty() || issued != points.back() || point == calls)
-            points.push_back(issued);
-    }
-    const std::size_t perPoint = std::max(FewestStatesPerPoint, MostStates / points.size());
-
-    const PowerCut cut(start, changes, model);
-    std::mt19937 random(20240601);
-    std::set<std::string> seen;
-    std::size_t states = 0;
-    std::map<std::string, std::size_t> broken;
-    std::string firstExample;
-    for (std::size_t p = 0; p < points.size(); ++p) {
-        const bool returned = p + 1 == points.size();
-        // What the end may leave is judged again: by then the change
-        // must be there.
-        std::set<std::string> seenAtTheEnd;
-        for (const FileTree& state :
-             cut.statesAfter(points[p], perPoint, returned ? seenAtTheEnd : seen, random)) {
-            ++states;
-            const std::string why = judge(state, returned);
-            if (why.empty())
-                continue;
-            if (broken[why]++ == 0 && firstExample.empty())
-                firstExample = Sketch(state);
-        }
-    }
-    qInfo("%zu points of %zu calls, %zu states", points.size(), calls, states);
-    for (const auto& [why, count] : broken)
-        qWarning("%zu states: %s", count, why.c_str());
-    if (!broken.empty())
-        qWarning("the first such state:\n%s", firstExample.c_str());
-    return broken.empty();
-}
-
 // A change of the reminder file, and what the file held before it.
 struct ReminderRoutine {
     const char* name = "";
@@ -464,7 +380,7 @@ private slots:
         const auto& routines = Routines();
         for (int r = 0; r < static_cast<int>(routines.size()); ++r)
             for (const PowerCutModel model : {PowerCutModel::Ordered, PowerCutModel::Weak})
-                QTest::addRow("%s, %s", routines[r].name, NameOf(model)) << r << model;
+                QTest::addRow("%s, %s", routines[r].name, ModelName(model)) << r << model;
     }
 
     void everyStateAPowerCutLeavesOpensWithEveryCard()
@@ -477,7 +393,7 @@ private slots:
         const CardOutcome outcome(record.before, record.after);
         QVERIFY(outcome.brokenBy(record.after, true).empty());
 
-        QVERIFY(NoStateBreaks(record.start, record.changes, record.calls, model,
+        QVERIFY(NoStateBreaks(record.start, record.changes, record.calls, model, {ProgramFolder},
                               [&](const FileTree& state, bool returned) {
                                   const std::string why =
                                       CopyBroken(state, subject, record, returned);
@@ -492,7 +408,7 @@ private slots:
         const auto& routines = ReminderRoutines();
         for (int r = 0; r < static_cast<int>(routines.size()); ++r)
             for (const PowerCutModel model : {PowerCutModel::Ordered, PowerCutModel::Weak})
-                QTest::addRow("%s, %s", routines[r].name, NameOf(model)) << r << model;
+                QTest::addRow("%s, %s", routines[r].name, ModelName(model)) << r << model;
     }
 
     // The reminder file is replaced whole: a cut leaves it as it was or as
@@ -516,7 +432,7 @@ private slots:
         const std::string before = changing.start.value_or(std::string());
         const std::string after = ReminderFileIn(fs.tree());
         QVERIFY(after != before);
-        QVERIFY(NoStateBreaks(start, fs.changes(), fs.calls().size(), model,
+        QVERIFY(NoStateBreaks(start, fs.changes(), fs.calls().size(), model, {ProgramFolder},
                               [&](const FileTree& state, bool returned) {
                                   return RemindersBroken(fs, state, before, after, returned);
                               }));

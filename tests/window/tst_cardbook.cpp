@@ -2,6 +2,7 @@
 
 #include "platform/io/InOutError.h"
 #include "tests/platform/io/FaultSeam.h"
+#include "tests/platform/io/FileBytes.h"
 #include "tests/store/CardFolder.h"
 #include "window/CardListModel.h"
 #include "window/DeletedCardKeeper.h"
@@ -122,6 +123,7 @@ private slots:
     void bodyOfReadsTheFirstCardWithTheHeader_data();
     void bodyOfReadsTheFirstCardWithTheHeader();
     void bodyOfNeverMakesAVanishedFileAnew();
+    void aCopyPutBackByUndoStaysPut();
 
 private:
     // Writes bytes as the card file and opens the book on it.
@@ -400,6 +402,40 @@ void TestCardBook::bodyOfNeverMakesAVanishedFileAnew()
     QVERIFY_THROWS_EXCEPTION(InOutError, book.bodyOf("[Anna] 1"));
     QCOMPARE(folder.entries(), before);
     QVERIFY(!QFile::exists(folder.cardPath()));
+}
+
+// A merge tells its counts each in its place; taken back, the copy is back
+// beside the file and stays there, though the folder is looked at again.
+void TestCardBook::aCopyPutBackByUndoStaysPut()
+{
+    CardFolder folder;
+    folder.write(ThreeCards);
+    CardBook book(folder.data(), folder.path(QStringLiteral("state")).toStdString());
+    book.open();
+    QByteArray there = ThreeCards;
+    there.replace("Call about the CAR", "Call about the van");
+    there += "[Dora] 1\r\nd\r\n[Erik] 2\r\ne\r\n";
+    const QString copy =
+        folder.programFolder() + QStringLiteral("/cards.sync-conflict-20240601-120000-ABC.txt");
+    WriteFileBytes(copy, there);
+    QSignalSpy merged(&book, &CardBook::merged);
+    book.mergeConflictCopies();
+    QCOMPARE(merged.count(), 1);
+    QCOMPARE(
+        merged.at(0),
+        QVariantList({QVariant::fromValue(std::size_t(2)), QVariant::fromValue(std::size_t(1)),
+                      QVariant::fromValue(std::size_t(0)), QVariant::fromValue(std::size_t(0))}));
+    QVERIFY(!QFile::exists(copy));
+
+    QCOMPARE(book.nextTakeBack(), CardBook::Change::Merge);
+    book.takeBack();
+    QCOMPARE(folder.bytes(), ThreeCards);
+    QVERIFY(QFile::exists(copy));
+    book.mergeConflictCopies();
+    QTest::qWait(500);
+    QCOMPARE(merged.count(), 1);
+    QCOMPARE(folder.bytes(), ThreeCards);
+    QCOMPARE(FileBytes(copy), there);
 }
 
 QTEST_GUILESS_MAIN(TestCardBook)

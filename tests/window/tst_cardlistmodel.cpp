@@ -100,7 +100,7 @@ void TestCardListModel::appendingAllIsOneInsertion()
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     bool thrown = false;
     try {
-        model.appendAll([&](HeaderLines& headers) {
+        model.appendAll([&](PackedTexts& headers) {
             headers.append("[B] 2");
             headers.append("[C] 3");
             if (fails)

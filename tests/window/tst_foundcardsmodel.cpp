@@ -166,7 +166,7 @@ private slots:
     {
         Finding finding(Sample);
         finding.finder.find("bob");
-        finding.list.replaceAll([](HeaderLines& headers) {
+        finding.list.replaceAll([](PackedTexts& headers) {
             headers.append("[Bob] 2001/05/15");
             headers.append("[Bobby] 1");
             headers.append("[Cy] 2");

@@ -1,5 +1,5 @@
 #include "platform/io/OffsetList.h"
-#include "store/HeaderLines.h"
+#include "platform/io/PackedTexts.h"
 
 #include <QTest>
 
@@ -12,15 +12,15 @@ using Offsets = QList<qulonglong>;
 namespace
 {
 
-HeaderLines ListOf(const L& lines)
+PackedTexts ListOf(const L& lines)
 {
-    HeaderLines headers;
+    PackedTexts headers;
     for (const QByteArray& line : lines)
         headers.append(std::string_view(line.constData(), std::size_t(line.size())));
     return headers;
 }
 
-L LinesOf(const HeaderLines& headers)
+L LinesOf(const PackedTexts& headers)
 {
     L lines;
     for (std::size_t line = 0; line < headers.size(); ++line)
@@ -40,7 +40,7 @@ enum class Edit { Insert, Erase };
 
 } // namespace
 
-class TestHeaderLines final : public QObject
+class TestPackedTexts final : public QObject
 {
     Q_OBJECT
 
@@ -85,7 +85,7 @@ private slots:
         QFETCH(QByteArray, header);
         QFETCH(L, after);
 
-        HeaderLines headers = ListOf(before);
+        PackedTexts headers = ListOf(before);
         if (Edit(edit) == Edit::Insert)
             headers.insert(std::size_t(line), header.toStdString());
         else
@@ -108,7 +108,7 @@ private slots:
         QFETCH(L, first);
         QFETCH(L, second);
 
-        HeaderLines headers = ListOf(first);
+        PackedTexts headers = ListOf(first);
         headers.append(ListOf(second));
         QCOMPARE(LinesOf(headers), first + second);
     }
@@ -128,7 +128,7 @@ private slots:
     {
         QFETCH(QByteArray, sought);
         QFETCH(int, line);
-        const HeaderLines headers = ListOf({"[a] 1", "[A] 1", "[A] 1", ""});
+        const PackedTexts headers = ListOf({"[a] 1", "[A] 1", "[A] 1", ""});
         QCOMPARE(headers.find(sought.toStdString()), std::size_t(line));
     }
 
@@ -185,5 +185,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHeaderLines)
-#include "tst_headerlines.moc"
+QTEST_GUILESS_MAIN(TestPackedTexts)
+#include "tst_packedtexts.moc"

@@ -1,19 +1,12 @@
 #pragma once
 
+#include "platform/io/TextFileBytes.h"
+
 #include <string>
 #include <string_view>
 
-// Every byte rule of the card file, in one place. Stored files rely on them,
-// odd as some are: a line ends at a CR, an LF right after that CR goes with
-// it, and a Ctrl-Z ends the file for every reader, as some editors write it.
-
-constexpr char CarriageReturn = '\r';
-constexpr char LineFeed = '\n';
-constexpr char EndOfFile = 26;
-
-// The end every line is written with.
-constexpr char CrLfBytes[] = {CarriageReturn, LineFeed};
-constexpr std::string_view CrLf(CrLfBytes, sizeof CrLfBytes);
+// The card file's own rules, over the line ends every text file has.
+// Stored files rely on them, odd as some are.
 
 // The byte a header line starts with.
 constexpr char CardStart = '[';

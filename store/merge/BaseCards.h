@@ -1,0 +1,56 @@
+#pragma once
+
+#include "store/merge/MergeUnits.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What a merge needs of its base: for each piece of the file (a card, or the
+// lines before the first card), in file order, a hash of its key and a hash
+// of its body as SameBody reads it, line ends and dropped lines aside. Far
+// smaller than the file, and enough to tell whether a card was there and
+// whether its text changed since.
+class BaseCards final
+{
+public:
+    static constexpr std::uint32_t None = UINT32_MAX;
+
+    explicit BaseCards(const std::vector<MergeUnit>& units);
+    // The pieces of a card file's bytes.
+    static BaseCards ofCardFile(std::string_view bytes);
+    // Bytes that bytes() made, checked by the checksum they end with; none
+    // when they are not whole.
+    static std::optional<BaseCards> parse(std::string_view bytes);
+
+    // The pieces as a file keeps them, ending with their checksum.
+    std::string bytes() const;
+    // The checksum bytes() ends with: what names this base.
+    std::uint64_t id() const;
+
+    // The body hash of the n-th piece with key (counted from 0), or null.
+    const std::uint64_t* find(std::string_view key, std::uint32_t n) const;
+
+private:
+    struct Piece {
+        std::uint64_t key = 0;
+        std::uint64_t body = 0;
+    };
+
+    BaseCards() = default;
+    void index();
+
+    std::vector<Piece> pieces_;
+    // Open addressing on the key hash: each slot the first piece of a key.
+    std::vector<std::uint32_t> slots_;
+    // Each piece's next one of the same key, or None.
+    std::vector<std::uint32_t> next_;
+};
+
+// The hash of a piece's key.
+std::uint64_t KeyHash(std::string_view key);
+// The hash of a piece's body as SameBody compares it: every line it keeps,
+// each with a CR LF.
+std::uint64_t BodyHash(std::string_view body);

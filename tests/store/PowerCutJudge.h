@@ -1,0 +1,25 @@
+#pragma once
+
+#include "tests/platform/io/FileTree.h"
+#include "tests/platform/io/PowerCut.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The row name of a persistence model.
+const char* ModelName(PowerCutModel model);
+
+// The files of the given folders, each with its length and last bytes, line
+// ends and NUL bytes shown.
+std::string Sketch(const FileTree& tree, const std::vector<std::string>& folders);
+
+// Judges the states a power cut may leave at every point of a routine's
+// changes; tells each broken promise with how often it was broken, and the
+// first state that broke one, sketched by its files in folders. judge
+// returns the promises a state broke, in words, or nothing. Returns whether
+// none was.
+bool NoStateBreaks(const FileTree& start, const std::vector<FileOp>& changes, std::size_t calls,
+                   PowerCutModel model, const std::vector<std::string>& folders,
+                   const std::function<std::string(const FileTree& state, bool returned)>& judge);
