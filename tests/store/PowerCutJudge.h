@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,3 +24,16 @@ std::string Sketch(const FileTree& tree, const std::vector<std::string>& folders
 bool NoStateBreaks(const FileTree& start, const std::vector<FileOp>& changes, std::size_t calls,
                    PowerCutModel model, const std::vector<std::string>& folders,
                    const std::function<std::string(const FileTree& state, bool returned)>& judge);
+
+// What a routine left against what it should have, item by item (cards, or
+// reminder lines), each known by keyOf (its header): the kinds of
+// difference, in words naming the item as noun ("loses a card"), or nothing.
+std::string Differences(const std::multiset<std::string>& left,
+                        const std::multiset<std::string>& expected,
+                        const std::function<std::string(const std::string& item)>& keyOf,
+                        const std::string& noun);
+
+// Whether the copy that stood at copyPath, holding bytes, is gone from there
+// and kept in keptFolder, under its name or that name numbered.
+bool SetAside(const FileTree& tree, const std::string& copyPath, const std::string& bytes,
+              const std::string& keptFolder);
