@@ -146,6 +146,12 @@ std::vector<Routine> MakeRoutines()
     delivered.delivered = Shared + Gus;
     delivered.there = Shared + Gus;
     routines.push_back(delivered);
+
+    Routine firstStart;
+    firstStart.name = "first start";
+    firstStart.starts = true;
+    firstStart.opened = false;
+    routines.push_back(firstStart);
     return routines;
 }
 
