@@ -1,5 +1,6 @@
 #include "tests/store/PowerCutJudge.h"
 
+#include <QTest>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -21,6 +22,15 @@ constexpr std::size_t FewestStatesPerPoint = 24;
 const char* ModelName(PowerCutModel model)
 {
     return model == PowerCutModel::Ordered ? "ordered" : "weak";
+}
+
+void AddRoutineRows(std::size_t routines, const std::function<const char*(std::size_t)>& nameOf)
+{
+    QTest::addColumn<int>("routine");
+    QTest::addColumn<PowerCutModel>("model");
+    for (std::size_t r = 0; r < routines; ++r)
+        for (const PowerCutModel model : {PowerCutModel::Ordered, PowerCutModel::Weak})
+            QTest::addRow("%s, %s", nameOf(r), ModelName(model)) << static_cast<int>(r) << model;
 }
 
 std::string Sketch(const FileTree& tree, const std::vector<std::string>& folders)

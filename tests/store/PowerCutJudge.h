@@ -3,14 +3,22 @@
 #include "tests/platform/io/FileTree.h"
 #include "tests/platform/io/PowerCut.h"
 
+#include <QMetaType>
+
 #include <cstddef>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+Q_DECLARE_METATYPE(PowerCutModel)
+
 // The row name of a persistence model.
 const char* ModelName(PowerCutModel model);
+
+// The rows of a power-cut test: each routine, named by nameOf, under each
+// model, in columns "routine" (its index) and "model".
+void AddRoutineRows(std::size_t routines, const std::function<const char*(std::size_t)>& nameOf);
 
 // The files of the given folders, each with its length and last bytes, line
 // ends and NUL bytes shown.

@@ -13,6 +13,7 @@
 #include "tests/platform/io/MemoryFileSystem.h"
 #include "tests/platform/io/PowerCut.h"
 #include "tests/store/CardOutcome.h"
+#include "tests/store/PowerCutFolders.h"
 #include "tests/store/PowerCutJudge.h"
 
 #include <QTest>
@@ -22,18 +23,11 @@
 #include <optional>
 #include <set>
 
-Q_DECLARE_METATYPE(PowerCutModel)
-
 namespace
 {
 
-const std::string Home = "/home/user";
-const std::string DataFolder = Home + "/.local/share";
-const std::string ProgramFolder = DataFolder + "/olm/tindalor";
-const std::string CardPath = ProgramFolder + "/cards.txt";
-const std::string StateFolder = Home + "/.local/state/olm/tindalor";
-const std::string BasePath = StateFolder + "/cards.base";
-const std::string KeptFolder = StateFolder + "/merged";
+using namespace cutfolders;
+
 const std::string CopyPath = ProgramFolder + "/cards.sync-conflict-20240601-120000-ABCDEFG.txt";
 const std::string NextCopyPath = ProgramFolder + "/cards.sync-conflict-20240602-120000-HIJKLMN.txt";
 
@@ -281,12 +275,7 @@ class TestMergeBaseCut final : public QObject
 private slots:
     void theNextMergeAfterAnyCutKeepsEveryCard_data()
     {
-        QTest::addColumn<int>("routine");
-        QTest::addColumn<PowerCutModel>("model");
-        const auto& routines = Routines();
-        for (int r = 0; r < static_cast<int>(routines.size()); ++r)
-            for (const PowerCutModel model : {PowerCutModel::Ordered, PowerCutModel::Weak})
-                QTest::addRow("%s, %s", routines[r].name, ModelName(model)) << r << model;
+        AddRoutineRows(Routines().size(), [](std::size_t r) { return Routines()[r].name; });
     }
 
     void theNextMergeAfterAnyCutKeepsEveryCard()
