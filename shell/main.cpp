@@ -20,6 +20,7 @@
 #include "shell/TrayT1.h"
 #include "window/CardBook.h"
 #include "window/CardListModel.h"
+#include "window/CardRoutine.h"
 #include "window/fVisible.h"
 
 #include <QApplication>
@@ -96,14 +97,17 @@ int main(int argc, char* argv[])
     std::unique_ptr<TForm1> Form1;
     trayHostWatch.whenFound(&trayHostWatch, [&] { Form1 = std::make_unique<TForm1>(); });
     CardBook cards(UserDataFolder(), UserStateFolder());
-    // Reminders and merges are told whether the window is shown or not; a
-    // merge at start is told as the window's making reads the cards.
+    // Reminders and merges are told whether the window is shown or not.
     DesktopNotifications desktopNotices(QDBusConnection::sessionBus());
     TrayNotifier trayNotices;
     MergeNotices mergeNotices(desktopNotices, trayNotices);
     QObject::connect(&cards, &CardBook::merged, &mergeNotices, &MergeNotices::merged);
     QObject::connect(&cards, &CardBook::copyLeft, &mergeNotices, &MergeNotices::copyLeft);
 
+    // Opened before the window is made, merging the conflict copies left
+    // while the program was not running; a failure is shown and the program
+    // runs on with the cards read so far.
+    RunCardRoutine([&] { cards.open(); }, nullptr);
     TViewableForm ViewableForm(&cards);
     const NoTrayFallback noTrayFallback(
         &ViewableForm, atLogin ? TrayHostGraceAtLogin : TrayHostGrace, trayHostWatch);
