@@ -165,7 +165,17 @@ void TViewableForm::connectHandlers()
 
 void TViewableForm::Show()
 {
-    if (!shownBefore_) {
+    show();
+    raise();
+    activateWindow();
+}
+
+// Every way of showing the window passes here, QWidget::show() as much as
+// Show(), so none finds the controls missing.
+void TViewableForm::setVisible(bool visible)
+{
+    if (visible && !shownBefore_) {
+        shownBefore_ = true;
         createControls();
         orderTabs();
         connectHandlers();
@@ -173,11 +183,8 @@ void TViewableForm::Show()
         Edit1->setFocus();
         setGeometry(
             QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen()->geometry()));
-        shownBefore_ = true;
     }
-    show();
-    raise();
-    activateWindow();
+    QWidget::setVisible(visible);
 }
 
 void TViewableForm::NewCard()

@@ -51,6 +51,8 @@ public:
     // Shows the window ready for a new card: the ID field empty and focused,
     // the note editor empty, as a click into the ID field leaves them.
     void NewCard();
+    // Makes the controls before the window is first shown, whichever call shows it.
+    void setVisible(bool visible) override;
 
 signals:
     // "Remind Me..." was chosen for the card with this header.

@@ -88,6 +88,7 @@ private slots:
     void init() { setUp(); }
     void cleanup() { tearDown(); }
 
+    void controlsAreMadeAtTheFirstShowing_data();
     void controlsAreMadeAtTheFirstShowing();
     void windowHasItsFixedFrame();
     void controlsSitWhereTheLayoutPutsThem_data();
@@ -177,19 +178,35 @@ void TestViewableForm::switchToAnotherApplicationAndBack() const
     QTRY_VERIFY(form_->isActiveWindow());
 }
 
+void TestViewableForm::controlsAreMadeAtTheFirstShowing_data()
+{
+    QTest::addColumn<bool>("plainShow");
+    QTest::newRow("Show()") << false;
+    QTest::newRow("QWidget::show()") << true;
+}
+
 // A run that leaves the window in the tray draws nothing, yet the cards are
-// read at the start.
+// read at the start; any way of showing the window makes its controls.
 void TestViewableForm::controlsAreMadeAtTheFirstShowing()
 {
+    QFETCH(bool, plainShow);
+
     writeCardFile(TwoCards);
     form_ = MakeWindow(cards_->data());
     QVERIFY(form_->findChildren<QWidget*>().isEmpty());
     QFile::remove(cardFilePath());
 
-    form_->Show();
+    if (plainShow) {
+        form_->QWidget::show();
+        form_->activateWindow();
+    } else {
+        form_->Show();
+    }
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     QCOMPARE(entries(), (QStringList{"[Anna] 2001/05/14", "[Bob] 2001/05/15"}));
     QCOMPARE(QApplication::focusWidget(), idField());
+    QVERIFY((form_->geometry().center() - form_->screen()->geometry().center()).manhattanLength() <=
+            1);
 }
 
 void TestViewableForm::windowHasItsFixedFrame()
