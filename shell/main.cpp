@@ -6,7 +6,7 @@
 #include "platform/shell/TrayHostWatch.h"
 #include "reminders/AskWhenToRemind.h"
 #include "reminders/DesktopNotifications.h"
-#include "reminders/ReminderNotes.h"
+#include "reminders/ReminderCardMarks.h"
 #include "reminders/ReminderService.h"
 #include "reminders/TimerFdClock.h"
 #include "reminders/TrayNotifier.h"
@@ -97,7 +97,7 @@ int main(int argc, char* argv[])
     std::unique_ptr<TForm1> Form1;
     trayHostWatch.whenFound(&trayHostWatch, [&] { Form1 = std::make_unique<TForm1>(); });
     CardBook cards(UserDataFolder(), UserStateFolder());
-    // Reminders and merges are told whether the window is shown or not.
+    // Reminders are told, and merges noticed, whether the window is shown or not.
     DesktopNotifications desktopNotices(QDBusConnection::sessionBus());
     TrayNotifier trayNotices;
     MergeNotices mergeNotices(desktopNotices, trayNotices);
@@ -120,8 +120,8 @@ int main(int argc, char* argv[])
     ReminderService reminders(cards.fileName(), clock, desktopNotices, trayNotices,
                               [&](const std::string& header) { return cards.bodyOf(header); });
     reminders.keepBaseAt(cards.reminderBaseFile());
-    const ReminderNotes reminderNotes(reminders);
-    cards.cards()->setNotes(&reminderNotes);
+    const ReminderCardMarks cardMarks(reminders);
+    cards.cards()->setMarks(&cardMarks);
     QObject::connect(&reminders, &ReminderService::showCard, &ViewableForm,
                      &TViewableForm::ShowCard);
     QObject::connect(&reminders, &ReminderService::failed,

@@ -56,7 +56,7 @@ void ListTools::attach(ChosenCard* chosen, FindField* find, QPlainTextEdit* edit
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(list, &QWidget::customContextMenuRequested, this, &ListTools::showMenu);
     // What the find field holds is sought again among the cards read anew.
-    connect(book_, &CardBook::readAnew, this, [this] {
+    connect(book_, &CardBook::relisted, this, [this] {
         if (!find_->text().isEmpty())
             findTyped(find_->text());
     });

@@ -126,7 +126,7 @@ void TViewableForm::createControls()
 
     LabelControl(Label3D1, Edit1);
     LabelControl(Label3D2, ListBox1);
-    // WORKAROUND: list views leave their hint out of what they tell assistive technology.
+    // WORKAROUND: list views leave their hint out of what they give assistive technology.
     ListBox1->setAccessibleDescription(ListBox1->toolTip());
     LabelControl(Label3D3, Memo1);
     TransparentButton1->setAccessibleName(QStringLiteral("Left justify"));

@@ -57,7 +57,7 @@ private slots:
     void listMenuOffersItsTools();
     void remindMeAsksForTheChosenCard();
     void showCardChoosesAndReadsIt();
-    void deleteTellsTheKeeperAndTakingItBackGivesBack();
+    void deleteReachesTheKeeperAndTakingItBackGivesBack();
     void undoPutsTheCardsBackByteForByte_data();
     void undoPutsTheCardsBackByteForByte();
     void undoTakesBackEachDeleteInTurn();
@@ -442,7 +442,7 @@ void TestListTools::showCardChoosesAndReadsIt()
     QCOMPARE(editor()->toPlainText(), QString("Birthday on Friday"));
 }
 
-void TestListTools::deleteTellsTheKeeperAndTakingItBackGivesBack()
+void TestListTools::deleteReachesTheKeeperAndTakingItBackGivesBack()
 {
     // Writes down what it is told, and what it gives back.
     struct Keeper final : DeletedCardKeeper {
@@ -764,9 +764,9 @@ void TestListTools::windowNeverShownFollowsTheFile()
 {
     writeCardFile(ThreeCards);
     form_ = MakeWindow(cards_->data());
-    QSignalSpy readAnew(form_->findChild<CardBook*>(), &CardBook::readAnew);
+    QSignalSpy relisted(form_->findChild<CardBook*>(), &CardBook::relisted);
     rewriteElsewhere("[Solo] 2\r\n");
-    QVERIFY(readAnew.wait(FollowTimeout));
+    QVERIFY(relisted.wait(FollowTimeout));
 
     form_->Show();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
