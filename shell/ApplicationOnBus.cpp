@@ -26,16 +26,28 @@ void UseTokenOf(const QVariantMap& platformData)
 
 } // namespace
 
+// An interface of the running copy: what it runs, and the call under way,
+// which an answer other than the plain reply goes to.
+class CommandsAdaptor : public QDBusAbstractAdaptor
+{
+public:
+    CommandsAdaptor(ProgramCommands& commands, const QDBusContext& call, QObject* parent)
+        : QDBusAbstractAdaptor(parent), commands_(commands), call_(call)
+    {
+    }
+
+protected:
+    ProgramCommands& commands_;
+    const QDBusContext& call_;
+};
+
 // The desktop's interface for starting and activating programs.
-class FreedesktopApplication final : public QDBusAbstractAdaptor
+class FreedesktopApplication final : public CommandsAdaptor
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
 public:
-    FreedesktopApplication(ProgramCommands& commands, const QDBusContext& call, QObject* parent)
-        : QDBusAbstractAdaptor(parent), commands_(commands), call_(call)
-    {
-    }
+    using CommandsAdaptor::CommandsAdaptor;
 
 public slots:
     void Activate(const QVariantMap& platformData)
@@ -60,22 +72,15 @@ public slots:
         UseTokenOf(platformData);
         commands_.run(*command);
     }
-
-private:
-    ProgramCommands& commands_;
-    const QDBusContext& call_;
 };
 
 // Cards handed over from outside, such as by a start with --add.
-class CardsAdaptor final : public QDBusAbstractAdaptor
+class CardsAdaptor final : public CommandsAdaptor
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.olm.Tindalor.Cards")
 public:
-    CardsAdaptor(ProgramCommands& commands, const QDBusContext& call, QObject* parent)
-        : QDBusAbstractAdaptor(parent), commands_(commands), call_(call)
-    {
-    }
+    using CommandsAdaptor::CommandsAdaptor;
 
 public slots:
     // Adds the card of this ID and these lines, up to the first empty one,
@@ -94,10 +99,6 @@ public slots:
             call_.sendErrorReply(BusNames::NotWritten, QString::fromLocal8Bit(error.what()) + u'.');
         }
     }
-
-private:
-    ProgramCommands& commands_;
-    const QDBusContext& call_;
 };
 
 ApplicationOnBus::ApplicationOnBus(ProgramCommands& commands, const QDBusConnection& bus,

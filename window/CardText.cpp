@@ -1,6 +1,7 @@
 #include "window/CardText.h"
 
 #include "platform/io/TextFileBytes.h"
+#include "window/ShownText.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
@@ -27,8 +28,7 @@ std::string TextForCardFile(const QString& text)
 {
     QString shown = text;
     shown.removeIf(IsLineSeparator);
-    // UTF-8 whatever the locale: the encoding every line is read as first.
-    std::string bytes = shown.toUtf8().toStdString();
+    std::string bytes = CardFileBytesOf(shown);
     bytes.erase(std::remove_if(bytes.begin(), bytes.end(), EndsLineOrFile), bytes.end());
     return bytes;
 }

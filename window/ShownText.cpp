@@ -40,3 +40,8 @@ QString ShownText(std::string_view line)
     QString text = utf8.decode(QByteArrayView(line.data(), static_cast<qsizetype>(line.size())));
     return utf8.hasError() ? FromWindows1252(line) : text;
 }
+
+std::string CardFileBytesOf(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}

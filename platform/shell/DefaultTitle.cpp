@@ -1,8 +1,5 @@
 #include "platform/shell/DefaultTitle.h"
 
-#include <climits>
-#include <unistd.h>
-
 std::string DefaultTitle(const std::string& executablePath)
 {
     const std::string fileName = executablePath.substr(executablePath.rfind('/') + 1);
@@ -12,11 +9,4 @@ std::string DefaultTitle(const std::string& executablePath)
             title[i] = static_cast<char>(title[i] - 'A' + 'a');
     }
     return title;
-}
-
-std::string ExecutablePath()
-{
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-    return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
 }

@@ -1,5 +1,6 @@
 #include "platform/shell/TJustOne32.h"
 
+#include "platform/io/FileLock.h"
 #include "platform/io/InOutError.h"
 
 #include <cerrno>
@@ -74,7 +75,9 @@ TJustOne32::TJustOne32(const std::string& title)
         return;
     }
     try {
-        lock_.acquireIn(folder, title + ".lock");
+        auto lock = std::make_shared<FileLock>();
+        lock->acquireIn(folder, title + ".lock");
+        held_ = std::move(lock);
     } catch (const InOutError& error) {
         alreadyRunning_ = error.code() == InOutError::HeldByOtherCopy;
         if (!alreadyRunning_)

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "platform/io/FileLock.h"
-
+#include <memory>
 #include <string>
 
 // Keeps a second copy of a program from running. The first copy started
@@ -22,6 +21,8 @@ public:
     bool AlreadyRunning() const { return alreadyRunning_; }
 
 private:
-    FileLock lock_;
+    // What the first copy holds while it runs: its lock file, or on Windows
+    // its named mutex.
+    std::shared_ptr<void> held_;
     bool alreadyRunning_ = false;
 };

@@ -210,6 +210,11 @@ QByteArray DesktopSession::cardFileBytes() const
     return ReadCardFile(dataFolder());
 }
 
+QString DesktopSession::reminderFile() const
+{
+    return QFileInfo(cardFile()).dir().filePath(QStringLiteral("reminders.txt"));
+}
+
 bool DesktopSession::writeCardFile(const QByteArray& bytes) const
 {
     QFile file(cardFile());
@@ -269,6 +274,16 @@ WindowId DesktopSession::trayIconOf(qint64 pid) const
 {
     for (const WindowId window : visibleWindows(pid)) {
         if (isEmbedded(window))
+            return window;
+    }
+    return 0;
+}
+
+WindowId DesktopSession::popupOf(qint64 pid) const
+{
+    const WindowId icon = trayIconOf(pid);
+    for (const WindowId window : visibleWindows(pid)) {
+        if (window != icon && windowName(window) != WindowCaption)
             return window;
     }
     return 0;

@@ -71,6 +71,8 @@ public:
     QString dataFolder() const;
     QString cardFile() const;
     QByteArray cardFileBytes() const;
+    // The reminder file beside the card file.
+    QString reminderFile() const;
     // Writes the card file, making its folders; false on failure.
     bool writeCardFile(const QByteArray& bytes) const;
 
@@ -86,6 +88,9 @@ public:
     WindowId errorBox(qint64 pid) const;
     // The process's icon docked in the tray, or 0.
     WindowId trayIconOf(qint64 pid) const;
+    // The process's window that is neither its docked icon nor its reminder
+    // window, such as a menu or the icon's message; or 0.
+    WindowId popupOf(qint64 pid) const;
     // A click in the middle of the process's docked icon, with the left
     // button unless another is given.
     void clickTrayIcon(qint64 pid, int button = 1) const;

@@ -1,18 +1,19 @@
-#include "tests/desktop/AccessibilityBus.h"
-#include "tests/desktop/DesktopSession.h"
-#include "tests/desktop/ProgramUnderTest.h"
+#include "tests/desktop/DesktopFixture.h"
 
 #include <QProcess>
 #include <QTest>
 
-#include <memory>
-
 // The real program read the way a screen reader reads it: through the
 // accessibility bus, on a desktop with a tray, after the window is opened
 // from the tray icon.
-class TestAccessibilityEndToEnd final : public QObject
+class TestAccessibilityEndToEnd final : public QObject, private DesktopFixture
 {
     Q_OBJECT
+public:
+    TestAccessibilityEndToEnd()
+        : DesktopFixture(DesktopNeeds().withBus(DesktopNeeds::Bus::Reader).withXembedTray())
+    {
+    }
 
 private slots:
     void initTestCase();
@@ -31,23 +32,14 @@ private:
     // What the reader found directly inside the reminder window.
     QList<AccessibleObject> controls() const;
 
-    std::unique_ptr<DesktopSession> session_;
-    std::unique_ptr<AccessibilityBus> bus_;
-    QProcess* program_ = nullptr;
     QList<AccessibleObject> window_;
 };
 
 void TestAccessibilityEndToEnd::initTestCase()
 {
-    session_ = std::make_unique<DesktopSession>();
-    QVERIFY2(session_->startDisplay(), "Xvfb did not start (scripts/deps --test installs it)");
-    bus_ = std::make_unique<AccessibilityBus>();
-    QVERIFY2(bus_->startFor(*session_), "the accessibility bus did not start (scripts/deps "
-                                        "--test installs dbus-daemon and at-spi2-core)");
-    QVERIFY(session_->startTrayHost());
-
-    program_ = session_->startInTray(ProgramUnderTest());
-    QVERIFY(program_);
+    setUp();
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(startInTray());
     QVERIFY(session_->showWindowFromTray(program_->processId()) != 0);
 
     // The bridge publishes the window a moment after it is mapped.
@@ -56,14 +48,14 @@ void TestAccessibilityEndToEnd::initTestCase()
 
 void TestAccessibilityEndToEnd::cleanupTestCase()
 {
-    session_.reset();
-    bus_.reset();
+    tearDown();
 }
 
 QList<AccessibleObject> TestAccessibilityEndToEnd::readWindow() const
 {
     QList<AccessibleObject> window;
-    for (const AccessibleObject& node : bus_->read(program_->processId(), session_->folder())) {
+    for (const AccessibleObject& node :
+         readerBus_->read(program_->processId(), session_->folder())) {
         if (node.window == DesktopSession::WindowCaption)
             window.append(node);
     }

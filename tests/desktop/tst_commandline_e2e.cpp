@@ -1,15 +1,11 @@
-#include "tests/desktop/DesktopSession.h"
-#include "tests/desktop/PrivateSessionBus.h"
+#include "tests/desktop/DesktopFixture.h"
 #include "tests/desktop/ProgramUnderTest.h"
 #include "tests/store/CardFilePath.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDate>
-#include <QLocale>
 #include <QTest>
-
-#include <memory>
 
 // The program driven from the command line and over the session bus, as a
 // key binding or a launcher's menu drives it, under a virtual display with
@@ -29,18 +25,13 @@ constexpr QPoint IdField(150, 10);
 constexpr QPoint NoteEditor(200, 140);
 constexpr QPoint SecondEntry(500, 60);
 
-QByteArray ShortDate(const QDate& date)
-{
-    return QLocale(DesktopSession::localeName()).toString(date, QLocale::ShortFormat).toUtf8();
-}
-
 // What "Create Mib" writes for this ID and these lines today (or
 // yesterday, should the test run across midnight).
 bool IsCard(const QByteArray& bytes, const QByteArray& before, const QByteArray& id,
             const QByteArray& lines)
 {
     for (const QDate& date : {QDate::currentDate(), QDate::currentDate().addDays(-1)}) {
-        if (bytes == before + '[' + id + "] " + ShortDate(date) + "\r\n" + lines)
+        if (bytes == before + '[' + id + "] " + DesktopSession::shortDate(date) + "\r\n" + lines)
             return true;
     }
     return false;
@@ -48,12 +39,18 @@ bool IsCard(const QByteArray& bytes, const QByteArray& before, const QByteArray&
 
 } // namespace
 
-class TestCommandLineEndToEnd final : public QObject
+class TestCommandLineEndToEnd final : public QObject, private DesktopFixture
 {
     Q_OBJECT
+public:
+    TestCommandLineEndToEnd()
+        : DesktopFixture(DesktopNeeds().withBus(DesktopNeeds::Bus::Private).withXembedTray())
+    {
+    }
+
 private slots:
-    void init();
-    void cleanup();
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
 
     void toggleTwiceHidesAndShows();
     void newGivesAClearedFocusedIdField_data();
@@ -80,44 +77,22 @@ private:
     bool windowShown() const;
     QDBusMessage callAction(const QString& action) const;
 
-    std::unique_ptr<DesktopSession> session_;
-    std::unique_ptr<PrivateSessionBus> bus_;
-    QProcess* first_ = nullptr;
     QByteArray output_;
     QByteArray errors_;
 };
 
-void TestCommandLineEndToEnd::init()
-{
-    session_ = std::make_unique<DesktopSession>();
-    QVERIFY2(session_->startDisplay(), "Xvfb did not start (scripts/deps --test installs it)");
-    QVERIFY(session_->startTrayHost());
-    bus_ = std::make_unique<PrivateSessionBus>();
-    QVERIFY2(bus_->start(), "dbus-daemon did not start");
-    session_->setSessionBus(bus_->address());
-}
-
-void TestCommandLineEndToEnd::cleanup()
-{
-    if (QTest::currentTestFailed() && first_)
-        qWarning() << "the running copy said:" << first_->readAllStandardError();
-    first_ = nullptr;
-    session_.reset();
-    bus_.reset();
-}
-
 QProcess* TestCommandLineEndToEnd::startFirst()
 {
-    first_ = session_->startInTray(Program);
+    startInTray();
     // Its name comes once it has made its window, a little after its icon.
     const auto named = [&] {
         return bus_->connection().interface()->isServiceRegistered(Service).value();
     };
-    if (first_ && !QTest::qWaitFor(named, Timeout)) {
+    if (program_ && !QTest::qWaitFor(named, Timeout)) {
         qWarning() << "the program took no name on the bus";
         return nullptr;
     }
-    return first_;
+    return program_;
 }
 
 int TestCommandLineEndToEnd::run(const QStringList& arguments, const QByteArray& input)
@@ -134,7 +109,7 @@ int TestCommandLineEndToEnd::run(const QStringList& arguments, const QByteArray&
 
 bool TestCommandLineEndToEnd::windowShown() const
 {
-    return session_->reminderWindow(first_->processId()) != 0;
+    return session_->reminderWindow(program_->processId()) != 0;
 }
 
 QDBusMessage TestCommandLineEndToEnd::callAction(const QString& action) const
@@ -155,7 +130,7 @@ void TestCommandLineEndToEnd::toggleTwiceHidesAndShows()
     // Shown and active: hidden, and the program stays.
     QCOMPARE(run({QStringLiteral("--toggle")}), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!windowShown(), Timeout);
-    QCOMPARE(first_->state(), QProcess::Running);
+    QCOMPARE(program_->state(), QProcess::Running);
     QCOMPARE(run({QStringLiteral("--toggle")}), 0);
     QTRY_VERIFY_WITH_TIMEOUT(windowShown(), Timeout);
     QCOMPARE(errors_, QByteArray());
@@ -174,7 +149,7 @@ void TestCommandLineEndToEnd::newGivesAClearedFocusedIdField()
 {
     QFETCH(bool, hiddenFirst);
     QVERIFY(startFirst());
-    const WindowId window = session_->showWindowFromTray(first_->processId());
+    const WindowId window = session_->showWindowFromTray(program_->processId());
     QVERIFY(window != 0);
     session_->click(window, IdField);
     session_->type(QStringLiteral("Old"));
@@ -199,13 +174,13 @@ void TestCommandLineEndToEnd::newGivesAClearedFocusedIdField()
 
 void TestCommandLineEndToEnd::showStartsTheProgramWhenNoneRuns()
 {
-    first_ = session_->startProgram(Program, {}, {QStringLiteral("--show")});
+    program_ = session_->startProgram(Program, {}, {QStringLiteral("--show")});
     QTRY_VERIFY_WITH_TIMEOUT(windowShown(), Timeout);
-    QTRY_VERIFY_WITH_TIMEOUT(session_->trayIconOf(first_->processId()) != 0, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(session_->trayIconOf(program_->processId()) != 0, Timeout);
     // It is the running copy now.
     QCOMPARE(run({QStringLiteral("--hide")}), 0);
     QTRY_VERIFY_WITH_TIMEOUT(!windowShown(), Timeout);
-    QCOMPARE(first_->state(), QProcess::Running);
+    QCOMPARE(program_->state(), QProcess::Running);
 }
 
 void TestCommandLineEndToEnd::hideAndQuitWithoutACopyDoNothing_data()
@@ -247,7 +222,7 @@ void TestCommandLineEndToEnd::addWritesWhatCreateMibWrites()
                     "Call about the car\r\nBring the papers\r\n"),
              session_->cardFileBytes().constData());
     if (copyRuns)
-        QCOMPARE(first_->state(), QProcess::Running);
+        QCOMPARE(program_->state(), QProcess::Running);
 }
 
 // The card is the list's at once: chosen and deleted in the window before
@@ -256,7 +231,7 @@ void TestCommandLineEndToEnd::addIsListedAtOnceInTheRunningCopy()
 {
     QVERIFY(session_->writeCardFile(Cards));
     QVERIFY(startFirst());
-    const WindowId window = session_->showWindowFromTray(first_->processId());
+    const WindowId window = session_->showWindowFromTray(program_->processId());
     QVERIFY(window != 0);
 
     QCOMPARE(run({QStringLiteral("--add"), QStringLiteral("Anna")}, "Call about the car\n"), 0);
@@ -320,7 +295,7 @@ void TestCommandLineEndToEnd::inputErrorsLeaveTheFile()
 void TestCommandLineEndToEnd::plainSecondStartChangesNothing()
 {
     QVERIFY(startFirst());
-    const qint64 pid = first_->processId();
+    const qint64 pid = program_->processId();
     WindowId window = session_->showWindowFromTray(pid);
     QVERIFY(window != 0);
     session_->click(window, IdField);
@@ -335,7 +310,7 @@ void TestCommandLineEndToEnd::plainSecondStartChangesNothing()
     QCOMPARE(errors_ + output_, QByteArray());
     QTest::qWait(500);
     QCOMPARE(session_->visibleWindows(pid), windows);
-    QCOMPARE(first_->state(), QProcess::Running);
+    QCOMPARE(program_->state(), QProcess::Running);
     window = session_->showWindowFromTray(pid);
     QVERIFY(window != 0);
     session_->key(QStringLiteral("ctrl+Return"));
@@ -370,11 +345,11 @@ void TestCommandLineEndToEnd::busActionsDoWhatTheOptionsDo()
 
     const QDBusMessage unknown = callAction(QStringLiteral("delete-everything"));
     QCOMPARE(unknown.type(), QDBusMessage::ErrorMessage);
-    QCOMPARE(first_->state(), QProcess::Running);
+    QCOMPARE(program_->state(), QProcess::Running);
     QCOMPARE(callAction(QStringLiteral("quit")).type(), QDBusMessage::ReplyMessage);
-    QVERIFY(first_->waitForFinished(Timeout));
-    QCOMPARE(first_->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(first_->exitCode(), 0);
+    QVERIFY(program_->waitForFinished(Timeout));
+    QCOMPARE(program_->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program_->exitCode(), 0);
 }
 
 void TestCommandLineEndToEnd::busAddRefusesWhatTheWindowRefuses()
@@ -405,7 +380,7 @@ void TestCommandLineEndToEnd::withoutABusOptionsForTheRunningCopyFail()
 {
     session_->setSessionBus(QString());
     QVERIFY(session_->writeCardFile(Cards));
-    QVERIFY(first_ = session_->startInTray(Program));
+    QVERIFY(startInTray());
 
     QCOMPARE(run({QStringLiteral("--show")}), 1);
     QVERIFY2(errors_.startsWith("tindalor: No session bus"), errors_.constData());

@@ -1,12 +1,10 @@
-#include "tests/desktop/DesktopSession.h"
-#include "tests/desktop/ProgramUnderTest.h"
+#include "tests/desktop/DesktopFixture.h"
 #include "tests/platform/controls/InkChecks.h"
 
 #include <QDeadlineTimer>
 #include <QTest>
 
 #include <functional>
-#include <memory>
 
 // The real program on a desktop whose theme is dark: its window keeps the
 // look it has on a light desktop.
@@ -79,12 +77,15 @@ QProcessEnvironment DarkTheme()
 
 } // namespace
 
-class TestDarkDesktop final : public QObject
+class TestDarkDesktop final : public QObject, private DesktopFixture
 {
     Q_OBJECT
+public:
+    TestDarkDesktop() : DesktopFixture(DesktopNeeds().withXembedTray()) {}
+
 private slots:
-    void init();
-    void cleanup();
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
     void windowLooksAsOnALightDesktop();
 
 private:
@@ -94,26 +95,11 @@ private:
     // The window's picture once ready says so, or the last one taken when
     // the time runs out.
     QImage pictureOnceReady(WindowId window, const std::function<bool(const QImage&)>& ready) const;
-
-    std::unique_ptr<DesktopSession> session_;
-    QProcess* program_ = nullptr;
 };
-
-void TestDarkDesktop::init()
-{
-    session_ = std::make_unique<DesktopSession>();
-    QVERIFY2(session_->startDisplay(), "Xvfb did not start (scripts/deps --test installs it)");
-    QVERIFY(session_->startTrayHost());
-}
-
-void TestDarkDesktop::cleanup()
-{
-    session_.reset();
-}
 
 WindowId TestDarkDesktop::showWindow(const QProcessEnvironment& theme)
 {
-    program_ = session_->startInTray(ProgramUnderTest(), theme);
+    startInTray(theme);
     return program_ ? session_->showWindowFromTray(program_->processId()) : 0;
 }
 
@@ -147,19 +133,12 @@ void TestDarkDesktop::windowLooksAsOnALightDesktop()
 
     // The tray menu keeps the desktop's dark colours, which also shows that
     // the dark theme did reach the program.
-    const WindowId icon = session_->trayIconOf(program_->processId());
-    const auto menuOf = [&] {
-        for (const WindowId window : session_->visibleWindows(program_->processId())) {
-            if (window != icon && window != dark)
-                return window;
-        }
-        return WindowId(0);
-    };
     session_->clickTrayIcon(program_->processId(), 3);
-    QTRY_VERIFY_WITH_TIMEOUT(menuOf() != 0, Timeout);
-    const QImage menu = pictureOnceReady(menuOf(), [](const QImage& picture) {
-        return !picture.isNull() && MeanGrey(picture) < DarkGrey;
-    });
+    QTRY_VERIFY_WITH_TIMEOUT(session_->popupOf(program_->processId()) != 0, Timeout);
+    const QImage menu =
+        pictureOnceReady(session_->popupOf(program_->processId()), [](const QImage& picture) {
+            return !picture.isNull() && MeanGrey(picture) < DarkGrey;
+        });
     QVERIFY2(!menu.isNull() && MeanGrey(menu) < DarkGrey,
              qPrintable(QStringLiteral("the tray menu's mean grey is %1").arg(MeanGrey(menu))));
 }

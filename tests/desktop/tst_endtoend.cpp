@@ -1,16 +1,13 @@
-#include "tests/desktop/DesktopSession.h"
+#include "tests/desktop/DesktopFixture.h"
 #include "tests/desktop/ProgramUnderTest.h"
 #include "tests/platform/io/FileBytes.h"
 
 #include <QDate>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <QTest>
 
 #include <csignal>
-#include <memory>
 
 // The real program, driven under a virtual display with a real tray host.
 namespace
@@ -31,12 +28,15 @@ constexpr QPoint FirstEntry(500, 47);
 
 } // namespace
 
-class TestEndToEnd final : public QObject
+class TestEndToEnd final : public QObject, private DesktopFixture
 {
     Q_OBJECT
+public:
+    TestEndToEnd() : DesktopFixture(DesktopNeeds()) {}
+
 private slots:
-    void init();
-    void cleanup();
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
     void startShowsOnlyTheTrayIcon();
     void leftClickShowsWindowAndCreateWritesCard();
     void ctrlSSavesAndListMenuUndoes();
@@ -54,46 +54,20 @@ private slots:
 private:
     // The program's icon docked in the tray, or 0.
     WindowId trayIconOf(const QProcess& program) const;
-    // The program's open popup menu: a window neither its icon nor the
-    // reminder window; or 0.
-    WindowId menuOf(const QProcess& program) const;
     // Starts a first copy in the tray, then a copy of the executable under
     // another name, and waits for the copy's start-up error box.
     QProcess* startCopyBesideFirst();
-
-    std::unique_ptr<DesktopSession> session_;
 };
-
-void TestEndToEnd::init()
-{
-    session_ = std::make_unique<DesktopSession>();
-    QVERIFY2(session_->startDisplay(), "Xvfb did not start (scripts/deps --test installs it)");
-}
-
-void TestEndToEnd::cleanup()
-{
-    session_.reset();
-}
 
 WindowId TestEndToEnd::trayIconOf(const QProcess& program) const
 {
     return session_->trayIconOf(program.processId());
 }
 
-WindowId TestEndToEnd::menuOf(const QProcess& program) const
-{
-    for (const WindowId window : session_->visibleWindows(program.processId())) {
-        if (window != trayIconOf(program) &&
-            session_->windowName(window) != DesktopSession::WindowCaption)
-            return window;
-    }
-    return 0;
-}
-
 void TestEndToEnd::startShowsOnlyTheTrayIcon()
 {
     QVERIFY(session_->startTrayHost());
-    const QProcess* program = session_->startInTray(Program);
+    const QProcess* program = startInTray();
     QVERIFY(program);
 
     QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(), NewCardFile, Timeout);
@@ -103,7 +77,7 @@ void TestEndToEnd::startShowsOnlyTheTrayIcon()
 void TestEndToEnd::leftClickShowsWindowAndCreateWritesCard()
 {
     QVERIFY(session_->startTrayHost());
-    const QProcess* program = session_->startInTray(Program);
+    const QProcess* program = startInTray();
     QVERIFY(program);
     QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(), NewCardFile, Timeout);
     const QDate before = QDate::currentDate();
@@ -135,7 +109,7 @@ void TestEndToEnd::ctrlSSavesAndListMenuUndoes()
     const QByteArray initial = NewCardFile + "[Anna] 1\r\nold\r\n\r\n[Bob] 2\r\nb\r\n";
     QVERIFY(session_->writeCardFile(initial));
     QVERIFY(session_->startTrayHost());
-    const QProcess* program = session_->startInTray(Program);
+    const QProcess* program = startInTray();
     QVERIFY(program);
     const WindowId window = session_->showWindowFromTray(program->processId());
     QVERIFY(window != 0);
@@ -149,7 +123,7 @@ void TestEndToEnd::ctrlSSavesAndListMenuUndoes()
                               NewCardFile + "[Anna] 1\r\nnew\r\n[Bob] 2\r\nb\r\n", Timeout);
 
     session_->click(window, FirstEntry, 3);
-    QTRY_VERIFY_WITH_TIMEOUT(menuOf(*program) != 0, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(session_->popupOf(program->processId()) != 0, Timeout);
     session_->key(QStringLiteral("Up"));
     session_->key(QStringLiteral("Return"));
     QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(), initial, Timeout);
@@ -162,13 +136,12 @@ void TestEndToEnd::everythingByKeysAlone()
     const QByteArray bob = "[Bob] 2\r\nb\r\n";
     QVERIFY(session_->writeCardFile(NewCardFile + bob));
     QVERIFY(session_->startTrayHost());
-    const QProcess* program = session_->startInTray(Program);
+    const QProcess* program = startInTray();
     QVERIFY(program);
     const qint64 pid = program->processId();
     const WindowId window = session_->showWindowFromTray(pid);
     QVERIFY(window != 0);
-    const QString reminders =
-        QFileInfo(session_->cardFile()).dir().filePath(QStringLiteral("reminders.txt"));
+    const QString reminders = session_->reminderFile();
 
     // The ID field has the focus; Tab goes by the list to the note.
     session_->type(QStringLiteral("Anna"));
@@ -199,7 +172,7 @@ void TestEndToEnd::everythingByKeysAlone()
     // the third entry. The dialog's hour, the fourth part, is moved on by one.
     session_->key(QStringLiteral("shift+Tab"));
     session_->key(QStringLiteral("Menu"));
-    QTRY_VERIFY_WITH_TIMEOUT(menuOf(*program) != 0, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(session_->popupOf(program->processId()) != 0, Timeout);
     for (int entry = 0; entry < 3; ++entry)
         session_->key(QStringLiteral("Down"));
     session_->key(QStringLiteral("Return"));
@@ -235,12 +208,12 @@ void TestEndToEnd::everythingByKeysAlone()
 void TestEndToEnd::trayMenuShowsWindowAndCloses()
 {
     QVERIFY(session_->startTrayHost());
-    QProcess* program = session_->startInTray(Program);
+    QProcess* program = startInTray();
     QVERIFY(program);
 
     session_->clickTrayIcon(program->processId(), 3);
-    QTRY_VERIFY_WITH_TIMEOUT(menuOf(*program) != 0, Timeout);
-    const QRect menu = session_->geometry(menuOf(*program));
+    QTRY_VERIFY_WITH_TIMEOUT(session_->popupOf(program->processId()) != 0, Timeout);
+    const QRect menu = session_->geometry(session_->popupOf(program->processId()));
     const QPoint mouse = session_->mousePosition();
     QCOMPARE(menu.x() + menu.width(), mouse.x());
     QCOMPARE(menu.y(), mouse.y());
@@ -251,7 +224,7 @@ void TestEndToEnd::trayMenuShowsWindowAndCloses()
     // one would, which Qt takes for a double click and opens no menu with.
     QTest::qWait(DoubleClickTimeMs);
     session_->clickTrayIcon(program->processId(), 3);
-    QTRY_VERIFY_WITH_TIMEOUT(menuOf(*program) != 0, Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(session_->popupOf(program->processId()) != 0, Timeout);
     session_->key(QStringLiteral("c"));
     QVERIFY(program->waitForFinished(Timeout));
     QCOMPARE(program->exitStatus(), QProcess::NormalExit);
@@ -261,7 +234,7 @@ void TestEndToEnd::trayMenuShowsWindowAndCloses()
 void TestEndToEnd::secondStartEndsQuietly()
 {
     QVERIFY(session_->startTrayHost());
-    const QProcess* first = session_->startInTray(Program);
+    const QProcess* first = startInTray();
     QVERIFY(first);
     QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(), NewCardFile, Timeout);
     const WindowId firstIcon = trayIconOf(*first);
@@ -290,7 +263,7 @@ void TestEndToEnd::signalsEndCleanly()
 {
     QFETCH(int, signalNumber);
     QVERIFY(session_->startTrayHost());
-    QProcess* program = session_->startInTray(Program);
+    QProcess* program = startInTray();
     QVERIFY(program);
     QVERIFY(session_->showWindowFromTray(program->processId()) != 0);
 
@@ -300,7 +273,7 @@ void TestEndToEnd::signalsEndCleanly()
     QCOMPARE(program->exitCode(), 0);
 
     // The lock went with it: the next start is a first copy again.
-    QVERIFY(session_->startInTray(Program));
+    QVERIFY(startInTray());
 }
 
 QProcess* TestEndToEnd::startCopyBesideFirst()
@@ -308,7 +281,7 @@ QProcess* TestEndToEnd::startCopyBesideFirst()
     QProcess* copy = nullptr;
     [&] {
         QVERIFY(session_->startTrayHost());
-        QVERIFY(session_->startInTray(Program));
+        QVERIFY(startInTray());
         QTRY_COMPARE_WITH_TIMEOUT(session_->cardFileBytes(), NewCardFile, Timeout);
         const QString copyPath = session_->folder() + QStringLiteral("/reminder");
         QVERIFY(QFile::copy(Program, copyPath));
@@ -347,7 +320,7 @@ void TestEndToEnd::signalDuringStartUpErrorBoxEndsProgram()
 void TestEndToEnd::restartedTrayHostGetsIconBack()
 {
     QVERIFY(session_->startTrayHost());
-    const QProcess* program = session_->startInTray(Program);
+    const QProcess* program = startInTray();
     QVERIFY(program);
 
     session_->stopTrayHost();
@@ -375,7 +348,7 @@ void TestEndToEnd::withoutTrayHostWindowIsShown()
 void TestEndToEnd::lostDisplayEndsProgramAndFreesLock()
 {
     QVERIFY(session_->startTrayHost());
-    QProcess* program = session_->startInTray(Program);
+    QProcess* program = startInTray();
     QVERIFY(program);
 
     session_->stopTrayHost();
@@ -384,7 +357,7 @@ void TestEndToEnd::lostDisplayEndsProgramAndFreesLock()
 
     QVERIFY(session_->startDisplay());
     QVERIFY(session_->startTrayHost());
-    QVERIFY(session_->startInTray(Program));
+    QVERIFY(startInTray());
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

@@ -1,15 +1,10 @@
-#include "tests/desktop/DesktopSession.h"
-#include "tests/desktop/NotificationStandIn.h"
-#include "tests/desktop/PrivateSessionBus.h"
-#include "tests/desktop/ProgramUnderTest.h"
+#include "tests/desktop/DesktopFixture.h"
 #include "tests/platform/io/FileBytes.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTest>
-
-#include <memory>
 
 // The real program merging the conflict copies a sync tool leaves beside the
 // card file, on a virtual display with a tray host, telling what it did
@@ -36,12 +31,22 @@ const QByteArray MergedHere = " \r\n"
 
 } // namespace
 
-class TestMergeEndToEnd final : public QObject
+class TestMergeEndToEnd final : public QObject, private DesktopFixture
 {
     Q_OBJECT
+public:
+    TestMergeEndToEnd()
+        : DesktopFixture(DesktopNeeds()
+                             .withBus(DesktopNeeds::Bus::Private)
+                             .withXembedTray()
+                             .withNotices(QStringLiteral("actions,body"))
+                             .withStateFolder())
+    {
+    }
+
 private slots:
-    void init();
-    void cleanup();
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
 
     void copyAppearingWhileRunningIsMerged_data();
     void copyAppearingWhileRunningIsMerged();
@@ -51,67 +56,25 @@ private slots:
 
 private:
     QString folderOfCards() const { return QFileInfo(session_->cardFile()).path(); }
-    QString keptFolder() const
-    {
-        return session_->folder() + QStringLiteral("/state/olm/tindalor/merged");
-    }
+    QString keptFolder() const { return stateFolder() + QStringLiteral("/olm/tindalor/merged"); }
     void startProgram();
     // Starts the program and waits until it has read the cards, which makes
     // them this computer's base: its tray icon may come before that.
     void startProgramAndReadBase();
-    QStringList summaries() const;
-
-    std::unique_ptr<DesktopSession> session_;
-    std::unique_ptr<PrivateSessionBus> bus_;
-    std::unique_ptr<NotificationStandIn> service_;
-    QProcess* program_ = nullptr;
 };
-
-void TestMergeEndToEnd::init()
-{
-    session_ = std::make_unique<DesktopSession>();
-    QVERIFY2(session_->startDisplay(), "Xvfb did not start (scripts/deps --test installs it)");
-    bus_ = std::make_unique<PrivateSessionBus>();
-    QVERIFY2(bus_->start(), "dbus-daemon did not start");
-    session_->setSessionBus(bus_->address());
-    session_->setProgramVariable(QStringLiteral("XDG_STATE_HOME"),
-                                 session_->folder() + QStringLiteral("/state"));
-    service_ = std::make_unique<NotificationStandIn>(bus_->address());
-    QVERIFY(service_->start({QStringLiteral("--capabilities"), QStringLiteral("actions,body")}));
-    QVERIFY(session_->startTrayHost());
-}
-
-void TestMergeEndToEnd::cleanup()
-{
-    if (QTest::currentTestFailed() && program_)
-        qWarning() << "the program said:" << program_->readAllStandardError();
-    program_ = nullptr;
-    session_.reset();
-    service_.reset();
-    bus_.reset();
-}
 
 void TestMergeEndToEnd::startProgram()
 {
-    program_ = session_->startInTray(ProgramUnderTest());
-    QVERIFY(program_);
+    QVERIFY(startInTray());
 }
 
 void TestMergeEndToEnd::startProgramAndReadBase()
 {
     startProgram();
-    const QString base = session_->folder() + QStringLiteral("/state/olm/tindalor/cards.base");
+    const QString base = stateFolder() + QStringLiteral("/olm/tindalor/cards.base");
     // The base lists the version it read by its length, among other things.
     const QByteArray length = " " + QByteArray::number(Cards.size()) + " ";
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(base) && FileBytes(base).contains(length), Timeout);
-}
-
-QStringList TestMergeEndToEnd::summaries() const
-{
-    QStringList texts;
-    for (const QJsonObject& notice : service_->notices())
-        texts << notice.value(QStringLiteral("summary")).toString();
-    return texts;
 }
 
 void TestMergeEndToEnd::copyAppearingWhileRunningIsMerged_data()
@@ -144,7 +107,7 @@ void TestMergeEndToEnd::copyAppearingWhileRunningIsMerged()
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(copy), Timeout);
     QCOMPARE(FileBytes(QDir(keptFolder()).filePath(name)), ChangedThere);
     QTRY_COMPARE_WITH_TIMEOUT(
-        summaries(),
+        noticeSummaries(),
         QStringList{
             QStringLiteral("Merged cards from another computer: 1 added, 1 changed, 1 removed")},
         Timeout);
@@ -171,7 +134,7 @@ void TestMergeEndToEnd::copyPresentAtStartIsMergedAsAUnion()
     // The copy is set aside only once the merged file is on disk.
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(copy), Timeout);
     QTRY_COMPARE_WITH_TIMEOUT(
-        summaries(),
+        noticeSummaries(),
         QStringList{
             QStringLiteral("Merged cards from another computer: 1 added, 1 changed, 0 removed")},
         Timeout);
@@ -187,12 +150,13 @@ void TestMergeEndToEnd::copyThatIsNoCardFileIsLeftAndToldOnce()
             .filePath(QStringLiteral("cards (conflicted copy 2024-01-31 093000).txt"));
     const QByteArray binary("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
     WriteFileBytes(copy, binary);
-    QTRY_COMPARE_WITH_TIMEOUT(
-        summaries(), QStringList{QStringLiteral("A conflict copy was left as it is")}, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(noticeSummaries(),
+                              QStringList{QStringLiteral("A conflict copy was left as it is")},
+                              Timeout);
     // Another change in the folder looks again, and tells nothing new.
     WriteFileBytes(QDir(folderOfCards()).filePath(QStringLiteral("other.txt")), "x");
     QTest::qWait(1500);
-    QCOMPARE(summaries().size(), 1);
+    QCOMPARE(noticeSummaries().size(), 1);
     QCOMPARE(FileBytes(copy), binary);
     QCOMPARE(session_->cardFileBytes(), Cards);
 }

@@ -1,6 +1,4 @@
-#include "tests/desktop/AccessibilityBus.h"
-#include "tests/desktop/DesktopSession.h"
-#include "tests/desktop/ProgramUnderTest.h"
+#include "tests/desktop/DesktopFixture.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -104,11 +102,15 @@ QString OwnMountNamespace()
 }
 } // namespace
 
-class TestReadOnlyDisk final : public QObject
+class TestReadOnlyDisk final : public QObject, private DesktopFixture
 {
     Q_OBJECT
 public:
-    explicit TestReadOnlyDisk(QString noNamespace) : noNamespace_(std::move(noNamespace)) {}
+    explicit TestReadOnlyDisk(QString noNamespace)
+        : DesktopFixture(DesktopNeeds().withBus(DesktopNeeds::Bus::Reader).withXembedTray()),
+          noNamespace_(std::move(noNamespace))
+    {
+    }
 
 private slots:
     void cleanup();
@@ -122,23 +124,19 @@ private:
     QStringList errorBoxTexts() const;
 
     QString noNamespace_;
-    std::unique_ptr<DesktopSession> session_;
-    std::unique_ptr<AccessibilityBus> bus_;
     std::unique_ptr<ReadOnlyMount> mount_;
-    QProcess* program_ = nullptr;
 };
 
 void TestReadOnlyDisk::cleanup()
 {
     // The mount first: the session's folder can be removed only without it.
     mount_.reset();
-    session_.reset();
-    bus_.reset();
+    tearDown();
 }
 
 QList<AccessibleObject> TestReadOnlyDisk::read() const
 {
-    return bus_->read(program_->processId(), session_->folder());
+    return readerBus_->read(program_->processId(), session_->folder());
 }
 
 QString TestReadOnlyDisk::editorText() const
@@ -179,7 +177,8 @@ void TestReadOnlyDisk::refusedDeleteLeavesChosenCardToReadAgain()
         QSKIP("only root can mount the card file's folder read-only");
     if (!noNamespace_.isEmpty())
         QSKIP(qPrintable("cannot have a mount namespace of the test's own: " + noNamespace_));
-    session_ = std::make_unique<DesktopSession>();
+    setUp();
+    QVERIFY(!QTest::currentTestFailed());
     const QString folder = QFileInfo(session_->cardFile()).path();
     QVERIFY(session_->writeCardFile(TwoCards));
     mount_ = std::make_unique<ReadOnlyMount>(folder);
@@ -187,13 +186,7 @@ void TestReadOnlyDisk::refusedDeleteLeavesChosenCardToReadAgain()
     if (!refused.isEmpty())
         QSKIP(qPrintable("cannot mount the card file's folder read-only: " + refused));
 
-    QVERIFY2(session_->startDisplay(), "Xvfb did not start (scripts/deps --test installs it)");
-    bus_ = std::make_unique<AccessibilityBus>();
-    QVERIFY2(bus_->startFor(*session_), "the accessibility bus did not start (scripts/deps "
-                                        "--test installs dbus-daemon and at-spi2-core)");
-    QVERIFY(session_->startTrayHost());
-    program_ = session_->startInTray(ProgramUnderTest());
-    QVERIFY(program_);
+    QVERIFY(startInTray());
     const qint64 pid = program_->processId();
     const WindowId window = session_->showWindowFromTray(pid);
     QVERIFY(window != 0);

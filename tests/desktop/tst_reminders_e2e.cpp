@@ -1,15 +1,10 @@
-#include "tests/desktop/DesktopSession.h"
-#include "tests/desktop/NotificationStandIn.h"
-#include "tests/desktop/PrivateSessionBus.h"
+#include "tests/desktop/DesktopFixture.h"
 #include "tests/desktop/ProgramUnderTest.h"
 #include "tests/platform/io/FileBytes.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QJsonArray>
 #include <QTest>
-
-#include <memory>
 
 // The real program's reminders under a virtual display with an XEmbed tray
 // host, on a private session bus where a stand-in notification service
@@ -44,22 +39,20 @@ QByteArray Line(const QDateTime& time, const QByteArray& header)
     return DueText(time) + '\t' + header + "\r\n";
 }
 
-QStringList Summaries(const QList<QJsonObject>& notices)
-{
-    QStringList summaries;
-    for (const QJsonObject& notice : notices)
-        summaries << notice.value(QStringLiteral("summary")).toString();
-    return summaries;
-}
-
 } // namespace
 
-class TestRemindersEndToEnd final : public QObject
+class TestRemindersEndToEnd final : public QObject, private DesktopFixture
 {
     Q_OBJECT
+public:
+    TestRemindersEndToEnd()
+        : DesktopFixture(DesktopNeeds().withBus(DesktopNeeds::Bus::Private).withNotices())
+    {
+    }
+
 private slots:
-    void init();
-    void cleanup();
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
 
     void dueReminderIsNotified();
     void missedRemindersAreToldAtStartOldestFirst();
@@ -72,7 +65,6 @@ private slots:
     void atLoginNoWindowUntilALateTrayThenWhatFellDueIsTold();
 
 private:
-    QString reminderPath() const;
     QByteArray reminders() const;
     // Writes the card file and the reminder file, starts the notification
     // service unless told not to, then the program, and waits until it sits
@@ -83,43 +75,13 @@ private:
     // for the first card.
     void openRemindMe();
     // The tray icon's message on the screen, or 0.
-    WindowId trayMessage() const;
-
-    std::unique_ptr<DesktopSession> session_;
-    std::unique_ptr<PrivateSessionBus> bus_;
-    std::unique_ptr<NotificationStandIn> service_;
-    QProcess* program_ = nullptr;
+    WindowId trayMessage() const { return session_->popupOf(program_->processId()); }
 };
-
-void TestRemindersEndToEnd::init()
-{
-    session_ = std::make_unique<DesktopSession>();
-    QVERIFY2(session_->startDisplay(), "Xvfb did not start (scripts/deps --test installs it)");
-    bus_ = std::make_unique<PrivateSessionBus>();
-    QVERIFY2(bus_->start(), "dbus-daemon did not start");
-    session_->setSessionBus(bus_->address());
-    service_ = std::make_unique<NotificationStandIn>(bus_->address());
-}
-
-void TestRemindersEndToEnd::cleanup()
-{
-    // What the program said helps to tell why.
-    if (QTest::currentTestFailed() && program_)
-        qWarning() << "the program said:" << program_->readAllStandardError();
-    program_ = nullptr;
-    session_.reset();
-    service_.reset();
-    bus_.reset();
-}
-
-QString TestRemindersEndToEnd::reminderPath() const
-{
-    return QFileInfo(session_->cardFile()).dir().filePath(QStringLiteral("reminders.txt"));
-}
 
 QByteArray TestRemindersEndToEnd::reminders() const
 {
-    return QFile::exists(reminderPath()) ? FileBytes(reminderPath()) : QByteArray();
+    const QString path = session_->reminderFile();
+    return QFile::exists(path) ? FileBytes(path) : QByteArray();
 }
 
 WindowId TestRemindersEndToEnd::windowOf(const QString& caption) const
@@ -127,29 +89,17 @@ WindowId TestRemindersEndToEnd::windowOf(const QString& caption) const
     return session_->topLevelWindow(program_->processId(), caption);
 }
 
-WindowId TestRemindersEndToEnd::trayMessage() const
-{
-    const qint64 pid = program_->processId();
-    const WindowId icon = session_->trayIconOf(pid);
-    for (const WindowId window : session_->visibleWindows(pid)) {
-        if (window != icon && session_->windowName(window) != DesktopSession::WindowCaption)
-            return window;
-    }
-    return 0;
-}
-
 QProcess* TestRemindersEndToEnd::start(const QByteArray& reminders, bool withService)
 {
     [&] {
         QVERIFY(session_->writeCardFile(Cards));
         if (!reminders.isNull())
-            WriteFileBytes(reminderPath(), reminders);
+            WriteFileBytes(session_->reminderFile(), reminders);
         if (withService)
-            QVERIFY(service_->start(
+            QVERIFY(notices_->start(
                 {QStringLiteral("--capabilities"), QStringLiteral("actions,body,body-markup")}));
         QVERIFY(session_->startTrayHost());
-        program_ = session_->startInTray(ProgramUnderTest());
-        QVERIFY(program_);
+        QVERIFY(startInTray());
     }();
     return program_;
 }
@@ -161,12 +111,12 @@ void TestRemindersEndToEnd::dueReminderIsNotified()
     const QDateTime dueSecond = QDateTime::fromSecsSinceEpoch(due.toSecsSinceEpoch(), Qt::UTC);
     start(Line(dueSecond, "[Anna] 2001/05/14"));
     QVERIFY(!QTest::currentTestFailed());
-    QVERIFY(service_->notices().isEmpty());
+    QVERIFY(notices_->notices().isEmpty());
 
-    QTRY_COMPARE_WITH_TIMEOUT(service_->notices().size(), 1, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(notices_->notices().size(), 1, Timeout);
     // Not before its time; how soon after it is the in-process tests' matter.
     QVERIFY(QDateTime::currentDateTimeUtc() >= dueSecond);
-    const QJsonObject notice = service_->notices().front();
+    const QJsonObject notice = notices_->notices().front();
     QCOMPARE(notice.value("app_name").toString(), QStringLiteral("Tindalor"));
     QCOMPARE(notice.value("app_icon").toString(), QStringLiteral("org.olm.Tindalor"));
     QCOMPARE(notice.value("summary").toString(), QStringLiteral("[Anna] 2001/05/14"));
@@ -187,9 +137,9 @@ void TestRemindersEndToEnd::missedRemindersAreToldAtStartOldestFirst()
     const QDateTime now = QDateTime::currentDateTimeUtc();
     start(Line(now.addDays(-1), "[Anna] 2001/05/14") + Line(now.addDays(-2), "[Bob] 2001/05/15"));
     QVERIFY(!QTest::currentTestFailed());
-    QTRY_COMPARE_WITH_TIMEOUT(service_->notices().size(), 2, Timeout);
-    QCOMPARE(Summaries(service_->notices()), QStringList({QStringLiteral("[Bob] 2001/05/15"),
-                                                          QStringLiteral("[Anna] 2001/05/14")}));
+    QTRY_COMPARE_WITH_TIMEOUT(notices_->notices().size(), 2, Timeout);
+    QCOMPARE(noticeSummaries(), QStringList({QStringLiteral("[Bob] 2001/05/15"),
+                                             QStringLiteral("[Anna] 2001/05/14")}));
 }
 
 void TestRemindersEndToEnd::showChoosesTheCardAndEndsTheReminder_data()
@@ -205,14 +155,14 @@ void TestRemindersEndToEnd::showChoosesTheCardAndEndsTheReminder()
     const QByteArray later = Line(QDateTime::currentDateTimeUtc().addDays(3), "[Bob] 2001/05/15");
     start(Line(QDateTime::currentDateTimeUtc().addSecs(-60), "[Anna] 2001/05/14") + later);
     QVERIFY(!QTest::currentTestFailed());
-    QTRY_COMPARE_WITH_TIMEOUT(service_->notices().size(), 1, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(notices_->notices().size(), 1, Timeout);
 
-    const int id = service_->notices().front().value("id").toInt();
-    service_->invoke(id, action);
+    const int id = notices_->notices().front().value("id").toInt();
+    notices_->invoke(id, action);
     QTRY_VERIFY_WITH_TIMEOUT(session_->reminderWindow(program_->processId()) != 0, Timeout);
     QTRY_COMPARE_WITH_TIMEOUT(reminders(), later, Timeout);
-    QCOMPARE(service_->notices().size(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(service_->closeRequests(), QList<int>({id}), Timeout);
+    QCOMPARE(notices_->notices().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(notices_->closeRequests(), QList<int>({id}), Timeout);
 }
 
 void TestRemindersEndToEnd::snoozeTellsAgainInTenMinutes()
@@ -221,11 +171,11 @@ void TestRemindersEndToEnd::snoozeTellsAgainInTenMinutes()
         Line(QDateTime::currentDateTimeUtc().addSecs(-60), "[Anna] 2001/05/14");
     start(missed);
     QVERIFY(!QTest::currentTestFailed());
-    QTRY_COMPARE_WITH_TIMEOUT(service_->notices().size(), 1, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(notices_->notices().size(), 1, Timeout);
 
     const QDateTime before = QDateTime::currentDateTimeUtc();
-    const int id = service_->notices().front().value("id").toInt();
-    service_->invoke(id, QStringLiteral("snooze"));
+    const int id = notices_->notices().front().value("id").toInt();
+    notices_->invoke(id, QStringLiteral("snooze"));
     QTRY_VERIFY_WITH_TIMEOUT(reminders() != missed, Timeout);
     const QDateTime after = QDateTime::currentDateTimeUtc();
     const QDateTime snoozed =
@@ -234,8 +184,8 @@ void TestRemindersEndToEnd::snoozeTellsAgainInTenMinutes()
              reminders().constData());
     QCOMPARE(reminders().mid(20), QByteArray("\t[Anna] 2001/05/14\r\n"));
     QCOMPARE(session_->reminderWindow(program_->processId()), WindowId(0));
-    QCOMPARE(service_->notices().size(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(service_->closeRequests(), QList<int>({id}), Timeout);
+    QCOMPARE(notices_->notices().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(notices_->closeRequests(), QList<int>({id}), Timeout);
 }
 
 void TestRemindersEndToEnd::openRemindMe()
@@ -267,7 +217,7 @@ void TestRemindersEndToEnd::remindMeFromTheListsMenu()
     const QDateTime tomorrowAtNine(QDate::currentDate().addDays(1), QTime(9, 0));
     QTRY_COMPARE_WITH_TIMEOUT(reminders(), Line(tomorrowAtNine, "[Anna] 2001/05/14"), Timeout);
     QCOMPARE(windowOf(DialogCaption), WindowId(0));
-    QVERIFY(service_->notices().isEmpty());
+    QVERIFY(notices_->notices().isEmpty());
 }
 
 // Every day from yesterday, at the next whole minute some seconds away: told
@@ -293,18 +243,18 @@ void TestRemindersEndToEnd::aRepeatingReminderFromTheDialogIsToldTwice()
     const QByteArray rule =
         "R/" + yesterday.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1() + "/P1D\t";
     QTRY_COMPARE_WITH_TIMEOUT(reminders(), rule + Line(yesterday, "[Anna] 2001/05/14"), Timeout);
-    QTRY_COMPARE_WITH_TIMEOUT(service_->notices().size(), 1, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(notices_->notices().size(), 1, Timeout);
 
-    service_->close(service_->notices().at(0).value("id").toInt(), 2);
+    notices_->close(notices_->notices().at(0).value("id").toInt(), 2);
     QTRY_COMPARE_WITH_TIMEOUT(reminders(), rule + Line(today, "[Anna] 2001/05/14"), Timeout);
-    QCOMPARE(service_->notices().size(), 1);
+    QCOMPARE(notices_->notices().size(), 1);
     // Its own time is at most a minute and a half away.
-    QTRY_COMPARE_WITH_TIMEOUT(service_->notices().size(), 2, 90000 + Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(notices_->notices().size(), 2, 90000 + Timeout);
     QVERIFY(QDateTime::currentDateTime() >= today);
-    QCOMPARE(service_->notices().at(1).value("summary").toString(),
+    QCOMPARE(notices_->notices().at(1).value("summary").toString(),
              QStringLiteral("[Anna] 2001/05/14"));
 
-    service_->invoke(service_->notices().at(1).value("id").toInt(), QStringLiteral("show"));
+    notices_->invoke(notices_->notices().at(1).value("id").toInt(), QStringLiteral("show"));
     QTRY_COMPARE_WITH_TIMEOUT(reminders(), rule + Line(today.addDays(1), "[Anna] 2001/05/14"),
                               Timeout);
 }
@@ -330,7 +280,7 @@ void TestRemindersEndToEnd::atLoginNoWindowUntilALateTrayThenWhatFellDueIsTold()
     QVERIFY(session_->writeCardFile(Cards));
     const QByteArray missed =
         Line(QDateTime::currentDateTimeUtc().addSecs(-60), "[Anna] 2001/05/14");
-    WriteFileBytes(reminderPath(), missed);
+    WriteFileBytes(session_->reminderFile(), missed);
     program_ = session_->startProgram(ProgramUnderTest(), {}, {QStringLiteral("--at-login")});
     QVERIFY(program_->waitForStarted(Timeout));
     const qint64 pid = program_->processId();

@@ -1,17 +1,12 @@
 #include "resources/Pictures.h"
-#include "tests/desktop/DesktopSession.h"
-#include "tests/desktop/NotificationStandIn.h"
+#include "tests/desktop/DesktopFixture.h"
 #include "tests/desktop/ProgramUnderTest.h"
-#include "tests/desktop/StatusNotifierHost.h"
 #include "tests/desktop/TrayItem.h"
 #include "tests/platform/io/FileBytes.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QTest>
 
 #include <algorithm>
-#include <memory>
 
 // The real program under a tray host that speaks StatusNotifierItem: a
 // private session bus and lxqt-panel on a virtual display. The test reads and
@@ -28,12 +23,15 @@ constexpr int TrayHostDelayMs = 10000;
 
 } // namespace
 
-class TestStatusNotifier final : public QObject
+class TestStatusNotifier final : public QObject, private DesktopFixture
 {
     Q_OBJECT
+public:
+    TestStatusNotifier() : DesktopFixture(DesktopNeeds().withBus(DesktopNeeds::Bus::Panel)) {}
+
 private slots:
-    void init();
-    void cleanup();
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
     void itemCarriesIconTooltipAndMenu();
     void itemShowsWindow_data();
     void itemShowsWindow();
@@ -50,43 +48,25 @@ private:
     QProcess* startWithItem(const QProcessEnvironment& overrides = {},
                             const QStringList& arguments = {});
     TrayItem item() const;
-
-    std::unique_ptr<DesktopSession> session_;
-    std::unique_ptr<StatusNotifierHost> host_;
 };
-
-void TestStatusNotifier::init()
-{
-    session_ = std::make_unique<DesktopSession>();
-    QVERIFY2(session_->startDisplay(), "Xvfb did not start (scripts/deps --test installs it)");
-    host_ = std::make_unique<StatusNotifierHost>(*session_);
-    QVERIFY2(host_->startBus(), "dbus-daemon did not start");
-    session_->setSessionBus(host_->busAddress());
-}
-
-void TestStatusNotifier::cleanup()
-{
-    host_.reset();
-    session_.reset();
-}
 
 QProcess* TestStatusNotifier::startWithItem(const QProcessEnvironment& overrides,
                                             const QStringList& arguments)
 {
-    QProcess* program = nullptr;
+    program_ = nullptr;
     [&] {
-        QVERIFY2(host_->startPanel(), "lxqt-panel did not come up with its watcher "
-                                      "(scripts/deps --test installs it)");
-        program = session_->startProgram(ProgramUnderTest(), overrides, arguments);
-        QVERIFY(program->waitForStarted(Timeout));
-        QTRY_COMPARE_WITH_TIMEOUT(host_->registeredItems().size(), 1, Timeout);
+        QVERIFY2(panel_->startPanel(), "lxqt-panel did not come up with its watcher "
+                                       "(scripts/deps --test installs it)");
+        program_ = session_->startProgram(ProgramUnderTest(), overrides, arguments);
+        QVERIFY(program_->waitForStarted(Timeout));
+        QTRY_COMPARE_WITH_TIMEOUT(panel_->registeredItems().size(), 1, Timeout);
     }();
-    return program;
+    return program_;
 }
 
 TrayItem TestStatusNotifier::item() const
 {
-    return TrayItem(host_->bus(), host_->registeredItems().value(0));
+    return TrayItem(panel_->bus(), panel_->registeredItems().value(0));
 }
 
 void TestStatusNotifier::itemCarriesIconTooltipAndMenu()
@@ -159,7 +139,7 @@ void TestStatusNotifier::closeEntryEndsProgram()
     QCOMPARE(program->exitStatus(), QProcess::NormalExit);
     QCOMPARE(program->exitCode(), 0);
     // The item left with the program.
-    QTRY_COMPARE_WITH_TIMEOUT(host_->registeredItems(), QStringList(), Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(panel_->registeredItems(), QStringList(), Timeout);
 }
 
 void TestStatusNotifier::contextMenuCallOpensMenuAtMouse()
@@ -182,9 +162,9 @@ void TestStatusNotifier::restartedHostGetsItemBack()
     const QProcess* program = startWithItem();
     QVERIFY(!QTest::currentTestFailed());
 
-    QVERIFY(host_->killPanel());
-    QVERIFY(host_->startPanel());
-    QTRY_COMPARE_WITH_TIMEOUT(host_->registeredItems().size(), 1, Timeout);
+    QVERIFY(panel_->killPanel());
+    QVERIFY(panel_->startPanel());
+    QTRY_COMPARE_WITH_TIMEOUT(panel_->registeredItems().size(), 1, Timeout);
     const TrayItem tray = item();
     QCOMPARE(LabelsOf(tray.menuEntries()).size(), 4);
     QVERIFY(tray.activate());
@@ -215,7 +195,7 @@ void TestStatusNotifier::withoutEitherTrayWindowIsShown()
     QByteArray errors;
     QTRY_VERIFY_WITH_TIMEOUT(
         (errors += program->readAllStandardError()).contains("no notification area"), Timeout);
-    QCOMPARE(host_->registeredItems(), QStringList());
+    QCOMPARE(panel_->registeredItems(), QStringList());
 }
 
 // Started with the session before the panel and the notification service:
@@ -225,8 +205,7 @@ void TestStatusNotifier::withoutEitherTrayWindowIsShown()
 void TestStatusNotifier::atLoginNoWindowUntilALateHostThenWhatFellDueIsTold()
 {
     QVERIFY(session_->writeCardFile("[Anna] 2001/05/14\r\nDentist at nine\r\n"));
-    const QString reminders =
-        QFileInfo(session_->cardFile()).dir().filePath(QStringLiteral("reminders.txt"));
+    const QString reminders = session_->reminderFile();
     const QDateTime missed = QDateTime::currentDateTimeUtc().addSecs(-60);
     WriteFileBytes(reminders, missed.toString(Qt::ISODate).toLatin1() + "\t[Anna] 2001/05/14\r\n");
     QProcess* program =
@@ -235,10 +214,10 @@ void TestStatusNotifier::atLoginNoWindowUntilALateHostThenWhatFellDueIsTold()
     QTest::qWait(TrayHostDelayMs);
     QCOMPARE(session_->visibleWindows(program->processId()), QList<WindowId>());
 
-    NotificationStandIn service(host_->busAddress());
-    QVERIFY(host_->startPanel());
+    NotificationStandIn service(busAddress());
+    QVERIFY(panel_->startPanel());
     QVERIFY(service.start());
-    QTRY_COMPARE_WITH_TIMEOUT(host_->registeredItems().size(), 1, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(panel_->registeredItems().size(), 1, Timeout);
     QTRY_COMPARE_WITH_TIMEOUT(service.notices().size(), 1, Timeout);
     QCOMPARE(service.notices().front().value("summary").toString(),
              QStringLiteral("[Anna] 2001/05/14"));

@@ -1,10 +1,6 @@
-#include "tests/desktop/AccessibilityBus.h"
-#include "tests/desktop/DesktopSession.h"
-#include "tests/desktop/NotificationStandIn.h"
+#include "tests/desktop/DesktopFixture.h"
 #include "tests/desktop/ProgramUnderTest.h"
-#include "tests/desktop/StandInTrayHost.h"
 #include "tests/desktop/TrayItem.h"
-#include "tests/desktop/WestonDisplay.h"
 #include "tests/platform/io/FileBytes.h"
 
 #include <QDir>
@@ -12,7 +8,6 @@
 #include <QTest>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 // The real program as a native Wayland client: on weston's headless desktop,
@@ -38,12 +33,22 @@ bool eventually(const std::function<bool()>& condition)
 
 } // namespace
 
-class TestWaylandEndToEnd final : public QObject
+class TestWaylandEndToEnd final : public QObject, private DesktopFixture
 {
     Q_OBJECT
+public:
+    TestWaylandEndToEnd()
+        : DesktopFixture(DesktopNeeds()
+                             .onWeston()
+                             .withBus(DesktopNeeds::Bus::Reader)
+                             .withTrayStandIn()
+                             .withNotices())
+    {
+    }
+
 private slots:
-    void init();
-    void cleanup();
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
 
     void trayItemShowsTheWindowAndCloses();
     void leakOfTheProgramStillFailsItsExit();
@@ -55,7 +60,7 @@ private slots:
 
 private:
     // Starts the program and waits until its item is registered.
-    void startInTray();
+    void startWithItem();
     std::optional<QString> act(const QString& verb, const QString& name,
                                const QString& argument = {}) const;
     // Whether the reminder window is on the screen, as the reader sees it.
@@ -64,46 +69,9 @@ private:
     bool chosen(const QString& entry) const;
     // The program's item as the host sees it.
     TrayItem item() const;
-    // What the program wrote to standard error so far.
-    QByteArray errors();
-
-    std::unique_ptr<DesktopSession> session_;
-    std::unique_ptr<WestonDisplay> weston_;
-    std::unique_ptr<AccessibilityBus> readerBus_;
-    std::unique_ptr<StandInTrayHost> host_;
-    std::unique_ptr<NotificationStandIn> notices_;
-    QProcess* program_ = nullptr;
-    QByteArray errors_;
 };
 
-void TestWaylandEndToEnd::init()
-{
-    session_ = std::make_unique<DesktopSession>();
-    weston_ = std::make_unique<WestonDisplay>();
-    QVERIFY2(weston_->start(), "weston did not start (scripts/deps --test installs it)");
-    readerBus_ = std::make_unique<AccessibilityBus>();
-    QVERIFY(readerBus_->startFor(*session_));
-    const QProcessEnvironment wayland = weston_->programEnvironment();
-    for (const QString& name : wayland.keys())
-        session_->setProgramVariable(name, wayland.value(name));
-    host_ = std::make_unique<StandInTrayHost>(readerBus_->address());
-    notices_ = std::make_unique<NotificationStandIn>(readerBus_->address());
-    errors_.clear();
-}
-
-void TestWaylandEndToEnd::cleanup()
-{
-    if (QTest::currentTestFailed() && program_)
-        qWarning() << "the program said:" << errors();
-    program_ = nullptr;
-    session_.reset();
-    notices_.reset();
-    host_.reset();
-    readerBus_.reset();
-    weston_.reset();
-}
-
-void TestWaylandEndToEnd::startInTray()
+void TestWaylandEndToEnd::startWithItem()
 {
     QVERIFY(host_->start());
     program_ = session_->startProgram(Program);
@@ -135,17 +103,12 @@ TrayItem TestWaylandEndToEnd::item() const
     return TrayItem(host_->bus(), host_->registeredItems().value(0));
 }
 
-QByteArray TestWaylandEndToEnd::errors()
-{
-    return errors_ += program_->readAllStandardError();
-}
-
 // The item a Wayland desktop shows, its exported menu and a click on it, the
 // window's app id, by which the desktop finds the program's entry and icon,
 // and a start without a word from Qt on standard error.
 void TestWaylandEndToEnd::trayItemShowsTheWindowAndCloses()
 {
-    startInTray();
+    startWithItem();
     QVERIFY(!QTest::currentTestFailed());
     QCOMPARE(item().toolTipTitle(), QStringLiteral("OLM' Reminder"));
     const QList<TrayMenuEntry> menu = item().menuEntries();
@@ -167,7 +130,7 @@ void TestWaylandEndToEnd::trayItemShowsTheWindowAndCloses()
     QVERIFY(program_->waitForFinished(Timeout));
     QCOMPARE(program_->exitStatus(), QProcess::NormalExit);
     QCOMPARE(program_->exitCode(), 0);
-    QCOMPARE(errors(), QByteArray());
+    QCOMPARE(programErrors(), QByteArray());
 }
 
 // What keeps Qt's and Mesa's blocks out of the sanitizer's report hides no
@@ -180,7 +143,7 @@ void TestWaylandEndToEnd::leakOfTheProgramStillFailsItsExit()
     const QString preload = weston_->programEnvironment().value(QStringLiteral("LD_PRELOAD"));
     session_->setProgramVariable(QStringLiteral("LD_PRELOAD"),
                                  preload + QLatin1Char(':') + QStringLiteral(LEAK_ONCE));
-    startInTray();
+    startWithItem();
     QVERIFY(!QTest::currentTestFailed());
     QVERIFY(item().activate());
     QVERIFY(eventually([&] { return windowShown(); }));
@@ -188,7 +151,7 @@ void TestWaylandEndToEnd::leakOfTheProgramStillFailsItsExit()
     QVERIFY(program_->waitForFinished(Timeout));
     QCOMPARE(program_->exitStatus(), QProcess::NormalExit);
     QVERIFY(program_->exitCode() != 0);
-    const QByteArray report = errors();
+    const QByteArray report = programErrors();
     QVERIFY2(report.contains("Direct leak of 128 byte(s) in 1 object(s)"), report.constData());
     QVERIFY2(!report.contains("<unknown module>"), report.constData());
 #endif
@@ -203,23 +166,23 @@ void TestWaylandEndToEnd::contextMenuOpensNoWindow()
     session_->setProgramVariable(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("1"));
     session_->setProgramVariable(QStringLiteral("QT_LOGGING_RULES"),
                                  QStringLiteral("qt.qpa.tray.debug=true"));
-    startInTray();
+    startWithItem();
     QVERIFY(!QTest::currentTestFailed());
     const QByteArray newWindow = ".get_toplevel(";
     QVERIFY(item().openContextMenu({500, 10}));
-    QTRY_VERIFY_WITH_TIMEOUT(errors().contains("qt.qpa.tray: 500 10"), Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(programErrors().contains("qt.qpa.tray: 500 10"), Timeout);
     QTest::qWait(500);
-    QCOMPARE(errors().count(newWindow), 0);
+    QCOMPARE(programErrors().count(newWindow), 0);
 
     // A window that does come up is seen so.
     QVERIFY(item().activate());
     QVERIFY(eventually([&] { return windowShown(); }));
-    QTRY_COMPARE_WITH_TIMEOUT(errors().count(newWindow), 1, Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(programErrors().count(newWindow), 1, Timeout);
 }
 
 void TestWaylandEndToEnd::restartedHostGetsItemBack()
 {
-    startInTray();
+    startWithItem();
     QVERIFY(!QTest::currentTestFailed());
     host_->kill();
     QVERIFY(host_->start());
@@ -233,7 +196,7 @@ void TestWaylandEndToEnd::restartedHostGetsItemBack()
 void TestWaylandEndToEnd::cardIsCreatedAndDeleted()
 {
     QVERIFY(session_->writeCardFile(Cards));
-    startInTray();
+    startWithItem();
     QVERIFY(!QTest::currentTestFailed());
     QVERIFY(item().activate());
     QVERIFY(eventually([&] { return windowShown(); }));
@@ -273,7 +236,7 @@ void TestWaylandEndToEnd::reminderShowRaisesTheWindowWithItsToken()
                            "Z\t[Bob] 2001/05/15\r\n";
     WriteFileBytes(reminders, due);
     QVERIFY(notices_->start());
-    startInTray();
+    startWithItem();
     QVERIFY(!QTest::currentTestFailed());
     QTRY_COMPARE_WITH_TIMEOUT(notices_->notices().size(), 1, Timeout);
     QVERIFY(!windowShown());
@@ -293,8 +256,8 @@ void TestWaylandEndToEnd::withoutAHostTheWindowShowsUntilOneComes()
 {
     program_ = session_->startProgram(Program);
     QVERIFY(eventually([&] { return windowShown(); }));
-    QTRY_VERIFY_WITH_TIMEOUT(errors().contains("no notification area"), Timeout);
-    QCOMPARE(errors().count('\n'), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(programErrors().contains("no notification area"), Timeout);
+    QCOMPARE(programErrors().count('\n'), 1);
 
     QVERIFY(host_->start());
     QTRY_COMPARE_WITH_TIMEOUT(host_->registeredItems().size(), 1, Timeout);
