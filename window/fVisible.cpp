@@ -224,7 +224,6 @@ void TViewableForm::FormCreate()
 
 // At the first showing, and whenever the focus comes from another of the
 // program's windows; not when coming back from another application.
-
 void TViewableForm::FormActivate()
 {
     refreshDateStamp();
