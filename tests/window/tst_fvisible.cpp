@@ -2,6 +2,8 @@
 
 #include "tests/platform/io/FaultSeam.h"
 #include "tests/window/WindowFixture.h"
+#include "window/CardBook.h"
+#include "window/CardListModel.h"
 
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
@@ -10,6 +12,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListView>
@@ -88,6 +91,7 @@ private slots:
     void init() { setUp(); }
     void cleanup() { tearDown(); }
 
+    void makingTheWindowTouchesNoFile();
     void controlsAreMadeAtTheFirstShowing_data();
     void controlsAreMadeAtTheFirstShowing();
     void windowHasItsFixedFrame();
@@ -176,6 +180,16 @@ void TestViewableForm::switchToAnotherApplicationAndBack() const
     QWindowSystemInterface::handleWindowActivated(form_->windowHandle(),
                                                   Qt::ActiveWindowFocusReason);
     QTRY_VERIFY(form_->isActiveWindow());
+}
+
+// Opening the book is the program body's: making a window reads, merges and
+// makes no file.
+void TestViewableForm::makingTheWindowTouchesNoFile()
+{
+    CardBook book(cards_->data());
+    const TViewableForm form(&book);
+    QVERIFY(!QFileInfo::exists(cardFilePath()));
+    QCOMPARE(book.cards()->rowCount(), 0);
 }
 
 void TestViewableForm::controlsAreMadeAtTheFirstShowing_data()
