@@ -33,7 +33,9 @@ ChosenCard::ChosenCard(QListView* list, FoundCardsModel* found)
 
 bool ChosenCard::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == list_->viewport() && event->type() == QEvent::MouseButtonPress)
+    // Installed on the viewport alone, which still has events while the list
+    // is being destroyed, when the list must not be asked for it.
+    if (event->type() == QEvent::MouseButtonPress)
         pressChoseEntry_ = false;
     return QObject::eventFilter(watched, event);
 }
