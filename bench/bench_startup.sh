@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Start-up and idle cost of Tindalor against a bare Qt tray program (the
 # floor), both under a virtual display with a real tray host, on card files of
-# several sizes (five body lines a card). For each it prints the CPU time
+# several sizes (five body lines a card). Each run starts a program twice in
+# one fresh home and measures the second start, the one a user meets every
+# day. For each it prints the CPU time
 # spent until idle, peak and idle resident memory, and the context switches
 # (wake-ups) during 10 s of idle, then the ratios to the floor, how the extra
 # CPU grows with the cards, and the time of the window's first showing on the
@@ -100,21 +102,20 @@ in_home() {
         DBUS_SESSION_BUS_ADDRESS="unix:path=$home/no-bus" QT_QPA_PLATFORM=xcb "$@"
 }
 
-# One run: start, wait until the icon is docked and the CPU time has not
-# moved for a second, then measure. Prints "cpu_ms peak_kib idle_kib switches".
-measure() {
-    local program=$1 home
-    home=$(fresh_home "${2:-}")
+# Starts program in home and waits until the icon is docked and the CPU time
+# has not moved for a second; sets started (its pid) and idle_cpu.
+start_until_idle() {
+    local program=$1 home=$2
     in_home "$home" "$program" >/dev/null 2>&1 &
-    local pid=$!
-    pids+=("$pid")
+    started=$!
+    pids+=("$started")
 
     local last still=0 now
-    last=$(cpu_ms "$pid")
+    last=$(cpu_ms "$started")
     for _ in $(seq 600); do
         sleep 0.1
-        now=$(cpu_ms "$pid")
-        if [ "$now" = "$last" ] && xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; then
+        now=$(cpu_ms "$started")
+        if [ "$now" = "$last" ] && xdotool search --onlyvisible --pid "$started" >/dev/null 2>&1; then
             still=$((still + 1))
             [ "$still" -ge 10 ] && break
         else
@@ -123,19 +124,35 @@ measure() {
         fi
     done
     if [ "$still" -lt 10 ]; then
-        xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1 || echo "$program never showed its icon" >&2
+        xdotool search --onlyvisible --pid "$started" >/dev/null 2>&1 || echo "$program never showed its icon" >&2
         kill -0 "$tray_host" 2>/dev/null || { echo "the tray host has ended:" >&2; cat "$work/trayer.log" >&2; }
-        echo "$program never became idle: $(cpu_ms "$pid") ms of CPU" >&2
+        echo "$program never became idle: $(cpu_ms "$started") ms of CPU" >&2
         exit 1
     fi
+    idle_cpu=$last
+}
+
+stop_started() {
+    kill "$started"
+    wait "$started" 2>/dev/null || true
+}
+
+# One run, on a fresh home: a first start, which makes what every later
+# start finds (the merge base among it), ended once idle; then the second
+# start, measured. Prints "cpu_ms peak_kib idle_kib switches" of that one.
+measure() {
+    local program=$1 home
+    home=$(fresh_home "${2:-}")
+    start_until_idle "$program" "$home"
+    stop_started
+    start_until_idle "$program" "$home"
 
     local before after
-    before=$(switches "$pid")
+    before=$(switches "$started")
     sleep "$idle_seconds"
-    after=$(switches "$pid")
-    echo "$last $(kib "$pid" VmHWM) $(kib "$pid" VmRSS) $((after - before))"
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
+    after=$(switches "$started")
+    echo "$idle_cpu $(kib "$started" VmHWM) $(kib "$started" VmRSS) $((after - before))"
+    stop_started
 }
 
 # Median of each column over the runs.

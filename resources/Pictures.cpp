@@ -39,11 +39,12 @@ QImage GlyphStrip(Glyph glyph)
     return {};
 }
 
-QIcon ProgramIcon()
+QIcon ProgramIcon(int largestSide)
 {
     EnsureResources();
     QIcon icon(new PictureFilesIconEngine);
     for (int side : IconSides)
-        icon.addFile(QStringLiteral(":/icons/%1.png").arg(side), QSize(side, side));
+        if (side <= largestSide)
+            icon.addFile(QStringLiteral(":/icons/%1.png").arg(side), QSize(side, side));
     return icon;
 }

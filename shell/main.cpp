@@ -18,6 +18,7 @@
 #include "shell/QuitOnSignals.h"
 #include "shell/StartOptions.h"
 #include "shell/TrayT1.h"
+#include "shell/WindowIconOnFirstShow.h"
 #include "window/CardBook.h"
 #include "window/CardListModel.h"
 #include "window/CardRoutine.h"
@@ -38,21 +39,10 @@ namespace
 constexpr std::chrono::seconds TrayHostGrace{3};
 constexpr std::chrono::seconds TrayHostGraceAtLogin{120};
 // Window managers draw a window's icon at most this high; launchers take the
-// larger pictures from the installed icons.
+// larger pictures from the installed icons. A window carries the icon at
+// each of its sizes, and the two largest alone would cost more memory than
+// all the rest of the icon work.
 constexpr int LargestWindowIcon = 64;
-
-// Every window, the tray icon's and the menu's included, carries the
-// application's icon at each of its sizes, and the two largest alone would
-// cost more memory than all the rest of the icon work.
-QIcon WindowIcon(const QIcon& programIcon)
-{
-    QIcon icon;
-    for (const QSize& size : programIcon.availableSizes()) {
-        if (size.height() <= LargestWindowIcon)
-            icon.addPixmap(programIcon.pixmap(size));
-    }
-    return icon;
-}
 
 QStringList ArgumentsOf(int argc, char* argv[])
 {
@@ -82,7 +72,7 @@ int main(int argc, char* argv[])
     // Before any window: Wayland compositors take a window's app id from it
     // when the window is made, and find the program's icon and name by it.
     QApplication::setDesktopFileName(QStringLiteral(TINDALOR_APP_ID));
-    QApplication::setWindowIcon(WindowIcon(ProgramIcon()));
+    const WindowIconOnFirstShow windowIcon(ProgramIcon(LargestWindowIcon));
     QApplication::setQuitOnLastWindowClosed(false);
     const QuitOnSignals quitOnSignals({SIGTERM, SIGINT, SIGHUP});
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string.h>
 #include <string_view>
 
 // Takes the lines of a run of whole lines (TextFile::readWholeLines) one by
@@ -55,4 +56,14 @@ inline bool StartsLine(std::string_view lines, const char* at)
     if (at[-1] == CarriageReturn)
         return at == begin + lines.size() || *at != LineFeed;
     return at[-1] == LineFeed && at - begin >= 2 && at[-2] == CarriageReturn;
+}
+
+// Where the line holding at starts, from a line's start, from, on.
+inline const char* LineStartBefore(const char* from, const char* at)
+{
+    const void* cr = ::memrchr(from, CarriageReturn, static_cast<std::size_t>(at - from));
+    if (cr == nullptr)
+        return from;
+    const char* next = static_cast<const char*>(cr) + 1;
+    return next < at && *next == LineFeed ? next + 1 : next;
 }

@@ -14,6 +14,19 @@ namespace
 // How far from the end a Ctrl-Z still counts as an editor's end-of-file mark.
 constexpr off_t EndMarkReach = 128;
 
+// The file's bytes move between the kernel and the buffer in whole pages
+// where they can: a page read or written in two calls costs the kernel about
+// as much again as one in a single call, far more than copying here.
+constexpr off_t Page = 4096;
+
+// How many of size bytes at offset run up to the last page boundary among
+// them; all of them when none is.
+std::size_t UpToPageEnd(off_t offset, std::size_t size)
+{
+    const off_t end = (offset + static_cast<off_t>(size)) / Page * Page;
+    return end > offset ? static_cast<std::size_t>(end - offset) : size;
+}
+
 } // namespace
 
 TextFile::~TextFile()
@@ -33,6 +46,7 @@ void TextFile::open(const std::string& path, int flags, Mode mode)
     seenEnd_ = false;
     readOffset_ = 0;
     bufferOffset_ = 0;
+    writeOffset_ = 0;
     endMarkOffset_ = -1;
     endsMidLine_ = false;
     lengthAtOpen_ = 0;
@@ -117,6 +131,7 @@ void TextFile::noteEnd(off_t length, const char* before, std::size_t kept)
         kept >= 2 && before[kept - 2] == CarriageReturn && before[kept - 1] == LineFeed;
     endsMidLine_ = length > 0 && !endsWithCr && !endsWithCrLf;
     lengthAtOpen_ = length;
+    writeOffset_ = length;
 }
 
 void TextFile::throwWrongMode(Mode mode) const
@@ -143,7 +158,8 @@ bool TextFile::fillMore()
         data = buffer_.data();
     }
     char* fresh = data + end_;
-    const std::size_t got = posix::Read(fd_, fresh, buffer_.size() - end_);
+    const std::size_t got =
+        posix::Read(fd_, fresh, UpToPageEnd(readOffset_, buffer_.size() - end_));
     std::size_t kept = got;
     if (const void* mark = std::memchr(fresh, EndOfFile, got)) {
         kept = static_cast<std::size_t>(static_cast<const char*>(mark) - fresh);
@@ -250,18 +266,25 @@ void TextFile::writeLine(std::string_view line)
 void TextFile::writeBytes(std::string_view bytes)
 {
     require(Mode::Writing);
-    // A long run, such as a rewrite copies, goes straight out after what is
-    // buffered, rather than through the buffer.
-    if (bytes.size() >= buffer_.size() / 2) {
-        flush();
-        posix::WriteAll(fd_, bytes.data(), bytes.size());
-        return;
+    // Even a long run, such as a rewrite copies, goes through the buffer, so
+    // every write but the last ends on a page boundary.
+    while (!bytes.empty()) {
+        const std::size_t taken = std::min(buffer_.size() - end_, bytes.size());
+        std::memcpy(buffer_.data() + end_, bytes.data(), taken);
+        end_ += taken;
+        bytes.remove_prefix(taken);
+        if (end_ == buffer_.size())
+            writeWholePages();
     }
-    if (end_ + bytes.size() > buffer_.size())
-        flush();
-    if (!bytes.empty())
-        std::memcpy(buffer_.data() + end_, bytes.data(), bytes.size());
-    end_ += bytes.size();
+}
+
+void TextFile::writeWholePages()
+{
+    const std::size_t whole = UpToPageEnd(writeOffset_, end_);
+    posix::WriteAll(fd_, buffer_.data(), whole);
+    writeOffset_ += static_cast<off_t>(whole);
+    end_ -= whole;
+    std::memmove(buffer_.data(), buffer_.data() + whole, end_);
 }
 
 void TextFile::setPermissions(mode_t mode)
@@ -274,6 +297,7 @@ void TextFile::flush()
 {
     require(Mode::Writing);
     posix::WriteAll(fd_, buffer_.data(), end_);
+    writeOffset_ += static_cast<off_t>(end_);
     end_ = 0;
 }
 

@@ -89,8 +89,7 @@ public:
     }
 
     void writeLine(std::string_view line);
-    // Writes the bytes as they are, with no line end added; a run of lines
-    // copied from another file goes out in one write.
+    // Writes the bytes as they are, with no line end added.
     void writeBytes(std::string_view bytes);
     // After openForAppending: whether the file's last line lacks its line
     // end, so a line written now would be joined onto it.
@@ -124,6 +123,8 @@ private:
     // Reads more after the bytes not yet taken, which move to the front;
     // false when nothing more comes before the end or a Ctrl-Z.
     bool fillMore();
+    // Writes what the buffer holds up to its last page boundary in the file.
+    void writeWholePages();
     std::string_view readLineAtBufferEnd();
     bool atEndAfterRefill();
     bool cutAtKnownMark(off_t mark);
@@ -143,6 +144,8 @@ private:
     // byte was, and the Ctrl-Z among them.
     off_t readOffset_ = 0;
     off_t bufferOffset_ = 0;
+    // Where in the file the buffer's first byte to write goes.
+    off_t writeOffset_ = 0;
     off_t endMarkOffset_ = -1;
     bool endsMidLine_ = false;
     off_t lengthAtOpen_ = 0;

@@ -22,10 +22,17 @@ ConflictCopyNames::ConflictCopyNames(const std::string& original)
 {
     // The tools put their mark between the name's stem and its extension.
     const std::size_t dot = original.rfind('.');
-    const std::string stem =
-        Literal(dot == std::string::npos || dot == 0 ? original : original.substr(0, dot));
-    const std::string extension =
-        Literal(dot == std::string::npos || dot == 0 ? std::string() : original.substr(dot));
+    const bool noExtension = dot == std::string::npos || dot == 0;
+    stem_ = noExtension ? original : original.substr(0, dot);
+    extension_ = noExtension ? std::string() : original.substr(dot);
+}
+
+const std::vector<ConflictCopyNames::Rule>& ConflictCopyNames::rules() const
+{
+    if (!rules_.empty())
+        return rules_;
+    const std::string stem = Literal(stem_);
+    const std::string extension = Literal(extension_);
     const std::string ymd = R"(\d{8})";
     const std::string isoDate = R"(\d{4}-\d{2}-\d{2})";
     const std::string hms = R"(\d{6})";
@@ -48,11 +55,22 @@ ConflictCopyNames::ConflictCopyNames(const std::string& original)
     const std::string seafile = R"( \(SFConflict \S+ \d{4}(-\d{2}){5}\))";
     rule(SyncTool::Seafile, seafile);
     rules_.push_back({SyncTool::Seafile, std::regex(stem + extension + seafile)});
+    return rules_;
 }
 
 std::optional<SyncTool> ConflictCopyNames::toolOf(const std::string& name) const
 {
-    for (const Rule& rule : rules_)
+    // Every copy's name starts with the stem and ends with the extension or
+    // with the mark's closing parenthesis, which the lock file beside the
+    // file and most other names do not.
+    const auto endsWith = [&](std::string_view end) {
+        return name.size() >= end.size() &&
+               name.compare(name.size() - end.size(), end.size(), end) == 0;
+    };
+    if (name.size() <= stem_.size() + extension_.size() ||
+        name.compare(0, stem_.size(), stem_) != 0 || !(endsWith(extension_) || endsWith(")")))
+        return std::nullopt;
+    for (const Rule& rule : rules())
         if (std::regex_match(name, rule.pattern))
             return rule.tool;
     return std::nullopt;

@@ -25,5 +25,12 @@ private:
         SyncTool tool;
         std::regex pattern;
     };
-    std::vector<Rule> rules_;
+    // Made on the first name that may be a copy: compiling the patterns
+    // costs more than the rest of a start without cards, and nearly every
+    // folder holds none.
+    const std::vector<Rule>& rules() const;
+
+    std::string stem_;
+    std::string extension_;
+    mutable std::vector<Rule> rules_;
 };

@@ -3,6 +3,7 @@
 #include "platform/io/LineCursor.h"
 #include "store/format/CardFileBytes.h"
 
+#include <cstring>
 #include <tuple>
 #include <utility>
 
@@ -41,29 +42,35 @@ SplitFile SplitCards(std::string_view bytes)
     SplitFile split;
     std::string_view visible;
     std::tie(visible, split.hiddenTail) = AtEndMark(bytes);
-    // Room for cards of a few lines each, the common shape.
-    split.units.reserve(visible.size() / 128 + 1);
+    // Room for cards of a line or two each, so a file of longer ones is
+    // never moved while it is split; pages not used are never touched.
+    split.units.reserve(visible.size() / 64 + 1);
     // The lines before the first card: always a piece, though empty, so
     // every file has one to set against another's.
     split.units.push_back({{}, {}, {}, false});
+    const char* end = visible.data() + visible.size();
     const char* pieceStart = visible.data();
     const char* headEnd = visible.data();
-    const auto closePiece = [&](const char* end) {
+    const auto closePiece = [&](const char* pieceEnd) {
         MergeUnit& unit = split.units.back();
         unit.head = Between(pieceStart, headEnd);
-        unit.body = Between(headEnd, end);
+        unit.body = Between(headEnd, pieceEnd);
     };
-    for (LineCursor cursor(visible); !cursor.atEnd();) {
-        const char* lineStart = cursor.position();
+    // Found by their "[" rather than line by line: from is where a line
+    // starts, and the body lines between are skipped unread.
+    for (const char* from = visible.data(); from < end;) {
+        const auto* bracket = static_cast<const char*>(std::memchr(from, CardStart, end - from));
+        if (bracket == nullptr)
+            break;
+        const char* lineStart = LineStartBefore(from, bracket);
+        LineCursor cursor(Between(lineStart, end));
         const std::string_view line = cursor.next();
-        if (!EndsBody(line))
-            continue;
         closePiece(lineStart);
         split.units.push_back({line, {}, {}, IsListedHeader(line)});
         pieceStart = lineStart;
-        headEnd = cursor.position();
+        headEnd = from = cursor.position();
     }
-    closePiece(visible.data() + visible.size());
+    closePiece(end);
     return split;
 }
 

@@ -34,13 +34,19 @@ public:
 
 private:
     // The place of the n-th piece with key in units: most files keep their
-    // order, so the place after the last one found is tried first.
+    // order, so the place after the last one found is tried first, then the
+    // one after it, as when a single piece was deleted.
     static std::uint32_t placeOf(const UnitIndex& index, const std::vector<MergeUnit>& units,
-                                 std::uint32_t& guess, std::string_view key, std::uint32_t n)
+                                 std::uint32_t& guess, std::string_view key, std::uint32_t hash,
+                                 std::uint32_t n)
     {
+        const auto isIt = [&](std::uint32_t place) {
+            return place < units.size() && index.hashAt(place) == hash && units[place].key == key &&
+                   index.occurrence(place) == n;
+        };
         std::uint32_t place = guess;
-        if (place >= units.size() || units[place].key != key || index.occurrence(place) != n)
-            place = index.find(key, n);
+        if (!isIt(place) && !isIt(++place))
+            place = index.find(key, hash, n);
         if (place != UnitIndex::None)
             guess = place + 1;
         return place;
@@ -65,10 +71,14 @@ private:
 
     void mergeFileUnit(std::size_t place)
     {
+        // The slot a piece some places on will be looked for in, loaded now.
+        if (place + UnitIndex::PrefetchAhead < file_.units.size())
+            copyIndex_.prefetch(fileIndex_.hashAt(place + UnitIndex::PrefetchAhead));
         const MergeUnit& mine = file_.units[place];
         const std::uint32_t n = fileIndex_.occurrence(place);
         const std::uint64_t* was = inBase(mine.key, n);
-        const std::uint32_t theirsAt = placeOf(copyIndex_, copy_.units, copyGuess_, mine.key, n);
+        const std::uint32_t theirsAt =
+            placeOf(copyIndex_, copy_.units, copyGuess_, mine.key, fileIndex_.hashAt(place), n);
         if (theirsAt == UnitIndex::None) {
             // Deleted there; kept when it changed here since.
             if (SameAsBase(was, mine))

@@ -14,13 +14,21 @@ class UnitIndex final
 {
 public:
     static constexpr std::uint32_t None = UINT32_MAX;
+    // How many pieces ahead of a find its slot is best loaded.
+    static constexpr std::size_t PrefetchAhead = 16;
 
     explicit UnitIndex(const std::vector<MergeUnit>& units);
 
     // Which of its key's pieces the piece at place is, counted from 0.
     std::uint32_t occurrence(std::size_t place) const { return occurrence_[place]; }
-    // The place of the n-th piece with key, or None.
-    std::uint32_t find(std::string_view key, std::uint32_t n) const;
+    // The hash of the key of the piece at place.
+    std::uint32_t hashAt(std::size_t place) const { return hashes_[place]; }
+    // The place of the n-th piece with key, whose hash is hash, or None.
+    std::uint32_t find(std::string_view key, std::uint32_t hash, std::uint32_t n) const;
+    // Starts loading where a key of this hash would be looked for, so a
+    // find a few pieces later does not wait for memory: the table is far
+    // larger than the caches, and its slots are met in no order.
+    void prefetch(std::uint32_t hash) const { __builtin_prefetch(&slots_[hash & mask_]); }
 
 private:
     struct Slot {
@@ -40,4 +48,5 @@ private:
     // key while the table is built.
     std::vector<std::uint32_t> next_;
     std::vector<std::uint32_t> occurrence_;
+    std::vector<std::uint32_t> hashes_;
 };

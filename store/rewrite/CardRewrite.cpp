@@ -106,15 +106,17 @@ std::vector<std::size_t> CopyWithCardsBack(const std::vector<CardLines>& cards, 
 BodyCopy CopyWithBody(std::size_t position, const std::string& header,
                       const std::vector<std::string>& body, RecordedCopy& copy, OldBody& old)
 {
-    std::size_t listed = 0;
+    std::size_t before = position;
     // Lines before the card's header go as they are, in runs.
-    const auto beforeTheCard = [&](std::string_view line) {
-        return !IsListedHeader(line) || listed++ != position;
+    const auto beforeTheCard = [&](std::string_view lines) {
+        const char* card = FindHeaderAfter(lines, before);
+        return card != nullptr ? static_cast<std::size_t>(card - lines.data()) : lines.size();
     };
+    const auto everyLine = [](std::string_view lines) { return lines.size(); };
     // The end test comes first, so an empty file gains no empty line.
     while (!copy.atEnd()) {
         // Stopped short of the end, it stopped at the card's header.
-        copy.keepLinesWhile(KeptEnd::AsRead, beforeTheCard);
+        copy.keepLinesUpTo(beforeTheCard);
         if (copy.atEnd())
             break;
         const std::string_view line = copy.readLine();
@@ -138,7 +140,7 @@ BodyCopy CopyWithBody(std::size_t position, const std::string& header,
             copy.put(bodyLine);
         if (bodyEnded)
             copy.keep(KeptEnd::AsRead);
-        copy.keepLinesWhile(KeptEnd::AsRead, [](std::string_view) { return true; });
+        copy.keepLinesUpTo(everyLine);
         old.lines = std::move(was);
         old.changes = copy.finish(HiddenTail::Kept);
         return BodyCopy::Replaced;

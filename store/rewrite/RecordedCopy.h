@@ -4,6 +4,7 @@
 #include "platform/io/TextFile.h"
 #include "store/rewrite/FileChanges.h"
 #include "store/rewrite/RawLine.h"
+#include "store/scan/CardScan.h"
 #include "store/scan/PlainLines.h"
 
 #include <cstddef>
@@ -38,6 +39,10 @@ public:
     // lines at once. Returns whether any line went. The line read last and
     // not kept is left out first.
     template <typename Takes> bool keepLinesWhile(KeptEnd end, const Takes& takes);
+    // Writes the lines ahead into the new file as they are, up to the line
+    // start upTo(lines) gives within the whole lines ahead (as a count of
+    // bytes), a run at a time, until one stops short of them.
+    template <typename UpTo> bool keepLinesUpTo(const UpTo& upTo);
     // The same for the lines LeadingPlainLines finds, up to the line start
     // upTo(lines) gives within them (as a count of bytes), a run at a time.
     template <typename UpTo> bool keepPlainLines(const UpTo& upTo);
@@ -98,6 +103,14 @@ template <typename Takes> bool RecordedCopy::keepLinesWhile(KeptEnd end, const T
             ++run.count;
         }
         return run;
+    });
+}
+
+template <typename UpTo> bool RecordedCopy::keepLinesUpTo(const UpTo& upTo)
+{
+    return keepRuns([&](std::string_view lines) {
+        const std::string_view run = lines.substr(0, upTo(lines));
+        return PlainLines{run.size(), LinesIn(run)};
     });
 }
 

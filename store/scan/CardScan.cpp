@@ -3,6 +3,7 @@
 #include "platform/io/LineCursor.h"
 #include "platform/io/PackedTexts.h"
 #include "store/format/CardFileBytes.h"
+#include "store/scan/ByteBlocks.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -37,20 +38,52 @@ const char* FindLineByLine(std::string_view lines, std::string_view target)
     return nullptr;
 }
 
-// Calls found with where each line of lines that the card list shows
-// starts, while it returns true. Only a "[" can start a header; the bytes
-// between are skipped unread.
-template <typename Found> void ForEachHeaderStart(std::string_view lines, const Found& found)
+// The same as ForEachHeaderStart below, from at on, a memchr a header.
+template <typename Found>
+bool EachHeaderStartFrom(std::string_view lines, const char* at, const Found& found)
 {
     const char* end = lines.data() + lines.size();
-    for (const char* at = lines.data(); at < end;) {
+    while (at < end) {
         const auto* start = static_cast<const char*>(std::memchr(at, CardStart, end - at));
         if (start == nullptr)
-            return;
+            return true;
         at = start + 1;
         if (StartsLine(lines, start) && !found(start))
-            return;
+            return false;
     }
+    return true;
+}
+
+// Calls found with where each line of lines that the card list shows
+// starts, while it returns true. Only a "[" can start a header; the bytes
+// between are skipped unread, sixty-four at a time where they can be.
+template <typename Found> void ForEachHeaderStart(std::string_view lines, const Found& found)
+{
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    const char* data = lines.data();
+    const auto bit = [](bool set) { return std::uint64_t(set); };
+    for (; at + 64 <= lines.size(); at += 64) {
+        const ByteBlock block(data + at);
+        std::uint64_t starts = block.where(CardStart);
+        if (starts == 0)
+            continue;
+        const std::uint64_t cr = block.where(CarriageReturn);
+        const std::uint64_t lf = block.where(LineFeed);
+        // A line starts after a CR, or after the LF of a CR LF.
+        const bool crBefore = at > 0 && data[at - 1] == CarriageReturn;
+        const bool lfBefore = at > 0 && data[at - 1] == LineFeed;
+        const bool crTwoBefore = at > 1 && data[at - 2] == CarriageReturn;
+        const std::uint64_t afterCr = (cr << 1) | bit(crBefore);
+        const std::uint64_t afterCrLf =
+            ((lf << 1) | bit(lfBefore)) & ((cr << 2) | (bit(crBefore) << 1) | bit(crTwoBefore));
+        starts &= afterCr | afterCrLf | bit(at == 0);
+        for (; starts != 0; starts &= starts - 1)
+            if (!found(data + at + static_cast<std::size_t>(LowestBit(starts))))
+                return;
+    }
+#endif
+    EachHeaderStartFrom(lines, lines.data() + at, found);
 }
 
 // Whether the line starting at start is target, without looking for its end.
@@ -133,4 +166,38 @@ const char* FindCountingHeaders(std::string_view lines, std::string_view target,
         return true;
     });
     return found;
+}
+
+const char* FindHeaderAfter(std::string_view lines, std::size_t& skipped)
+{
+    const char* found = nullptr;
+    ForEachHeaderStart(lines, [&](const char* start) {
+        if (skipped == 0)
+            found = start;
+        else
+            --skipped;
+        return found == nullptr;
+    });
+    return found;
+}
+
+std::size_t LinesIn(std::string_view lines)
+{
+    std::size_t count = 0;
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    for (; at + 64 <= lines.size(); at += 64)
+        count +=
+            static_cast<std::size_t>(BitCount(ByteBlock(lines.data() + at).where(CarriageReturn)));
+#endif
+    for (const char *from = lines.data() + at, *end = lines.data() + lines.size();
+         (from = static_cast<const char*>(std::memchr(from, CarriageReturn, end - from))) !=
+         nullptr;
+         ++from)
+        ++count;
+    // Only the file's last line may lack its end.
+    const bool lastHasEnd = lines.empty() || lines.back() == CarriageReturn ||
+                            (lines.back() == LineFeed && lines.size() >= 2 &&
+                             lines[lines.size() - 2] == CarriageReturn);
+    return count + (lastHasEnd ? 0 : 1);
 }

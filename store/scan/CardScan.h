@@ -23,3 +23,12 @@ const char* FindLine(std::string_view lines, std::string_view target);
 // Where the lines after the first line equal to target start (the end of
 // lines when it is their last), or null when no line is.
 const char* PastLine(std::string_view lines, std::string_view target);
+
+// Where the line of lines that the card list shows after skipped such lines
+// starts, or null when there are not that many; takes from skipped the lines
+// passed.
+const char* FindHeaderAfter(std::string_view lines, std::size_t& skipped);
+
+// How many lines lines holds: each ends with a CR (and an LF after it), but
+// the file's last one may end without.
+std::size_t LinesIn(std::string_view lines);

@@ -1,11 +1,11 @@
 #include "store/scan/CardTexts.h"
 
+#include "platform/io/LineCursor.h"
 #include "platform/io/PackedTexts.h"
 #include "platform/io/TextFile.h"
 #include "store/format/CardFileBytes.h"
 
 #include <cstring>
-#include <string.h>
 
 namespace
 {
@@ -14,16 +14,6 @@ const char* FindByte(const char* from, const char* end, char byte)
 {
     const void* found = std::memchr(from, byte, static_cast<std::size_t>(end - from));
     return found != nullptr ? static_cast<const char*>(found) : end;
-}
-
-// Where the line holding at starts, from, a line's start, on.
-const char* LineStartBefore(const char* from, const char* at)
-{
-    const void* cr = ::memrchr(from, CarriageReturn, static_cast<std::size_t>(at - from));
-    if (cr == nullptr)
-        return from;
-    const char* next = static_cast<const char*>(cr) + 1;
-    return next < at && *next == LineFeed ? next + 1 : next;
 }
 
 } // namespace

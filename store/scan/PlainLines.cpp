@@ -1,13 +1,10 @@
 #include "store/scan/PlainLines.h"
 
 #include "store/format/CardFileBytes.h"
+#include "store/scan/ByteBlocks.h"
 
 #include <cstdint>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace
 {
@@ -36,25 +33,6 @@ PlainLines LineByLine(std::string_view lines, PlainLines found)
 
 #if defined(__SSE2__)
 
-int Lowest(std::uint64_t mask)
-{
-    return __builtin_ctzll(mask);
-}
-
-int Highest(std::uint64_t mask)
-{
-    return 63 - __builtin_clzll(mask);
-}
-
-// Without a popcount instruction to count on, the builtin is a call.
-int Count(std::uint64_t mask)
-{
-    mask -= (mask >> 1) & 0x5555555555555555u;
-    mask = (mask & 0x3333333333333333u) + ((mask >> 2) & 0x3333333333333333u);
-    mask = (mask + (mask >> 4)) & 0x0f0f0f0f0f0f0f0fu;
-    return static_cast<int>((mask * 0x0101010101010101u) >> 56);
-}
-
 // Where in 64 bytes each of the bytes the scan looks for stands, a bit a byte.
 struct ByteMasks {
     std::uint64_t cr = 0;
@@ -64,20 +42,8 @@ struct ByteMasks {
 
 ByteMasks MasksOf(const char* bytes)
 {
-    const auto load = [&](int part) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
-    };
-    const __m128i blocks[4] = {load(0), load(1), load(2), load(3)};
-    const auto where = [&](char byte) {
-        const __m128i wanted = _mm_set1_epi8(byte);
-        const auto part = [&](int at) {
-            return static_cast<std::uint64_t>(
-                       static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(blocks[at], wanted))))
-                   << 16 * at;
-        };
-        return part(0) | part(1) | part(2) | part(3);
-    };
-    return {where(CarriageReturn), where(LineFeed), where(FillerLine.front())};
+    const ByteBlock block(bytes);
+    return {block.where(CarriageReturn), block.where(LineFeed), block.where(FillerLine.front())};
 }
 
 // Sixteen bytes at a time, four at once, while two are left after them:
@@ -89,8 +55,8 @@ PlainLines InBlocks(std::string_view lines, bool& stopped)
     PlainLines found;
     const auto take = [&](std::size_t at, std::uint64_t crLf) {
         if (crLf != 0) {
-            found.bytes = at + static_cast<std::size_t>(Highest(crLf)) + 2;
-            found.count += static_cast<std::size_t>(Count(crLf));
+            found.bytes = at + static_cast<std::size_t>(HighestBit(crLf)) + 2;
+            found.count += static_cast<std::size_t>(BitCount(crLf));
         }
     };
     for (std::size_t at = 0; at + 66 <= lines.size(); at += 64) {
@@ -111,7 +77,7 @@ PlainLines InBlocks(std::string_view lines, bool& stopped)
         }
         // A line ended with a lone CR is not plain; a line ended with CR LF
         // is, though the one after it is not.
-        const int stop = Lowest(stops);
+        const int stop = LowestBit(stops);
         const std::uint64_t plainUpTo = (loneCr >> stop & 1) != 0 ? (std::uint64_t(1) << stop) - 1
                                                                   : (std::uint64_t(2) << stop) - 1;
         take(at, crLf & plainUpTo);

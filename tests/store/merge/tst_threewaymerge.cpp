@@ -97,6 +97,11 @@ void ThreeWayMergeTest::mergesCards_data()
         << Filler + A + "\r\n" + B + C + D << 1 << 0 << 0;
     QTest::newRow("a twin's second changed there")
         << start + B << start + B << start + newB << start + newB << 0 << 1 << 0;
+    // The copy's first twin stands where the file's second is looked for.
+    const QByteArray twinY("[a] 1\r\nthe second twin\r\n");
+    QTest::newRow("a twin deleted there after a card moved before it")
+        << Filler + A + B + twinY << Filler + A + B + twinY << Filler + B + A << Filler + A + B << 0
+        << 0 << 1;
     QTest::newRow("windows-1252 bytes kept")
         << Filler + "[\xe9] 1\r\ncaf\xe9\r\n"
         << Filler + "[\xe9] 1\r\ncaf\xe9\r\n"

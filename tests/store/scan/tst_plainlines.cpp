@@ -1,13 +1,16 @@
 #include "platform/io/LineCursor.h"
+#include "store/scan/CardScan.h"
 #include "store/scan/PlainLines.h"
 
 #include <QTest>
 
 #include <random>
 #include <string>
+#include <vector>
 
-// The lines a rewrite copies in runs without a look, found in blocks of
-// bytes, against the same question asked line by line.
+// The lines a rewrite copies in runs without a look, the headers it counts
+// and the lines it passes, found in blocks of bytes, against the same
+// questions asked line by line.
 namespace
 {
 
@@ -25,6 +28,23 @@ PlainLines LineAfterLine(std::string_view lines)
         ++plain.count;
     }
     return plain;
+}
+
+// Where each line the card list shows starts, and how many lines there are.
+struct LinesSeen {
+    std::vector<std::size_t> headers;
+    std::size_t lines = 0;
+};
+
+LinesSeen SeenLineAfterLine(std::string_view lines)
+{
+    LinesSeen seen;
+    for (LineCursor cursor(lines); !cursor.atEnd(); ++seen.lines) {
+        const auto start = static_cast<std::size_t>(cursor.position() - lines.data());
+        if (!cursor.next().empty() && lines[start] == '[')
+            seen.headers.push_back(start);
+    }
+    return seen;
 }
 
 // Lines of a few bytes, nearly all ended with CR LF, so runs cross the
@@ -120,6 +140,58 @@ private slots:
                         qPrintable(QStringLiteral("differs on %1")
                                        .arg(QString::fromLatin1(
                                            QByteArray::fromStdString(lines).toPercentEncoding()))));
+            }
+        }
+    }
+
+    // Headers found and lines counted sixty-four bytes at a time, at every
+    // length around the blocks' edges: a "[" after a CR, after a CR LF split
+    // by an edge, after a lone LF (which starts no line).
+    void headersAndLinesInBlocks()
+    {
+        std::mt19937 random(7);
+        for (std::size_t length = 0; length < 400; ++length) {
+            for (int sample = 0; sample < 50; ++sample) {
+                const std::string lines = RandomLines(random, length);
+                const LinesSeen expected = SeenLineAfterLine(lines);
+                const auto differs = [&](const char* what) {
+                    return qPrintable(
+                        QStringLiteral("%1 differs on %2")
+                            .arg(QLatin1String(what),
+                                 QString::fromLatin1(
+                                     QByteArray::fromStdString(lines).toPercentEncoding())));
+                };
+                if (LinesIn(lines) != expected.lines)
+                    QFAIL(differs("the line count"));
+                const std::size_t count = expected.headers.size();
+                for (const std::size_t skip : {std::size_t(0), count / 2, count, count + 3}) {
+                    std::size_t skipped = skip;
+                    const char* found = FindHeaderAfter(lines, skipped);
+                    const bool there = skip < count;
+                    if ((found != nullptr) != there ||
+                        (there && std::size_t(found - lines.data()) != expected.headers[skip]) ||
+                        (!there && skipped != skip - count))
+                        QFAIL(differs("a header after others"));
+                }
+                if (count == 0)
+                    continue;
+                // The last header, counting those before it.
+                const std::size_t last = expected.headers.back();
+                const std::size_t end = lines.find('\r', last);
+                const std::string target =
+                    lines.substr(last, end == std::string::npos ? std::string::npos : end - last);
+                std::size_t shown = 0;
+                const char* found = FindCountingHeaders(lines, target, shown);
+                const auto isTarget = [&](std::size_t start) {
+                    const std::size_t after = start + target.size();
+                    return lines.compare(start, target.size(), target) == 0 &&
+                           (after == lines.size() || lines[after] == '\r');
+                };
+                std::size_t first = 0;
+                while (!isTarget(expected.headers[first]))
+                    ++first;
+                if (found != lines.data() + expected.headers[first] || shown != first)
+                    QFAIL(differs("finding a header"));
             }
         }
     }
