@@ -594,9 +594,14 @@ void CardStore::State::takeBackReminders(const MergedCopy& merged)
     const std::string back = now == merged.after
                                  ? merged.before
                                  : MergeReminderFiles(merged.after, now, merged.before).bytes;
+    // The base first: the copy stays in merged/ until the next step, so a
+    // cut between the two must leave the base the file is then merged
+    // against. With the file as merged it is the old base still, which the
+    // merged file grew from as well; with the file taken back and the copy's
+    // base, the copy's changes would look as though this computer removed them.
+    reminderBase.restore(merged.baseBefore);
     if (back != now)
         writeReminders(target, back);
-    reminderBase.restore(merged.baseBefore);
 }
 
 void CardStore::TakeBackMerge(const MergedCopy& merged)

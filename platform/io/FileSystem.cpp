@@ -1,6 +1,8 @@
 #include "platform/io/FileSystem.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
@@ -61,6 +63,23 @@ public:
         return 0;
     }
     int flock(int fd, int operation) override { return ::flock(fd, operation); }
+    int listFolder(const char* path, std::vector<std::string>& names) override
+    {
+        DIR* entries = ::opendir(path);
+        if (entries == nullptr)
+            return -1;
+        names.clear();
+        errno = 0;
+        while (const dirent* entry = ::readdir(entries)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        const int err = errno;
+        ::closedir(entries);
+        errno = err;
+        return err == 0 ? 0 : -1;
+    }
 };
 
 SystemFileSystem systemFileSystem;

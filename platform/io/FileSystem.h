@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace posix
 {
@@ -39,6 +40,8 @@ public:
     // The absolute path with every link followed, into resolved.
     virtual int realpath(const char* path, std::string& resolved) = 0;
     virtual int flock(int fd, int operation) = 0;
+    // The names in the folder at path, "." and ".." left out, into names.
+    virtual int listFolder(const char* path, std::vector<std::string>& names) = 0;
 };
 
 // The file system every call goes to from now on; null for the system's own.

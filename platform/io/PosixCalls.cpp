@@ -106,6 +106,14 @@ int OpenPlainFile(const std::string& path, int flags, mode_t mode, struct stat* 
     throw InOutError(InOutError::AccessDenied);
 }
 
+std::vector<std::string> FolderNames(const std::string& path)
+{
+    Check("opendir", path.c_str(), Access::Reads);
+    std::vector<std::string> names;
+    Retrying([&] { return Calls().listFolder(path.c_str(), names); });
+    return names;
+}
+
 int OpenFolder(const std::string& path)
 {
     return Open(path, O_RDONLY | O_DIRECTORY);

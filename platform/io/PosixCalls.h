@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // The POSIX calls the card file needs. Each one is shown to the call hook
 // first, then made on the current file system (FileSystem.h), is repeated
@@ -29,6 +30,8 @@ int OpenAt(int folder, const std::string& name, int flags, mode_t mode = 0);
 // status is given and the file existed, it receives the file's status.
 int OpenPlainFile(const std::string& path, int flags, mode_t mode = 0,
                   struct stat* status = nullptr);
+// The names in the folder at path, "." and ".." left out, in no order.
+std::vector<std::string> FolderNames(const std::string& path);
 // Opens the folder at path, for opening and looking at the names inside it.
 int OpenFolder(const std::string& path);
 // Closes fd; an error is still thrown, though the descriptor is gone.

@@ -323,6 +323,28 @@ int OpenPlainFile(const std::string& path, int flags, mode_t mode, struct stat* 
     return fd;
 }
 
+std::vector<std::string> FolderNames(const std::string& path)
+{
+    Check("opendir", path.c_str(), Access::Reads);
+    WIN32_FIND_DATAW found = {};
+    const HANDLE search = ::FindFirstFileW(WidePath(JoinPath(path, "*")).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        throw InOutError(CodeFor(::GetLastError()));
+    std::vector<std::string> names;
+    DWORD error = 0;
+    while (error == 0) {
+        const std::string name = Narrow(found.cFileName);
+        if (name != "." && name != "..")
+            names.push_back(name);
+        if (!::FindNextFileW(search, &found))
+            error = ::GetLastError();
+    }
+    ::FindClose(search);
+    if (error != ERROR_NO_MORE_FILES)
+        throw InOutError(CodeFor(error));
+    return names;
+}
+
 int OpenFolder(const std::string& path)
 {
     return Open(path, O_RDONLY | O_DIRECTORY);

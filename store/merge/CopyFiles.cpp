@@ -6,7 +6,6 @@
 #include "platform/io/PosixCalls.h"
 #include "store/merge/WholeFile.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -111,13 +110,7 @@ std::optional<std::string> ReadConflictCopy(const std::string& path)
 
 std::vector<std::string> FolderEntries(const std::string& folder)
 {
-    std::vector<std::string> names;
-    DIR* entries = ::opendir(folder.c_str());
-    if (entries == nullptr)
-        throw InOutError(InOutError::codeForErrno(errno));
-    while (const dirent* entry = ::readdir(entries))
-        names.emplace_back(entry->d_name);
-    ::closedir(entries);
+    std::vector<std::string> names = posix::FolderNames(folder);
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -94,8 +94,19 @@ void ReminderBase::read(std::string_view bytes) noexcept
     if (path_.empty() || isOwn(bytes) || bytes.size() > LargestBase)
         return;
     const std::optional<std::string> had = this->bytes();
-    if (!had || *had != bytes)
-        take(bytes);
+    if (had ? *had == bytes : ownNoted())
+        return;
+    take(bytes);
+}
+
+bool ReminderBase::ownNoted() const noexcept
+{
+    try {
+        struct stat status = {};
+        return posix::Stat(ownPath_, status);
+    } catch (const InOutError&) {
+        return true;
+    }
 }
 
 void ReminderBase::take(std::string_view bytes) noexcept
@@ -104,6 +115,11 @@ void ReminderBase::take(std::string_view bytes) noexcept
         return;
     try {
         WriteDurably(path_, bytes);
+        // Made with the first base, so a later failure to note a write finds
+        // it there and the base counts as dropped. After it: a cut between
+        // the two must not leave a dropped base at the first start.
+        if (!ownNoted())
+            WriteDurably(ownPath_, "");
     } catch (const InOutError&) {
         forget();
     }

@@ -13,9 +13,16 @@
 //
 // Each file is written whole under another name, put on disk, renamed over
 // the old one and its folder put on disk, so a cut leaves the old version or
-// the new one. Keeping the base never fails a routine of the reminder file:
-// a base that cannot be written is removed, and the next merge takes the
-// union of the two files, as the first merge on a computer does.
+// the new one. The hashes are on disk before the reminder file changes, or
+// a cut could keep this program's write without them and the next read take
+// it for the other computer's; the base changes only once a merged file is
+// on disk, and before a merge's taking back changes it, so a cut between
+// the two leaves the base the file on disk grew from. Keeping the base never
+// fails a routine of the reminder file: a base that cannot be written is
+// removed, and the next merge takes the union of the two files, as the
+// first merge on a computer does. Only a merge brings a base back then,
+// never a read: the version read may be a write of this program's that
+// could not be noted.
 class ReminderBase final
 {
 public:
@@ -45,6 +52,8 @@ public:
     static std::string besideCardBase(const std::string& cardBase);
 
 private:
+    // Whether any write of this program's was noted, or a base dropped.
+    bool ownNoted() const noexcept;
     void forget() noexcept;
 
     std::string path_;

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <functional>
+
 // The real program merging the conflict copies a sync tool leaves beside the
 // card file, on a virtual display with a tray host, telling what it did
 // through a stand-in notification service on a private session bus.
@@ -28,8 +30,17 @@ const QByteArray ChangedThere = " \r\n"
 const QByteArray MergedHere = " \r\n"
                               "[Anna] 2001/05/14\r\nDentist at ten\r\n" +
                               Cleo;
+const QByteArray Secret = "-----BEGIN KEY-----\r\n[root] secret\r\n";
+// Far ahead, so neither comes due while the test runs.
+const QByteArray Reminders = "2036-12-16T08:00:00Z\t[Anna] 2001/05/14\r\n";
+const QByteArray BobsReminder = "2036-12-20T08:00:00Z\t[Bob] 2001/05/15\r\n";
+
+// When a copy comes: there before the program starts, or while it runs.
+enum class Arrival { AtStart, WhileRunning };
 
 } // namespace
+
+Q_DECLARE_METATYPE(Arrival)
 
 class TestMergeEndToEnd final : public QObject, private DesktopFixture
 {
@@ -53,8 +64,16 @@ private slots:
     void copyPresentAtStartIsMergedAsAUnion();
     void copyThatIsNoCardFileIsLeftAndToldOnce();
     void undoMergePutsFileAndCopyBack();
+    void linkNamedLikeACopyIsLeftAsItIs_data();
+    void linkNamedLikeACopyIsLeftAsItIs();
+    void reminderCopyIsMergedAndSetAside_data();
+    void reminderCopyIsMergedAndSetAside();
 
 private:
+    void addArrivalRows();
+    // Starts the program before arrive() when the copy comes while it runs,
+    // else after it.
+    void startAround(Arrival arrival, const std::function<void()>& arrive);
     QString folderOfCards() const { return QFileInfo(session_->cardFile()).path(); }
     QString keptFolder() const { return stateFolder() + QStringLiteral("/olm/tindalor/merged"); }
     void startProgram();
@@ -184,6 +203,82 @@ void TestMergeEndToEnd::undoMergePutsFileAndCopyBack()
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(copy), Timeout);
     QCOMPARE(FileBytes(copy), ChangedThere);
     QVERIFY(!QFile::exists(QDir(keptFolder()).filePath(name)));
+}
+
+void TestMergeEndToEnd::addArrivalRows()
+{
+    QTest::addColumn<Arrival>("arrival");
+    QTest::newRow("at start") << Arrival::AtStart;
+    QTest::newRow("while running") << Arrival::WhileRunning;
+}
+
+void TestMergeEndToEnd::startAround(Arrival arrival, const std::function<void()>& arrive)
+{
+    if (arrival == Arrival::WhileRunning) {
+        startProgramAndReadBase();
+        arrive();
+    } else {
+        arrive();
+        startProgram();
+    }
+}
+
+void TestMergeEndToEnd::linkNamedLikeACopyIsLeftAsItIs_data()
+{
+    addArrivalRows();
+}
+
+// Anyone who shares the synced folder can put a link there under a copy's
+// name: the file it leads to must never reach the card file.
+void TestMergeEndToEnd::linkNamedLikeACopyIsLeftAsItIs()
+{
+    QFETCH(Arrival, arrival);
+    QVERIFY(session_->writeCardFile(Cards));
+    const QString secret = session_->folder() + QStringLiteral("/id_key");
+    WriteFileBytes(secret, Secret);
+    const QString link =
+        QDir(folderOfCards())
+            .filePath(QStringLiteral("cards (conflicted copy 2026-12-19 101500).txt"));
+    startAround(arrival, [&] { QVERIFY(QFile::link(secret, link)); });
+    QVERIFY(!QTest::currentTestFailed());
+
+    QTRY_COMPARE_WITH_TIMEOUT(noticeSummaries(),
+                              QStringList{QStringLiteral("A conflict copy was left as it is")},
+                              Timeout);
+    // Another change in the folder looks again, and tells nothing new.
+    WriteFileBytes(QDir(folderOfCards()).filePath(QStringLiteral("other.txt")), "x");
+    QTest::qWait(MergeWithinMs);
+    QCOMPARE(noticeSummaries().size(), 1);
+    QCOMPARE(session_->cardFileBytes(), Cards);
+    QCOMPARE(QFileInfo(link).symLinkTarget(), secret);
+    QCOMPARE(FileBytes(secret), Secret);
+    QVERIFY(QDir(keptFolder()).isEmpty());
+}
+
+void TestMergeEndToEnd::reminderCopyIsMergedAndSetAside_data()
+{
+    addArrivalRows();
+}
+
+void TestMergeEndToEnd::reminderCopyIsMergedAndSetAside()
+{
+    QFETCH(Arrival, arrival);
+    QVERIFY(session_->writeCardFile(Cards));
+    const QString reminders = QDir(folderOfCards()).filePath(QStringLiteral("reminders.txt"));
+    WriteFileBytes(reminders, Reminders);
+    const QString name = QStringLiteral("reminders.sync-conflict-20261219-101500-ABCDEF1.txt");
+    const QString copy = QDir(folderOfCards()).filePath(name);
+    startAround(arrival, [&] { WriteFileBytes(copy, Reminders + BobsReminder); });
+    QVERIFY(!QTest::currentTestFailed());
+
+    QTRY_COMPARE_WITH_TIMEOUT(FileBytes(reminders), Reminders + BobsReminder,
+                              arrival == Arrival::WhileRunning ? MergeWithinMs : Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(copy), Timeout);
+    QCOMPARE(FileBytes(QDir(keptFolder()).filePath(name)), Reminders + BobsReminder);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        noticeSummaries(),
+        QStringList{QStringLiteral("Merged reminders from another computer: 1 reminder")}, Timeout);
+    QCOMPARE(session_->cardFileBytes(), Cards);
 }
 
 QTEST_MAIN(TestMergeEndToEnd)

@@ -6,16 +6,18 @@
 // bytes are merged as reminders.txt, its base and a copy of it: every line
 // of the result is one of the file's or the copy's, no card's reminder is
 // doubled, and with no base no card's reminder and no unreadable line is
-// lost.
+// lost. The bases kept on disk are read back damaged and from the same
+// untrusted bytes (BaseChecks).
 //
-// Input: one control byte (bit 0: no base), then the base, the file and the
-// copy, each after a two-byte length (low byte first), cut short where the
-// input ends.
+// Input: one control byte (bit 0: no base), then the base, the file, the
+// copy and what to damage, each after a two-byte length (low byte first),
+// cut short where the input ends.
 
 #include "store/merge/MergeUnits.h"
 #include "store/merge/ReminderMerge.h"
 #include "store/merge/ThreeWayMerge.h"
 #include "store/reminder/ReminderLine.h"
+#include "tests/fuzz/BaseChecks.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -142,6 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view base = Next(input);
     const std::string_view file = Next(input);
     const std::string_view copy = Next(input);
+    const std::string_view damage = Next(input);
     const std::optional<std::string_view> given =
         noBase ? std::nullopt : std::optional<std::string_view>(base);
 
@@ -165,5 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "a file still as the base takes the copy's cards");
     Require(EveryCardIn(copySplit, fromBaseSplit),
             "a file still as the base takes the copy's bodies");
+
+    CheckBases(file, damage, base);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "tests/store/PowerCutJudge.h"
 
+#include <QTest>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -21,6 +22,15 @@ constexpr std::size_t FewestStatesPerPoint = 24;
 const char* ModelName(PowerCutModel model)
 {
     return model == PowerCutModel::Ordered ? "ordered" : "weak";
+}
+
+void AddRoutineRows(std::size_t routines, const std::function<const char*(std::size_t)>& nameOf)
+{
+    QTest::addColumn<int>("routine");
+    QTest::addColumn<PowerCutModel>("model");
+    for (std::size_t r = 0; r < routines; ++r)
+        for (const PowerCutModel model : {PowerCutModel::Ordered, PowerCutModel::Weak})
+            QTest::addRow("%s, %s", nameOf(r), ModelName(model)) << static_cast<int>(r) << model;
 }
 
 std::string Sketch(const FileTree& tree, const std::vector<std::string>& folders)
@@ -93,4 +103,51 @@ bool NoStateBreaks(const FileTree& start, const std::vector<FileOp>& changes, st
     if (!broken.empty())
         qWarning("the first such state:\n%s", firstExample.c_str());
     return broken.empty();
+}
+
+std::string Differences(const std::multiset<std::string>& left,
+                        const std::multiset<std::string>& expected,
+                        const std::function<std::string(const std::string& item)>& keyOf,
+                        const std::string& noun)
+{
+    std::string kinds;
+    const auto note = [&](const std::string& kind) {
+        const std::string said = kind + " " + noun;
+        if (kinds.find(said) == std::string::npos)
+            kinds += kinds.empty() ? said : ", " + said;
+    };
+    std::multiset<std::string> leftKeys;
+    std::multiset<std::string> expectedKeys;
+    for (const std::string& item : left)
+        leftKeys.insert(keyOf(item));
+    for (const std::string& item : expected)
+        expectedKeys.insert(keyOf(item));
+    for (const std::string& key : expectedKeys)
+        if (leftKeys.count(key) < expectedKeys.count(key))
+            note("loses a");
+    for (const std::string& key : leftKeys) {
+        if (expectedKeys.count(key) == 0)
+            note("brings back a");
+        else if (leftKeys.count(key) > expectedKeys.count(key))
+            note("doubles a");
+    }
+    if (kinds.empty() && left != expected)
+        note("changes a");
+    return kinds;
+}
+
+bool SetAside(const FileTree& tree, const std::string& copyPath, const std::string& bytes,
+              const std::string& keptFolder)
+{
+    std::string there;
+    if (tree.fileBytes(copyPath, there))
+        return false;
+    const std::string name = copyPath.substr(copyPath.rfind('/') + 1);
+    for (const std::string& kept : tree.names(keptFolder)) {
+        std::string held;
+        if (kept.compare(0, name.size(), name) == 0 &&
+            tree.fileBytes(keptFolder + "/" + kept, held) && held == bytes)
+            return true;
+    }
+    return false;
 }

@@ -13,6 +13,7 @@
 #include "tests/platform/io/MemoryFileSystem.h"
 #include "tests/platform/io/PowerCut.h"
 #include "tests/store/CardOutcome.h"
+#include "tests/store/PowerCutFolders.h"
 #include "tests/store/PowerCutJudge.h"
 
 #include <QTest>
@@ -22,18 +23,11 @@
 #include <optional>
 #include <set>
 
-Q_DECLARE_METATYPE(PowerCutModel)
-
 namespace
 {
 
-const std::string Home = "/home/user";
-const std::string DataFolder = Home + "/.local/share";
-const std::string ProgramFolder = DataFolder + "/olm/tindalor";
-const std::string CardPath = ProgramFolder + "/cards.txt";
-const std::string StateFolder = Home + "/.local/state/olm/tindalor";
-const std::string BasePath = StateFolder + "/cards.base";
-const std::string KeptFolder = StateFolder + "/merged";
+using namespace cutfolders;
+
 const std::string CopyPath = ProgramFolder + "/cards.sync-conflict-20240601-120000-ABCDEFG.txt";
 const std::string NextCopyPath = ProgramFolder + "/cards.sync-conflict-20240602-120000-HIJKLMN.txt";
 
@@ -73,6 +67,8 @@ struct Routine {
     std::function<void(CardStore&)> run;
     // The other computer's version, which its next copies change.
     std::string there = Shared;
+    // The synced folder lies on another file system than the state folder.
+    bool acrossFileSystems = false;
 };
 
 void MergeCopy(CardStore& store, const std::string& path)
@@ -83,11 +79,10 @@ void MergeCopy(CardStore& store, const std::string& path)
 
 // The program's start, as the card owner makes it: a copy beside the file
 // first, then the list.
-void Start(MemoryFileSystem& fs, CardStore& store)
+void Start(CardStore& store)
 {
-    std::string bytes;
-    if (fs.tree().fileBytes(CopyPath, bytes))
-        MergeCopy(store, CopyPath);
+    for (const std::string& copy : store.ConflictCopies())
+        MergeCopy(store, copy);
     store.OpenCardFile([](const std::string&) {});
 }
 
@@ -124,6 +119,9 @@ std::vector<Routine> MakeRoutines()
     // Anna changed there, Bob deleted there.
     routines.push_back(merging("merge that deletes and changes", " \r\n" + AnnaThere + Cleo, true));
     routines.push_back(merging("first merge on a computer", added, false));
+    Routine across = merging("merge set aside across file systems", added, true);
+    across.acrossFileSystems = true;
+    routines.push_back(across);
 
     Routine delivered;
     delivered.name = "start after the sync tool brought a change";
@@ -167,6 +165,8 @@ Record Recorded(MemoryFileSystem& fs, const Routine& routine)
     tree.makeFolders(Home);
     tree.putFile(CardPath, Shared);
     fs.reset(tree);
+    if (routine.acrossFileSystems)
+        fs.mountAt(ProgramFolder);
     auto store = std::make_unique<CardStore>(DataFolder, BasePath);
     if (routine.opened)
         store->OpenCardFile([](const std::string&) {});
@@ -180,7 +180,7 @@ Record Recorded(MemoryFileSystem& fs, const Routine& routine)
     fs.clearRecord();
     if (routine.starts) {
         store = std::make_unique<CardStore>(DataFolder, BasePath);
-        Start(fs, *store);
+        Start(*store);
     } else {
         routine.run(*store);
     }
@@ -197,34 +197,6 @@ std::string HeaderOf(const std::string& card)
     return card.substr(0, card.find('\n'));
 }
 
-// What a merge left against what it should have: the kinds of difference.
-std::string Compared(const Cards& left, const Cards& expected)
-{
-    std::string kinds;
-    const auto note = [&](const char* kind) {
-        if (kinds.find(kind) == std::string::npos)
-            kinds += kinds.empty() ? kind : std::string(", ") + kind;
-    };
-    std::multiset<std::string> leftHeaders;
-    std::multiset<std::string> expectedHeaders;
-    for (const std::string& card : left)
-        leftHeaders.insert(HeaderOf(card));
-    for (const std::string& card : expected)
-        expectedHeaders.insert(HeaderOf(card));
-    for (const std::string& header : expectedHeaders)
-        if (leftHeaders.count(header) < expectedHeaders.count(header))
-            note("loses a card");
-    for (const std::string& header : leftHeaders) {
-        if (expectedHeaders.count(header) == 0)
-            note("brings back a card");
-        else if (leftHeaders.count(header) > expectedHeaders.count(header))
-            note("doubles a card");
-    }
-    if (kinds.empty() && left != expected)
-        note("changes a card's text");
-    return kinds;
-}
-
 // The program started on state, as after the cut: the card file then, or
 // none and why when the start fails.
 std::optional<std::string> StartedOn(MemoryFileSystem& fs, const FileTree& state, CardStore& store,
@@ -232,7 +204,7 @@ std::optional<std::string> StartedOn(MemoryFileSystem& fs, const FileTree& state
 {
     fs.reset(state);
     try {
-        Start(fs, store);
+        Start(store);
     } catch (const InOutError& error) {
         why = "the start fails with code " + std::to_string(error.code());
         return std::nullopt;
@@ -259,6 +231,8 @@ std::string Broken(MemoryFileSystem& fs, const FileTree& state, const Routine& r
     // A merge cut short is done again at the start, to the same cards.
     if (routine.copy ? cards != after : (cards != after && (returned || cards != before)))
         why = "the start leaves other cards than the routine";
+    if (routine.copy && !SetAside(fs.tree(), CopyPath, *routine.copy, KeptFolder))
+        why += (why.empty() ? "" : "; ") + std::string("the copy is not set aside once");
 
     struct NextCopy {
         const char* name;
@@ -284,8 +258,8 @@ std::string Broken(MemoryFileSystem& fs, const FileTree& state, const Routine& r
             return "merging " + std::string(next.name) + " fails with code " +
                    std::to_string(error.code());
         }
-        const std::string kinds =
-            Compared(CardOutcome::CardsIn(CardFileIn(fs.tree())), next.expected);
+        const std::string kinds = Differences(CardOutcome::CardsIn(CardFileIn(fs.tree())),
+                                              next.expected, HeaderOf, "card");
         if (!kinds.empty())
             why += (why.empty() ? "" : "; ") + std::string("after ") + next.name + ": " + kinds;
     }
@@ -301,12 +275,7 @@ class TestMergeBaseCut final : public QObject
 private slots:
     void theNextMergeAfterAnyCutKeepsEveryCard_data()
     {
-        QTest::addColumn<int>("routine");
-        QTest::addColumn<PowerCutModel>("model");
-        const auto& routines = Routines();
-        for (int r = 0; r < static_cast<int>(routines.size()); ++r)
-            for (const PowerCutModel model : {PowerCutModel::Ordered, PowerCutModel::Weak})
-                QTest::addRow("%s, %s", routines[r].name, ModelName(model)) << r << model;
+        AddRoutineRows(Routines().size(), [](std::size_t r) { return Routines()[r].name; });
     }
 
     void theNextMergeAfterAnyCutKeepsEveryCard()

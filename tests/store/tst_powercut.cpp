@@ -11,6 +11,7 @@
 #include "tests/platform/io/MemoryFileSystem.h"
 #include "tests/platform/io/PowerCut.h"
 #include "tests/store/CardOutcome.h"
+#include "tests/store/PowerCutFolders.h"
 #include "tests/store/PowerCutJudge.h"
 
 #include <QTest>
@@ -19,18 +20,12 @@
 #include <map>
 #include <optional>
 
-Q_DECLARE_METATYPE(PowerCutModel)
-
 namespace
 {
 
-const std::string Home = "/home/user";
-const std::string DataFolder = Home + "/.local/share";
-const std::string ProgramFolder = DataFolder + "/olm/tindalor";
-const std::string CardPath = ProgramFolder + "/cards.txt";
-const std::string ReminderPath = ProgramFolder + "/reminders.txt";
+using namespace cutfolders;
+
 const std::string CopyPath = ProgramFolder + "/cards.sync-conflict-20240601-120000-ABCDEFG.txt";
-const std::string KeptFolder = Home + "/.local/state/olm/tindalor/merged";
 const std::string KeptPath = KeptFolder + "/cards.sync-conflict-20240601-120000-ABCDEFG.txt";
 
 const std::string SeveralCards = " \r\n"
@@ -375,12 +370,7 @@ class TestPowerCut final : public QObject
 private slots:
     void everyStateAPowerCutLeavesOpensWithEveryCard_data()
     {
-        QTest::addColumn<int>("routine");
-        QTest::addColumn<PowerCutModel>("model");
-        const auto& routines = Routines();
-        for (int r = 0; r < static_cast<int>(routines.size()); ++r)
-            for (const PowerCutModel model : {PowerCutModel::Ordered, PowerCutModel::Weak})
-                QTest::addRow("%s, %s", routines[r].name, ModelName(model)) << r << model;
+        AddRoutineRows(Routines().size(), [](std::size_t r) { return Routines()[r].name; });
     }
 
     void everyStateAPowerCutLeavesOpensWithEveryCard()

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,6 +39,22 @@ private slots:
     {
         dir_ = std::make_unique<QTemporaryDir>();
         QVERIFY(dir_->isValid());
+    }
+
+    // The folder is listed through the Windows calls, "." and ".." left out.
+    void conflictCopiesBesideTheFileAreListed()
+    {
+        CardStore store(dir_->path().toStdString());
+        Listed(store);
+        const QString folder = QFileInfo(cardFile()).path();
+        for (const char* name : {"reminders.sync-conflict-20240131-093000-ABCDEF1.txt",
+                                 "cards (conflicted copy 2024-01-31 093000).txt", "notes.txt"})
+            WriteFileBytes(folder + "/" + name, "x");
+        const std::string prefix = folder.toStdString() + "/";
+        QCOMPARE(store.ConflictCopies(),
+                 (std::vector<std::string>{prefix + "cards (conflicted copy 2024-01-31 093000).txt",
+                                           prefix + "reminders.sync-conflict-20240131-093000-"
+                                                    "ABCDEF1.txt"}));
     }
 
     void firstStartMakesBothFoldersAndTheFillerLine()

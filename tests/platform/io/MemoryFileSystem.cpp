@@ -376,9 +376,27 @@ int MemoryFileSystem::mkdir(const char* path, mode_t mode)
     return 0;
 }
 
+std::string MemoryFileSystem::mountOf(const std::string& path) const
+{
+    const std::vector<std::string> parts = PathParts(path);
+    std::string found;
+    std::size_t deepest = 0;
+    for (const std::string& mount : mounts_) {
+        const std::vector<std::string> mountParts = PathParts(mount);
+        if (mountParts.size() > deepest && mountParts.size() <= parts.size() &&
+            std::equal(mountParts.begin(), mountParts.end(), parts.begin())) {
+            found = mount;
+            deepest = mountParts.size();
+        }
+    }
+    return found;
+}
+
 int MemoryFileSystem::rename(const char* from, const char* to)
 {
     called("rename");
+    if (mountOf(from) != mountOf(to))
+        return Fail(EXDEV);
     FileOp moved;
     moved.kind = FileOp::Kind::Rename;
     std::size_t node = FileTree::Root;
@@ -405,6 +423,8 @@ int MemoryFileSystem::rename(const char* from, const char* to)
 int MemoryFileSystem::link(const char* from, const char* to)
 {
     called("link");
+    if (mountOf(from) != mountOf(to))
+        return Fail(EXDEV);
     FileOp linked;
     linked.kind = FileOp::Kind::Link;
     if (const int err = tree_.lookup(from, linked.node))
@@ -488,5 +508,19 @@ int MemoryFileSystem::flock(int fd, int operation)
     if (held != locks_.end() && held->second != fd)
         return Fail(EWOULDBLOCK);
     locks_[file->node] = fd;
+    return 0;
+}
+
+int MemoryFileSystem::listFolder(const char* path, std::vector<std::string>& names)
+{
+    called("opendir");
+    std::size_t node = FileTree::Root;
+    if (const int err = tree_.lookup(path, node))
+        return Fail(err);
+    if (!tree_.node(node).folder)
+        return Fail(ENOTDIR);
+    names.clear();
+    for (const auto& entry : tree_.node(node).entries)
+        names.push_back(entry.first);
     return 0;
 }

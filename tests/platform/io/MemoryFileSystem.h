@@ -24,7 +24,8 @@ public:
     MemoryFileSystem(const MemoryFileSystem&) = delete;
     MemoryFileSystem& operator=(const MemoryFileSystem&) = delete;
 
-    // Starts afresh on tree: no file open, nothing recorded.
+    // Starts afresh on tree: no file open, nothing recorded; the mounts
+    // stay.
     void reset(const FileTree& tree);
     const FileTree& tree() const { return tree_; }
     FileTree& tree() { return tree_; }
@@ -32,6 +33,11 @@ public:
     // Whether calls and changes are kept; on from the start. Off, a long
     // run keeps no copy of what it wrote.
     void setRecording(bool recording) { recording_ = recording; }
+    // Makes the folder at path, and everything that comes to lie under it,
+    // another file system: a rename or a link between it and the rest
+    // fails with EXDEV, as between two disks.
+    void mountAt(const std::string& path) { mounts_.push_back(path); }
+
     const std::vector<std::string>& calls() const { return calls_; }
     const std::vector<FileOp>& changes() const { return changes_; }
     // Forgets what was recorded so far.
@@ -61,6 +67,7 @@ public:
     int unlink(const char* path) override;
     int realpath(const char* path, std::string& resolved) override;
     int flock(int fd, int operation) override;
+    int listFolder(const char* path, std::vector<std::string>& names) override;
 
 private:
     struct OpenFile {
@@ -81,12 +88,16 @@ private:
     void truncateNode(std::size_t node, off_t length);
     void fillStatus(std::size_t node, struct stat* status) const;
     int statNode(const char* path, struct stat* status);
+    // The file system path lies on: the longest mount it is under, by its
+    // parts; empty for the first one.
+    std::string mountOf(const std::string& path) const;
 
     FileTree tree_;
     std::map<int, OpenFile> open_;
     int nextFd_ = 1000;
     // The descriptor whose open file holds each locked node.
     std::map<std::size_t, int> locks_;
+    std::vector<std::string> mounts_;
     bool recording_ = true;
     std::vector<std::string> calls_;
     std::vector<FileOp> changes_;

@@ -10,7 +10,9 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 // The file system in memory stands in for the disk in the power-cut and fuzz
 // tests, so it must answer as the system does: each scenario runs once on a
@@ -175,6 +177,21 @@ void LockedOnce(Transcript& t)
 
 Q_DECLARE_METATYPE(Scenario)
 
+void FoldersListed(Transcript& t)
+{
+    WriteFile(t, "b", "x");
+    t.code("making a folder", [&] { posix::MakeFolder(t.path("a")); });
+    WriteFile(t, "a/c", "y");
+    t.code("listing", [&] {
+        std::vector<std::string> names = posix::FolderNames(t.path(""));
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names)
+            t.note(name);
+    });
+    t.code("listing what is missing", [&] { posix::FolderNames(t.path("d")); });
+    t.code("listing a file", [&] { posix::FolderNames(t.path("b")); });
+}
+
 class TestMemoryFileSystem final : public QObject
 {
     Q_OBJECT
@@ -189,6 +206,7 @@ private slots:
         QTest::newRow("renamed, linked and removed") << Scenario(RenamedLinkedAndRemoved);
         QTest::newRow("read in blocks and cut") << Scenario(ReadInBlocksAndCut);
         QTest::newRow("locked once") << Scenario(LockedOnce);
+        QTest::newRow("folders listed") << Scenario(FoldersListed);
     }
 
     void answersAsTheSystemDoes()

@@ -8,6 +8,7 @@
 #include "platform/io/PosixCalls.h"
 #include "store/CardStore.h"
 #include "store/ReminderFile.h"
+#include "tests/platform/io/FaultSeam.h"
 #include "tests/platform/io/FileBytes.h"
 
 #include <QDir>
@@ -116,6 +117,7 @@ private slots:
     void leavesAllButOwnPlainFilesAlone_data();
     void leavesAllButOwnPlainFilesAlone();
     void mergesRemindersAndTakesThemBack();
+    void anOwnWriteNotNotedIsNoBase();
     void setsAsideAcrossFileSystems();
     void leavesTheCopyWhenSettingAsideAcrossFails();
 };
@@ -215,6 +217,29 @@ void CopyMovesTest::mergesRemindersAndTakesThemBack()
     WriteFileBytes(computer.synced() + "/reminders.txt", TheirReminders);
     reminders.read();
     QCOMPARE(FileBytes(computer.state() + "/reminders.base"), TheirReminders);
+}
+
+// The state folder full just as a reminder is set: its write cannot be noted
+// as this program's own, yet goes ahead. Read later, with room again, it is
+// still no version the other computer had.
+void CopyMovesTest::anOwnWriteNotNotedIsNoBase()
+{
+    Computer computer;
+    ReminderFile reminders(computer.store->fileName());
+    reminders.keepBaseAt(computer.store->reminderBaseFile());
+    reminders.read();
+    FaultSeam::refuseWrites((computer.state() + "/.reminders.base.own.new").toStdString(), ENOSPC);
+    reminders.set("[Cleo] 3", Once(DueTime(std::chrono::seconds(1800000000))));
+    FaultSeam::reset();
+    const QByteArray mine = FileBytes(computer.synced() + "/reminders.txt");
+    QVERIFY(mine.contains("[Cleo] 3"));
+    reminders.read();
+
+    WriteFileBytes(computer.copyPath(ReminderCopy), TheirReminders);
+    MergedCopy merged;
+    QCOMPARE(computer.merge(ReminderCopy, merged), CopyVerdict::Merged);
+    QCOMPARE(FileBytes(computer.synced() + "/reminders.txt"),
+             mine + "2026-12-20T08:00:00Z\t[Bob] 2\r\n");
 }
 
 void CopyMovesTest::setsAsideAcrossFileSystems()
