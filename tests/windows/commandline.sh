@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The command line's options under Wine, reaching the copy that runs in the
 # tray through its hidden window: --add from standard input, --show and
-# --hide, and --quit, which ends that copy with 0.
+# --hide, --toggle twice, and --quit, which ends that copy with 0.
 # Usage: commandline.sh PROGRAM.exe, with DISPLAY and WINEPREFIX set.
 set -euo pipefail
 program=$1
@@ -34,6 +34,11 @@ timeout 30 wine "$program" --hide || fail "--hide ended with $?"
 eventually no_visible_window "^$caption\$" || fail "--hide left the window shown"
 timeout 30 wine "$program" --show || fail "--show ended with $?"
 eventually visible_window "^$caption\$" >/dev/null || fail "--show after --hide showed no window"
+# The shown window is the active one, so one key hides it and brings it back.
+timeout 30 wine "$program" --toggle || fail "--toggle ended with $?"
+eventually no_visible_window "^$caption\$" || fail "--toggle left the active window shown"
+timeout 30 wine "$program" --toggle || fail "--toggle ended with $?"
+eventually visible_window "^$caption\$" >/dev/null || fail "--toggle showed no hidden window"
 
 timeout 30 wine "$program" --quit || fail "--quit ended with $?"
 status=0
