@@ -19,10 +19,10 @@ QByteArray CardMessage(const QString& id, const QStringList& lines)
     return message;
 }
 
-CardInput CardOfMessage(const QByteArray& message)
+HandedCard CardOfMessage(const QByteArray& message)
 {
     QStringList parts = QString::fromUtf8(message).split(u'\n');
-    CardInput card{parts.takeFirst(), {}};
+    HandedCard card{parts.takeFirst(), {}};
     card.lines = parts;
     return card;
 }

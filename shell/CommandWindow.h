@@ -1,12 +1,9 @@
 #pragma once
 
-#include "shell/Command.h"
-
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-#include <optional>
 #include <string>
 
 // What a later start on Windows hands the running copy's hidden window in a
@@ -27,10 +24,10 @@ enum Answer : int { Done = 0, Refused = 1, NotWritten = 2, UnknownCommand = 3 };
 // A card's ID and lines in UTF-8, each line after a line feed: none can
 // hold one, the ID being refused with one.
 QByteArray CardMessage(const QString& id, const QStringList& lines);
-struct CardInput {
+struct HandedCard {
     QString id;
     QStringList lines;
 };
-CardInput CardOfMessage(const QByteArray& message);
+HandedCard CardOfMessage(const QByteArray& message);
 
 } // namespace CommandWindow

@@ -24,7 +24,7 @@ CommandWindow::Answer Carry(ProgramCommands& commands, const COPYDATASTRUCT& mes
         return CommandWindow::Done;
     }
     case CommandWindow::AddCard: {
-        const CommandWindow::CardInput input = CommandWindow::CardOfMessage(data);
+        const CommandWindow::HandedCard input = CommandWindow::CardOfMessage(data);
         const std::variant<NewCard, QString> card = CheckedCard(input.id, input.lines);
         if (!std::holds_alternative<NewCard>(card))
             return CommandWindow::Refused;
