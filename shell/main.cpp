@@ -11,10 +11,10 @@
 #include "reminders/TimerFdClock.h"
 #include "reminders/TrayNotifier.h"
 #include "resources/Pictures.h"
-#include "shell/ApplicationOnBus.h"
 #include "shell/MergeNotices.h"
 #include "shell/NoTrayFallback.h"
 #include "shell/ProgramCommands.h"
+#include "shell/ProgramCommandsServer.h"
 #include "shell/QuitOnSignals.h"
 #include "shell/StartOptions.h"
 #include "shell/TrayT1.h"
@@ -123,7 +123,7 @@ int main(int argc, char* argv[])
     trayHostWatch.whenFound(&trayHostWatch, joinTray);
     reminders.start();
     ProgramCommands commands(ViewableForm, cards);
-    const ApplicationOnBus applicationOnBus(commands, QDBusConnection::sessionBus());
+    const std::unique_ptr<ProgramCommandsServer> server = ServeProgramCommands(commands);
     if (options.command())
         commands.run(*options.command());
 

@@ -6,26 +6,9 @@
 # Usage: endtoend.sh PROGRAM.exe, with DISPLAY and WINEPREFIX set.
 set -euo pipefail
 program=$1
-cards=$WINEPREFIX/drive_c/olm/tindalor/cards.txt
-# The date stamp in the locale Wine takes from the C locale, en-US.
-export LC_ALL=C
-caption="OLM' Desktop Tindalor"
 
 test_name=endtoend
 . "$(dirname "$0")/checks.sh"
-file_is() {
-    printf "$1" | cmp -s - "$cards"
-}
-tray_icon() {
-    local panel
-    panel=$(xdotool search --name '^panel$' | head -n1)
-    [ -n "$panel" ] || return 1
-    # Wine's explorer holds the icons it docks.
-    xwininfo -tree -id "$panel" | awk '/"explorer.exe"/ { print $1; exit }' | grep .
-}
-visible_window() {
-    xdotool search --onlyvisible --name "$1" | head -n1 | grep .
-}
 # Wine routes a button to the window the pointer was last seen over, so the
 # pointer gets there first.
 click() {
@@ -35,16 +18,7 @@ click() {
     sleep 0.3
 }
 
-rm -rf "$WINEPREFIX/drive_c/olm"
-trayer --edge top --align right --widthtype request --height 32 --transparent false &
-tray_host=$!
-trap 'kill "$tray_host" 2>/dev/null; [ -z "${first:-}" ] || kill "$first" 2>/dev/null; true' EXIT
-eventually xdotool search --name '^panel$' >/dev/null || fail "the tray host did not start"
-
-wine "$program" &
-first=$!
-eventually file_is ' \r\n' || fail "no new card file: $(od -c "$cards" 2>&1)"
-icon=$(eventually tray_icon) || fail "the icon did not dock"
+start_in_tray
 
 click "$icon" 10 15
 window=$(eventually visible_window "^$caption\$") || fail "a click showed no window"
