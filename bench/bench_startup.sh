@@ -3,7 +3,8 @@
 # floor), both under a virtual display with a real tray host, on card files of
 # several sizes (five body lines a card). Each run starts a program twice in
 # one fresh home and measures the second start, the one a user meets every
-# day. For each it prints the CPU time
+# day (BENCH_START=first measures the first start on the fresh data folder
+# instead, the one that records the merge base). For each it prints the CPU time
 # spent until idle, peak and idle resident memory, and the context switches
 # (wake-ups) during 10 s of idle, then the ratios to the floor, how the extra
 # CPU grows with the cards, and the time of the window's first showing on the
@@ -143,8 +144,10 @@ stop_started() {
 measure() {
     local program=$1 home
     home=$(fresh_home "${2:-}")
-    start_until_idle "$program" "$home"
-    stop_started
+    if [ "${BENCH_START:-second}" != first ]; then
+        start_until_idle "$program" "$home"
+        stop_started
+    fi
     start_until_idle "$program" "$home"
 
     local before after

@@ -63,7 +63,6 @@ BaseCards::BaseCards(const std::vector<MergeUnit>& units)
     pieces_.reserve(units.size());
     for (const MergeUnit& unit : units)
         pieces_.push_back({KeyHash(unit.key), BodyHash(unit.body)});
-    index();
 }
 
 BaseCards BaseCards::ofCardFile(std::string_view bytes)
@@ -87,7 +86,6 @@ std::optional<BaseCards> BaseCards::parse(std::string_view bytes)
     cards.pieces_.resize(count);
     std::memcpy(cards.pieces_.data(), bytes.data() + Magic.size() + sizeof(std::uint64_t),
                 count * sizeof(Piece));
-    cards.index();
     return cards;
 }
 
@@ -111,7 +109,7 @@ std::uint64_t BaseCards::id() const
     return sum.value();
 }
 
-void BaseCards::index()
+void BaseCards::index() const
 {
     std::size_t size = 16;
     while (size < pieces_.size() * 2)
@@ -134,6 +132,8 @@ void BaseCards::index()
 
 const std::uint64_t* BaseCards::find(std::string_view key, std::uint32_t n) const
 {
+    if (slots_.empty())
+        index();
     const std::uint64_t hash = KeyHash(key);
     const std::size_t mask = slots_.size() - 1;
     std::size_t slot = hash & mask;
