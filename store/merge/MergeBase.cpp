@@ -83,8 +83,17 @@ void MergeBase::keep(std::vector<Version> versions, const BaseCards* cards)
     const std::string folder = FolderOf(path_);
     MakeFolderPath(folder);
     if (cards != nullptr) {
-        WriteToFile(cardsPath(cards->id()), cards->bytes(), FileWrite::ReplaceSynced);
-        SyncFolder(folder);
+        const std::uint64_t id = cards->id();
+        // Cards the list on disk names are whole there already: a list is
+        // written only once its cards are.
+        struct stat status = {};
+        const std::vector<Version>& listed = this->versions();
+        if (std::none_of(listed.begin(), listed.end(),
+                         [&](const Version& v) { return v.cards == id; }) ||
+            !posix::Stat(cardsPath(id), status)) {
+            WriteToFile(cardsPath(id), cards->bytes(), FileWrite::ReplaceSynced);
+            SyncFolder(folder);
+        }
     }
     while (versions.size() > MostVersions)
         versions.erase(versions.begin());
