@@ -140,7 +140,8 @@ stop_started() {
 
 # One run, on a fresh home: a first start, which makes what every later
 # start finds (the merge base among it), ended once idle; then the second
-# start, measured. Prints "cpu_ms peak_kib idle_kib switches" of that one.
+# start, measured (only the first with BENCH_START=first). Prints
+# "cpu_ms peak_kib idle_kib switches" of the one measured.
 measure() {
     local program=$1 home
     home=$(fresh_home "${2:-}")

@@ -89,24 +89,31 @@ std::optional<BaseCards> BaseCards::parse(std::string_view bytes)
     return cards;
 }
 
+BaseCards::Runs BaseCards::runs() const
+{
+    Runs runs{std::string(Magic),
+              {reinterpret_cast<const char*>(pieces_.data()), pieces_.size() * sizeof(Piece)},
+              {}};
+    Put<std::uint64_t>(runs.head, pieces_.size());
+    ByteHash sum;
+    sum.add(runs.head);
+    sum.add(runs.pieces);
+    runs.id = sum.value();
+    Put<std::uint64_t>(runs.sum, runs.id);
+    return runs;
+}
+
 std::string BaseCards::bytes() const
 {
-    std::string out(Magic);
-    out.reserve(Magic.size() + sizeof(std::uint64_t) * 2 + pieces_.size() * sizeof(Piece));
-    Put<std::uint64_t>(out, pieces_.size());
-    out.append(reinterpret_cast<const char*>(pieces_.data()), pieces_.size() * sizeof(Piece));
-    Put<std::uint64_t>(out, id());
-    return out;
+    const Runs parts = runs();
+    std::string out;
+    out.reserve(parts.head.size() + parts.pieces.size() + parts.sum.size());
+    return out.append(parts.head).append(parts.pieces).append(parts.sum);
 }
 
 std::uint64_t BaseCards::id() const
 {
-    std::string head(Magic);
-    Put<std::uint64_t>(head, pieces_.size());
-    ByteHash sum;
-    sum.add(head);
-    sum.add({reinterpret_cast<const char*>(pieces_.data()), pieces_.size() * sizeof(Piece)});
-    return sum.value();
+    return runs().id;
 }
 
 void BaseCards::index() const

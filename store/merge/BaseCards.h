@@ -34,6 +34,14 @@ public:
 
     // The pieces as a file keeps them, ending with their checksum.
     std::string bytes() const;
+    // The same bytes in three runs, the pieces uncopied, and the checksum.
+    struct Runs {
+        std::string head;
+        std::string_view pieces;
+        std::string sum;
+        std::uint64_t id = 0;
+    };
+    Runs runs() const;
     // The checksum bytes() ends with: what names this base.
     std::uint64_t id() const;
 

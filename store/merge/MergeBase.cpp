@@ -83,7 +83,8 @@ void MergeBase::keep(std::vector<Version> versions, const BaseCards* cards)
     const std::string folder = FolderOf(path_);
     MakeFolderPath(folder);
     if (cards != nullptr) {
-        const std::uint64_t id = cards->id();
+        const BaseCards::Runs runs = cards->runs();
+        const std::uint64_t id = runs.id;
         // Cards the list on disk names are whole there already: a list is
         // written only once its cards are.
         struct stat status = {};
@@ -91,7 +92,8 @@ void MergeBase::keep(std::vector<Version> versions, const BaseCards* cards)
         if (std::none_of(listed.begin(), listed.end(),
                          [&](const Version& v) { return v.cards == id; }) ||
             !posix::Stat(cardsPath(id), status)) {
-            WriteToFile(cardsPath(id), cards->bytes(), FileWrite::ReplaceSynced);
+            WriteToFile(cardsPath(id), {runs.head, runs.pieces, runs.sum},
+                        FileWrite::ReplaceSynced);
             SyncFolder(folder);
         }
     }
