@@ -66,6 +66,7 @@ int main(int argc, char** argv)
         readFloor.push_back(MsOf([&] { CountLineEnds(cardFile); }));
         form.reset();
         book = std::make_unique<CardBook>(data);
+        book->open();
         form = std::make_unique<TViewableForm>(book.get());
         form->Show();
         if (!QTest::qWaitForWindowExposed(form.get()))

@@ -82,6 +82,7 @@ std::unique_ptr<TViewableForm> MakeAndShow(const std::string& dataFolder, Times&
 {
     Clock::time_point start = Clock::now();
     auto* cards = new CardBook(dataFolder);
+    cards->open();
     auto form = std::make_unique<TViewableForm>(cards);
     cards->setParent(form.get());
     times.make = MsSince(start);

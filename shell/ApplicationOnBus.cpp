@@ -108,7 +108,7 @@ ApplicationOnBus::ApplicationOnBus(ProgramCommands& commands, const QDBusConnect
     // Without a session bus there is nobody to offer anything to.
     if (!bus_.isConnected())
         return;
-    // Qt tells the call under way to the object the adaptors belong to.
+    // Qt passes the call under way to the object the adaptors belong to.
     new FreedesktopApplication(commands, *this, this);
     new CardsAdaptor(commands, *this, this);
     if (!bus_.registerObject(BusNames::Path, this, QDBusConnection::ExportAdaptors) ||

@@ -16,7 +16,7 @@ struct NewCard {
 };
 
 // The card of this ID and these lines, up to the first empty one; or, when
-// the input cannot make a card, the words that tell the user why.
+// the input cannot make a card, the words that show the user why.
 std::variant<NewCard, QString> CheckedCard(const QString& id, const QStringList& lines);
 
 // The lines of in up to the first empty one or the end, each without its

@@ -18,8 +18,8 @@ void MergeNotices::merged(std::size_t added, std::size_t changed, std::size_t re
                                                  : QStringLiteral("%1 reminders").arg(reminders);
     // A merge of reminders alone says nothing of cards.
     if (reminders > 0 && added + changed + removed == 0) {
-        tell(QStringLiteral("Merged reminders from another computer: %1").arg(someReminders),
-             QString());
+        announce(QStringLiteral("Merged reminders from another computer: %1").arg(someReminders),
+                 QString());
         return;
     }
     QString summary =
@@ -29,7 +29,7 @@ void MergeNotices::merged(std::size_t added, std::size_t changed, std::size_t re
             .arg(removed);
     if (reminders > 0)
         summary += QStringLiteral(" and ") + someReminders;
-    tell(summary, QString());
+    announce(summary, QString());
 }
 
 void MergeNotices::copyLeft(const std::string& copyPath, int code)
@@ -37,11 +37,11 @@ void MergeNotices::copyLeft(const std::string& copyPath, int code)
     const QString name = QFile::decodeName(QByteArray::fromStdString(NameOf(copyPath)));
     const QString why = code == 0 ? QStringLiteral("it is not a card or reminder file")
                                   : QString::fromStdString(InOutError::messageFor(code));
-    tell(QStringLiteral("A conflict copy was left as it is"),
-         QStringLiteral("%1: %2").arg(name, why));
+    announce(QStringLiteral("A conflict copy was left as it is"),
+             QStringLiteral("%1: %2").arg(name, why));
 }
 
-void MergeNotices::tell(const QString& summary, const QString& body)
+void MergeNotices::announce(const QString& summary, const QString& body)
 {
     for (Notifier* notifier : {&desktop_, &tray_}) {
         if (notifier->available()) {

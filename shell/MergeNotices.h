@@ -7,8 +7,9 @@
 
 class Notifier;
 
-// Tells the user what became of a conflict copy, once, the way reminders
-// are told: on the desktop's notification service, else on the tray icon.
+// Shows the user what became of a conflict copy, once, in a notice the way
+// reminders are told: on the desktop's notification service, else on the
+// tray icon.
 class MergeNotices final : public QObject
 {
     Q_OBJECT
@@ -19,7 +20,7 @@ public:
     void copyLeft(const std::string& copyPath, int code);
 
 private:
-    void tell(const QString& summary, const QString& body);
+    void announce(const QString& summary, const QString& body);
 
     Notifier& desktop_;
     Notifier& tray_;

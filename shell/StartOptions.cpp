@@ -57,7 +57,7 @@ std::optional<int> StartOptions::endBeside(bool copyRuns, int& argc, char** argv
         // A plain later start leaves the running copy as it was.
         if (plain)
             return 0;
-        return tellRunningCopy(argc, argv);
+        return passToRunningCopy(argc, argv);
     }
     if (line_.addId)
         return addToCardFile();
@@ -66,7 +66,7 @@ std::optional<int> StartOptions::endBeside(bool copyRuns, int& argc, char** argv
     return std::nullopt;
 }
 
-int StartOptions::tellRunningCopy(int& argc, char** argv) const
+int StartOptions::passToRunningCopy(int& argc, char** argv) const
 {
     const QCoreApplication application(argc, argv);
     const std::unique_ptr<RunningCopy> copy = ReachRunningCopy();

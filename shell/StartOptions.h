@@ -30,7 +30,7 @@ public:
     bool atLogin() const { return line_.atLogin; }
 
 private:
-    int tellRunningCopy(int& argc, char** argv) const;
+    int passToRunningCopy(int& argc, char** argv) const;
     int addToCardFile() const;
 
     CommandLine line_;

@@ -24,7 +24,7 @@ public:
     // Puts the icon into the notification area.
     explicit TForm1(QObject* parent = nullptr);
 
-    // The tray icon, for what is told from it besides the window.
+    // The tray icon, for the reminders and notices shown from it besides the window.
     TTrayIcon& trayIcon() { return TrayIcon1; }
 
 signals:

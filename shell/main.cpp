@@ -6,7 +6,7 @@
 #include "platform/shell/TrayHostWatch.h"
 #include "reminders/AskWhenToRemind.h"
 #include "reminders/DesktopNotifications.h"
-#include "reminders/ReminderNotes.h"
+#include "reminders/ReminderCardMarks.h"
 #include "reminders/ReminderService.h"
 #include "reminders/TimerFdClock.h"
 #include "reminders/TrayNotifier.h"
@@ -21,6 +21,7 @@
 #include "shell/WindowIconOnFirstShow.h"
 #include "window/CardBook.h"
 #include "window/CardListModel.h"
+#include "window/CardRoutine.h"
 #include "window/fVisible.h"
 
 #include <QApplication>
@@ -86,14 +87,17 @@ int main(int argc, char* argv[])
     std::unique_ptr<TForm1> Form1;
     trayHostWatch.whenFound(&trayHostWatch, [&] { Form1 = std::make_unique<TForm1>(); });
     CardBook cards(UserDataFolder(), UserStateFolder());
-    // Reminders and merges are told whether the window is shown or not; a
-    // merge at start is told as the window's making reads the cards.
+    // Reminders are told, and merges noticed, whether the window is shown or not.
     DesktopNotifications desktopNotices(QDBusConnection::sessionBus());
     TrayNotifier trayNotices;
     MergeNotices mergeNotices(desktopNotices, trayNotices);
     QObject::connect(&cards, &CardBook::merged, &mergeNotices, &MergeNotices::merged);
     QObject::connect(&cards, &CardBook::copyLeft, &mergeNotices, &MergeNotices::copyLeft);
 
+    // Opened before the window is made, merging the conflict copies left
+    // while the program was not running; a failure is shown and the program
+    // runs on with the cards read so far.
+    RunCardRoutine([&] { cards.open(); }, nullptr);
     TViewableForm ViewableForm(&cards);
     const NoTrayFallback noTrayFallback(
         &ViewableForm, atLogin ? TrayHostGraceAtLogin : TrayHostGrace, trayHostWatch);
@@ -106,8 +110,8 @@ int main(int argc, char* argv[])
     ReminderService reminders(cards.fileName(), clock, desktopNotices, trayNotices,
                               [&](const std::string& header) { return cards.bodyOf(header); });
     reminders.keepBaseAt(cards.reminderBaseFile());
-    const ReminderNotes reminderNotes(reminders);
-    cards.cards()->setNotes(&reminderNotes);
+    const ReminderCardMarks cardMarks(reminders);
+    cards.cards()->setMarks(&cardMarks);
     QObject::connect(&reminders, &ReminderService::showCard, &ViewableForm,
                      &TViewableForm::ShowCard);
     QObject::connect(&reminders, &ReminderService::failed,

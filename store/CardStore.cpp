@@ -68,9 +68,9 @@ void CreateCardFile(const std::string& fileName)
 }
 
 // The new file already took the old one's place: a failure to put the
-// folder on disk is told as a code instead of thrown, so the change is not
+// folder on disk is returned as a code instead of thrown, so the change is not
 // made twice.
-int SyncFolderTellingFailure(const std::string& folder)
+int SyncFolderErrorCode(const std::string& folder)
 {
     try {
         SyncFolder(folder);
@@ -282,12 +282,12 @@ void CardStore::OpenCardFile(const LineSink& onHeader)
 }
 
 std::string CardStore::AddCard(const std::string& id, const std::string& dateStamp,
-                               const std::vector<std::string>& noteLines)
+                               const std::vector<std::string>& bodyLines)
 {
     State& s = *state_;
     const std::string header = HeaderLine(id, dateStamp);
-    const NoteLines note = NoteUpToFirstEmptyLine(noteLines);
-    RefuseBreakingText(header, note);
+    const BodyRange body = BodyUpToFirstEmptyLine(bodyLines);
+    RefuseBreakingText(header, body);
 
     s.takeLock(Purpose::Writing);
     // Asked before the file is cut at a Ctrl-Z, which changes its stamp.
@@ -297,7 +297,7 @@ std::string CardStore::AddCard(const std::string& id, const std::string& dateSta
     // deletion would drop it with the rest of the hidden text.
     file.openForAppending(s.fileName, s.endMark);
     s.endMark = -1;
-    const std::vector<std::string_view> lines = PlannedLines(file.endsMidLine(), header, note);
+    const std::vector<std::string_view> lines = PlannedLines(file.endsMidLine(), header, body);
     if (s.base.kept()) {
         // Cut, or not the file last read or written: read for its hash.
         if (!print || print->result().length != static_cast<std::uint64_t>(file.lengthAtOpen()))
@@ -471,7 +471,7 @@ TakenBackCards CardStore::TakeBackDelete(const RemovedCards& removed)
             return true;
         });
     }
-    restored.unsyncedError = SyncFolderTellingFailure(*folder);
+    restored.unsyncedError = SyncFolderErrorCode(*folder);
     return restored;
 }
 
@@ -493,12 +493,12 @@ bool CardStore::CardFileGone() const
 }
 
 bool CardStore::SaveCard(std::size_t position, const std::string& header,
-                         const std::vector<std::string>& noteLines, ReplacedBody* replaced)
+                         const std::vector<std::string>& bodyLines, ReplacedBody* replaced)
 {
-    const NoteLines note = NoteUpToFirstEmptyLine(noteLines);
-    RefuseBreakingText(header, note);
+    const BodyRange body = BodyUpToFirstEmptyLine(bodyLines);
+    RefuseBreakingText(header, body);
     const std::optional<std::string> folder =
-        state_->saveBody(position, header, {note.first, note.second}, replaced);
+        state_->saveBody(position, header, {body.first, body.second}, replaced);
     if (folder)
         SyncFolder(*folder);
     return folder.has_value();
@@ -509,7 +509,7 @@ int CardStore::TakeBackSave(const ReplacedBody& replaced)
     std::optional<std::string> folder = state_->takeBack(replaced.changes.get());
     if (!folder)
         folder = state_->saveBody(replaced.position, replaced.header, replaced.lines, nullptr);
-    return folder ? SyncFolderTellingFailure(*folder) : 0;
+    return folder ? SyncFolderErrorCode(*folder) : 0;
 }
 
 std::vector<std::string> CardStore::ConflictCopies() const

@@ -33,13 +33,13 @@ public:
     // The same, handing the header lines to onHeader one by one.
     void OpenCardFile(const LineSink& onHeader);
 
-    // Writes "[" + id + "]" + " " + dateStamp and the note lines up to the
+    // Writes "[" + id + "]" + " " + dateStamp and the body lines up to the
     // first empty one; returns the header line once it is on disk. Text that
     // holds a CR or a Ctrl-Z byte is refused with InOutError::RefusedText
     // before anything is written, since it would break the file for every
     // later reader.
     std::string AddCard(const std::string& id, const std::string& dateStamp,
-                        const std::vector<std::string>& noteLines);
+                        const std::vector<std::string>& bodyLines);
 
     // Calls onStart once the file is open, then onBodyLine for each body line
     // of the first card whose header equals header, as it is read.
@@ -74,7 +74,7 @@ public:
     // program took the file away. A link to nothing still holds it.
     bool CardFileGone() const;
 
-    // Writes the note lines up to the first empty one as the body of the
+    // Writes the body lines up to the first empty one as the body of the
     // card at position in the card list, whose header line is header (or,
     // when the list has not followed the file, of the card with that header
     // nearest to position). The header line, the card's place and every
@@ -83,7 +83,7 @@ public:
     // body already is those lines or no card has that header. When replaced
     // is given, it receives what the save needs to be taken back.
     bool SaveCard(std::size_t position, const std::string& header,
-                  const std::vector<std::string>& noteLines, ReplacedBody* replaced = nullptr);
+                  const std::vector<std::string>& bodyLines, ReplacedBody* replaced = nullptr);
 
     // Takes a save back. When the file is still as that save left it, it
     // gets back every byte it had before; else the old lines are written

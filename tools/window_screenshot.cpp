@@ -57,6 +57,7 @@ int main(int argc, char** argv)
         return 1;
 
     CardBook cards(folder.path().toStdString());
+    cards.open();
     TViewableForm form(&cards);
     form.Show();
     auto* list = form.findChild<QListView*>(QStringLiteral("ListBox1"));

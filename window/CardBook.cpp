@@ -47,11 +47,11 @@ const std::string& CardBook::reminderBaseFile() const
 
 template <class Routine> auto CardBook::change(Routine routine)
 {
-    // Told on the way out, whether the routine ended well or not.
+    // Reported on the way out, whether the routine ended well or not.
     struct OwnChange {
         FileWatcher* watcher;
         ~OwnChange() { watcher->ownChange(); }
-    } told{watcher_};
+    } own{watcher_};
     remakeIfGone();
     return routine();
 }
@@ -73,28 +73,28 @@ void CardBook::open()
 
 std::string CardBook::addUnlisted(const std::string& dataFolder, const std::string& stateFolder,
                                   const std::string& id, const std::string& dateStamp,
-                                  const std::vector<std::string>& noteLines)
+                                  const std::vector<std::string>& bodyLines)
 {
     CardStore store(dataFolder, MergeBaseFile(stateFolder));
     // Read first, as at start-up: a cut add is cut away and the end of the
     // cards found before anything is appended.
     PackedTexts headers;
     store.OpenCardFile(headers);
-    return store.AddCard(id, dateStamp, noteLines);
+    return store.AddCard(id, dateStamp, bodyLines);
 }
 
 void CardBook::readAgain()
 {
     cards_->replaceAll([this](PackedTexts& headers) { store_->OpenCardFile(headers); });
     watcher_->ownChange();
-    emit readAnew();
+    emit relisted();
 }
 
 int CardBook::add(const std::string& id, const std::string& dateStamp,
-                  const std::vector<std::string>& noteLines)
+                  const std::vector<std::string>& bodyLines)
 {
     return change([&] {
-        cards_->append(store_->AddCard(id, dateStamp, noteLines));
+        cards_->append(store_->AddCard(id, dateStamp, bodyLines));
         return cards_->rowCount() - 1;
     });
 }
@@ -111,7 +111,7 @@ void CardBook::readBody(int row, const std::function<void()>& onStart,
 std::vector<std::string> CardBook::bodyOf(const std::string& header) const
 {
     std::vector<std::string> lines;
-    // Only a card the list holds has a body to tell.
+    // Only a card the list holds has a body to give.
     if (cards_->rowOf(header) < 0)
         return lines;
     store_->ReadCardBody(
@@ -135,12 +135,12 @@ std::size_t CardBook::remove(int row)
     });
 }
 
-bool CardBook::save(int row, const std::vector<std::string>& noteLines)
+bool CardBook::save(int row, const std::vector<std::string>& bodyLines)
 {
     const std::string header(cards_->header(row));
     return change([&] {
         ReplacedBody replaced;
-        if (!store_->SaveCard(std::size_t(row), header, noteLines, &replaced))
+        if (!store_->SaveCard(std::size_t(row), header, bodyLines, &replaced))
             return false;
         changes_.emplace_back(std::move(replaced));
         return true;
@@ -216,7 +216,7 @@ int CardBook::takeBack()
 }
 
 // A failure before the new file took the old one's place throws, and the
-// change stays to be taken back later; one after it is told once the change
+// change stays to be taken back later; one after it is reported once the change
 // is dropped, since taking it back again would put the cards back twice.
 int CardBook::takeBackDelete(const RemovedCards& deleted, const std::function<void()>& giveBack)
 {

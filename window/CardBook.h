@@ -20,9 +20,9 @@ class CardStore;
 class DeletedCardKeeper;
 
 // The cards of the one card file: the store, the list the window shows, the
-// watcher that tells another program's changes, and what this run's deletes
+// watcher that reports another program's changes, and what this run's deletes
 // and saves took, kept in step. Every call that changes the file first makes anew a
-// card file another program took away, and afterwards tells the watcher the
+// card file another program took away, and afterwards lets the watcher know the
 // file is the program's own doing. A call that fails throws InOutError; the
 // list then shows what the file holds.
 class CardBook final : public QObject
@@ -51,18 +51,18 @@ public:
     // file holds, making the file when missing.
     void open();
     // Merges each conflict copy of the file, and of reminders.txt, that lies
-    // beside it, all of them one change to take back, told in one merged(),
+    // beside it, all of them one change to take back, reported in one merged(),
     // and copyLeft() for each copy left where it is; a copy left, or put
     // back, is not tried again during this run.
     void mergeConflictCopies();
     // Writes a new card and lists it last; returns its row.
     int add(const std::string& id, const std::string& dateStamp,
-            const std::vector<std::string>& noteLines);
+            const std::vector<std::string>& bodyLines);
     // Writes a new card as add() does, for a run that lists no cards and
     // merges no conflict copy; returns its header line.
     static std::string addUnlisted(const std::string& dataFolder, const std::string& stateFolder,
                                    const std::string& id, const std::string& dateStamp,
-                                   const std::vector<std::string>& noteLines);
+                                   const std::vector<std::string>& bodyLines);
     // Calls onStart once the file is open, then onLine for each line of the
     // body of the card at row.
     void readBody(int row, const std::function<void()>& onStart,
@@ -74,10 +74,10 @@ public:
     // Deletes the card at row, and every other card with its header; returns
     // how many entries left the list.
     std::size_t remove(int row);
-    // Writes the note lines as the body of the card at row; the list stays
+    // Writes the body lines as the body of the card at row; the list stays
     // as it is. Returns false, writing nothing, when the body already is
     // those lines.
-    bool save(int row, const std::vector<std::string>& noteLines);
+    bool save(int row, const std::vector<std::string>& bodyLines);
 
     // What takeBack() takes back next: this run's last delete, save or merge.
     enum class Change { Nothing, Delete, Save, Merge };
@@ -97,7 +97,7 @@ public:
 signals:
     // The file's cards were listed anew: another program changed the file,
     // or took it away and it was made again.
-    void readAnew();
+    void relisted();
     // Another program changed the file; readAgain() lists what it holds.
     void changedElsewhere();
     // Conflict copies were merged: cards added, changed and removed, and

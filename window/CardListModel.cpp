@@ -1,16 +1,16 @@
 #include "window/CardListModel.h"
 
-#include "window/CardNotes.h"
+#include "window/CardMarks.h"
 #include "window/ShownText.h"
 
 #include <utility>
 
 CardListModel::CardListModel(QObject* parent) : QAbstractListModel(parent) {}
 
-void CardListModel::setNotes(const CardNotes* notes)
+void CardListModel::setMarks(const CardMarks* marks)
 {
-    notes_ = notes;
-    connect(notes_, &CardNotes::changed, this, [this] {
+    marks_ = marks;
+    connect(marks_, &CardMarks::changed, this, [this] {
         if (rowCount() > 0)
             emit dataChanged(index(0), index(rowCount() - 1),
                              {Qt::ToolTipRole, Qt::AccessibleDescriptionRole, HasReminderRole});
@@ -30,9 +30,9 @@ QVariant CardListModel::data(const QModelIndex& index, int role) const
         return ShownText(header(index.row()));
     const bool aboutTheReminder =
         role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole || role == HasReminderRole;
-    if (notes_ == nullptr || !aboutTheReminder)
+    if (marks_ == nullptr || !aboutTheReminder)
         return {};
-    const QString reminder = notes_->reminderOf(header(index.row()));
+    const QString reminder = marks_->reminderOf(header(index.row()));
     if (role == HasReminderRole)
         return !reminder.isEmpty();
     return reminder.isEmpty() ? QVariant() : QVariant(reminder);

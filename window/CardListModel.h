@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-class CardNotes;
+class CardMarks;
 
 // The card list: every header line in file order, kept as the bytes the card
 // file holds, one after another in a single buffer. Text is made only for a
@@ -25,8 +25,8 @@ public:
 
     explicit CardListModel(QObject* parent = nullptr);
 
-    // The rows' notes from now on, followed as they change.
-    void setNotes(const CardNotes* notes);
+    // The rows' marks from now on, followed as they change.
+    void setMarks(const CardMarks* marks);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -38,7 +38,7 @@ public:
 
     void append(std::string_view header);
     using Fill = std::function<void(PackedTexts& headers)>;
-    // Appends every header fill adds to its list as one insertion: told to
+    // Appends every header fill adds to its list as one insertion: signalled to
     // views a row at a time, a hundred thousand cards cost more than reading
     // them. What was added is kept when fill throws.
     void appendAll(const Fill& fill);
@@ -55,5 +55,5 @@ public:
 
 private:
     PackedTexts headers_;
-    const CardNotes* notes_ = nullptr;
+    const CardMarks* marks_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "window/CardListModel.h"
 #include "window/FoundCardsModel.h"
 
+#include <QEvent>
 #include <QListView>
 #include <QSignalBlocker>
 
@@ -10,6 +11,15 @@ ChosenCard::ChosenCard(QListView* list, FoundCardsModel* found)
     : QObject(list), list_(list), found_(found), cards_(found->cards())
 {
     list->setModel(found);
+    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        pressChoseEntry_ = true;
+        emit picked();
+    });
+    connect(list, &QAbstractItemView::clicked, this, [this] {
+        if (!pressChoseEntry_)
+            emit picked();
+    });
+    list->viewport()->installEventFilter(this);
     connect(cards_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         const int chosen = row();
         headerWhileRead_ = chosen >= 0 ? std::string(cards_->header(chosen)) : std::string();
@@ -19,6 +29,15 @@ ChosenCard::ChosenCard(QListView* list, FoundCardsModel* found)
         if (again >= 0)
             chooseQuietly(again);
     });
+}
+
+bool ChosenCard::eventFilter(QObject* watched, QEvent* event)
+{
+    // Installed on the viewport alone, which still has events while the list
+    // is being destroyed, when the list must not be asked for it.
+    if (event->type() == QEvent::MouseButtonPress)
+        pressChoseEntry_ = false;
+    return QObject::eventFilter(watched, event);
 }
 
 int ChosenCard::row() const

@@ -27,10 +27,21 @@ public:
     // Brings the card at row into view, if it is shown.
     void scrollTo(int row);
 
+signals:
+    // An entry is to be read: a new one was chosen, by a press or a key, or
+    // the one already chosen was clicked again.
+    void picked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QListView* list_;
     FoundCardsModel* found_;
     CardListModel* cards_;
     // The chosen card's header while the list is read anew.
     std::string headerWhileRead_;
+    // Whether the mouse press of the click under way chose a new entry, which
+    // was picked then; the click itself then picks nothing more.
+    bool pressChoseEntry_ = false;
 };

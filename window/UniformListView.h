@@ -9,7 +9,7 @@
 //
 // It scrolls by whole rows; every row is as wide as the view, or as the last
 // row asks to be, whichever is wider. It takes a list view's place, with its
-// selection, keys, and what it tells assistive technology, but none of its
+// selection, keys, and what it gives assistive technology, but none of its
 // other modes.
 class UniformListView final : public QListView
 {

@@ -12,7 +12,7 @@ class QAbstractItemView;
 class QWidget;
 
 // Keys beside a window's buttons, for people who work by keyboard alone. A
-// button gets its key as its own shortcut, so assistive technology tells the
+// button gets its key as its own shortcut, so assistive technology reads out the
 // key as the button's key binding and the key runs what a click runs; the
 // button still takes no focus.
 class WindowKeys final : public QObject

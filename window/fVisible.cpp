@@ -4,18 +4,21 @@
 #include "platform/controls/TTileImage.h"
 #include "platform/controls/TTransparentButton.h"
 #include "platform/controls/TktBevelButton.h"
-#include "platform/dialogs/ErrorBox.h"
 #include "platform/dialogs/ShowMessage.h"
 #include "resources/Pictures.h"
+#include "window/ActivationWithinProgram.h"
 #include "window/CardBook.h"
 #include "window/CardListModel.h"
+#include "window/CardRoutine.h"
 #include "window/CardText.h"
 #include "window/ChosenCard.h"
 #include "window/ClicksOrEnters.h"
 #include "window/ControlLabel.h"
 #include "window/DateStamp.h"
+#include "window/EnteredNote.h"
 #include "window/FindField.h"
 #include "window/FoundCardsModel.h"
+#include "window/ListTools.h"
 #include "window/PaperPalette.h"
 #include "window/PlacedControls.h"
 #include "window/ReminderMark.h"
@@ -25,17 +28,13 @@
 #include "window/WindowKeys.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListView>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTextDocument>
-#include <QWindow>
 
 #include <optional>
 
@@ -45,18 +44,6 @@ constexpr QSize ClientSize(620, 309);
 constexpr int ListRowHeight = 13;
 
 const QString ContactMessage = QStringLiteral("OLM can be reached at \"olm@example.com\"");
-
-// The editor's lines to write as a card's note; none, once the user is told,
-// when the note's first line is empty.
-std::optional<std::vector<std::string>> EnteredNote(const QPlainTextEdit& memo, QWidget* form)
-{
-    std::vector<std::string> lines = DisplayedLines(memo);
-    if (lines.empty() || lines.front().empty()) {
-        ShowMessage(QStringLiteral("No data entered!!!"), form);
-        return std::nullopt;
-    }
-    return lines;
-}
 } // namespace
 
 TViewableForm::TViewableForm(CardBook* book, QWidget* parent)
@@ -68,8 +55,9 @@ TViewableForm::TViewableForm(CardBook* book, QWidget* parent)
     setFixedSize(ClientSize);
     setPalette(PaperPalette());
     setBackgroundRole(QPalette::Button);
+    connect(new ActivationWithinProgram(this), &ActivationWithinProgram::activated, this,
+            &TViewableForm::FormActivate);
     FormCreate();
-    connect(book_, &CardBook::changedElsewhere, this, &TViewableForm::followCardFile);
 }
 
 TViewableForm::~TViewableForm() = default;
@@ -134,10 +122,11 @@ void TViewableForm::createControls()
     auto* found = new FoundCardsModel(book_, this);
     chosen_ = new ChosenCard(ListBox1, found);
     find_ = new FindField(found, chosen_, Label3D2, this);
+    tools_->attach(chosen_, find_, Memo1);
 
     LabelControl(Label3D1, Edit1);
     LabelControl(Label3D2, ListBox1);
-    // WORKAROUND: list views leave their hint out of what they tell assistive technology.
+    // WORKAROUND: list views leave their hint out of what they give assistive technology.
     ListBox1->setAccessibleDescription(ListBox1->toolTip());
     LabelControl(Label3D3, Memo1);
     TransparentButton1->setAccessibleName(QStringLiteral("Left justify"));
@@ -169,33 +158,24 @@ void TViewableForm::connectHandlers()
             &TViewableForm::TransparentButton3Click);
     connect(TransparentButton4, &QAbstractButton::clicked, this,
             &TViewableForm::TransparentButton4Click);
-    // A new entry is read as soon as it is chosen, by a press or a key; a
-    // click on the entry already chosen reads it again.
-    connect(ListBox1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        pressChoseEntry_ = true;
-        ListBox1Click();
-    });
-    connect(ListBox1, &QAbstractItemView::clicked, this, [this] {
-        if (!pressChoseEntry_)
-            ListBox1Click();
-    });
-    ListBox1->viewport()->installEventFilter(this);
+    connect(chosen_, &ChosenCard::picked, this, &TViewableForm::ListBox1Click);
+    connect(tools_, &ListTools::chosenCardChanged, this, &TViewableForm::ListBox1Click);
     Edit1->installEventFilter(this);
-    connectListTools();
-    // What the find field holds is sought again among the cards read anew.
-    connect(book_, &CardBook::readAnew, this, [this] {
-        if (!find_->text().isEmpty())
-            findTyped(find_->text());
-    });
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
-        if (focused)
-            focusLastHere_ = focused == windowHandle();
-    });
 }
 
 void TViewableForm::Show()
 {
-    if (!shownBefore_) {
+    show();
+    raise();
+    activateWindow();
+}
+
+// Every way of showing the window passes here, QWidget::show() as much as
+// Show(), so none finds the controls missing.
+void TViewableForm::setVisible(bool visible)
+{
+    if (visible && !shownBefore_) {
+        shownBefore_ = true;
         createControls();
         orderTabs();
         connectHandlers();
@@ -203,11 +183,8 @@ void TViewableForm::Show()
         Edit1->setFocus();
         setGeometry(
             QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen()->geometry()));
-        shownBefore_ = true;
     }
-    show();
-    raise();
-    activateWindow();
+    QWidget::setVisible(visible);
 }
 
 void TViewableForm::NewCard()
@@ -230,45 +207,23 @@ void TViewableForm::ShowCard(const std::string& header)
     ListBox1Click();
 }
 
-// The focus arriving from another of the program's windows, or the first
-// showing, activates the form; coming back from another application does not.
-// WORKAROUND: Qt announces the new focus window only after this event, so focusLastHere_
-// still tells where the focus came from.
-void TViewableForm::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        if (!activatedBefore_ || !focusLastHere_)
-            FormActivate();
-        activatedBefore_ = true;
-    }
-    QWidget::changeEvent(event);
-}
-
 bool TViewableForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Edit1 && ClicksOrEnters(*Edit1, *event))
         Edit1Click();
-    else if (watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonPress)
-        pressChoseEntry_ = false;
     return QWidget::eventFilter(watched, event);
 }
 
-bool TViewableForm::runCardRoutine(const std::function<void()>& routine)
-{
-    try {
-        routine();
-        return true;
-    } catch (const std::exception& error) {
-        ShowErrorBox(error, this);
-        return false;
-    }
-}
-
+// The program body opened the book, which listed its cards; from the
+// window's making on, the list follows the file.
 void TViewableForm::FormCreate()
 {
-    runCardRoutine([this] { book_->open(); });
+    tools_ = new ListTools(book_, this);
+    connect(tools_, &ListTools::remindMeRequested, this, &TViewableForm::remindMeRequested);
 }
 
+// At the first showing, and whenever the focus comes from another of the
+// program's windows; not when coming back from another application.
 void TViewableForm::FormActivate()
 {
     refreshDateStamp();
@@ -293,7 +248,7 @@ void TViewableForm::BitBtn3Click()
         return;
     // A window left open past midnight must not stamp yesterday's date.
     refreshDateStamp();
-    if (!runCardRoutine([&] { book_->add(id, TextForCardFile(Edit2->text()), *lines); }))
+    if (!RunCardRoutine([&] { book_->add(id, TextForCardFile(Edit2->text()), *lines); }, this))
         return;
     Memo1->clear();
     Edit1->clear();
@@ -305,15 +260,17 @@ void TViewableForm::ListBox1Click()
     const int row = chosen_->row();
     if (row < 0)
         return;
-    runCardRoutine([&] {
-        book_->readBody(
-            row,
-            [this] {
-                Memo1->clear();
-                Memo1->viewport()->repaint();
-            },
-            [this](const std::string& line) { Memo1->appendPlainText(ShownText(line)); });
-    });
+    RunCardRoutine(
+        [&] {
+            book_->readBody(
+                row,
+                [this] {
+                    Memo1->clear();
+                    Memo1->viewport()->repaint();
+                },
+                [this](const std::string& line) { Memo1->appendPlainText(ShownText(line)); });
+        },
+        this);
 }
 
 void TViewableForm::BitBtn4Click()
@@ -326,7 +283,7 @@ void TViewableForm::BitBtn4Click()
     // read for that, and no entry stays chosen.
     const QSignalBlocker quiet(ListBox1->selectionModel());
     std::size_t removed = 0;
-    runCardRoutine([&] { removed = book_->remove(row); });
+    RunCardRoutine([&] { removed = book_->remove(row); }, this);
     if (removed > 0)
         ListBox1->selectionModel()->clear();
 }
@@ -375,23 +332,6 @@ void TViewableForm::setNoteAlignment(Qt::Alignment alignment)
     Memo1->document()->setDefaultTextOption(option);
 }
 
-void TViewableForm::connectListTools()
-{
-    auto* find = new QShortcut(QKeySequence::Find, this);
-    connect(find, &QShortcut::activated, this, &TViewableForm::openFind);
-    // The editors keep their own Ctrl+Z.
-    auto* undo = new QShortcut(QKeySequence::Undo, ListBox1, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(undo, &QShortcut::activated, this, &TViewableForm::takeBackChange);
-    for (QWidget* cardPart : {static_cast<QWidget*>(Memo1), static_cast<QWidget*>(ListBox1)}) {
-        auto* save =
-            new QShortcut(QKeySequence::Save, cardPart, nullptr, nullptr, Qt::WidgetShortcut);
-        connect(save, &QShortcut::activated, this, &TViewableForm::saveChanges);
-    }
-    connect(find_, &QLineEdit::textEdited, this, &TViewableForm::findTyped);
-    ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ListBox1, &QWidget::customContextMenuRequested, this, &TViewableForm::showListMenu);
-}
-
 void TViewableForm::giveKeys()
 {
     auto* keys = new WindowKeys(this);
@@ -409,89 +349,4 @@ void TViewableForm::giveKeys()
     keys->give(TransparentButton3, Qt::CTRL | Qt::Key_R, {Memo1});
     keys->give(TransparentButton4, Qt::Key_F1);
     keys->openMenuByKeys(ListBox1);
-}
-
-namespace
-{
-
-QString TakeBackCaption(CardBook::Change next)
-{
-    switch (next) {
-    case CardBook::Change::Save:
-        return QStringLiteral("Undo Save");
-    case CardBook::Change::Merge:
-        return QStringLiteral("Undo Merge");
-    case CardBook::Change::Delete:
-    case CardBook::Change::Nothing:
-        break;
-    }
-    return QStringLiteral("Undo Delete");
-}
-
-} // namespace
-
-void TViewableForm::showListMenu(const QPoint& at)
-{
-    QMenu menu(this);
-    menu.addAction(QStringLiteral("Find..."), QKeySequence::Find, this, &TViewableForm::openFind);
-    menu.addAction(QStringLiteral("Save Changes"), QKeySequence::Save, this,
-                   &TViewableForm::saveChanges)
-        ->setEnabled(chosen_->row() >= 0);
-    const int row = chosen_->row();
-    menu.addAction(
-            QStringLiteral("Remind Me..."), this,
-            [this, row] { emit remindMeRequested(std::string(book_->cards()->header(row))); })
-        ->setEnabled(row >= 0);
-    menu.addAction(TakeBackCaption(book_->nextTakeBack()), QKeySequence::Undo, this,
-                   &TViewableForm::takeBackChange)
-        ->setEnabled(book_->canTakeBack());
-    // Each entry shows its key, so the menu teaches them.
-    for (QAction* action : menu.actions())
-        action->setShortcutVisibleInContextMenu(true);
-    menu.exec(ListBox1->viewport()->mapToGlobal(at));
-}
-
-void TViewableForm::openFind()
-{
-    // Read now, so each character typed is answered at once.
-    readBodiesToFind();
-    find_->open();
-}
-
-void TViewableForm::findTyped(const QString& text)
-{
-    readBodiesToFind();
-    find_->narrowTo(text);
-}
-
-void TViewableForm::readBodiesToFind()
-{
-    // A file that cannot be read still lets headers be found.
-    runCardRoutine([this] { find_->readBodies(); });
-}
-
-void TViewableForm::saveChanges()
-{
-    const int row = chosen_->row();
-    if (row < 0)
-        return;
-    if (const auto lines = EnteredNote(*Memo1, this))
-        runCardRoutine([&] { book_->save(row, *lines); });
-}
-
-void TViewableForm::takeBackChange()
-{
-    int row = -1;
-    runCardRoutine([&] { row = book_->takeBack(); });
-    if (row < 0)
-        return;
-    chosen_->scrollTo(row);
-    // A save taken back changed what the chosen card says.
-    if (row == chosen_->row())
-        ListBox1Click();
-}
-
-void TViewableForm::followCardFile()
-{
-    runCardRoutine([this] { book_->readAgain(); });
 }

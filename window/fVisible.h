@@ -16,12 +16,12 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <string>
 
 class CardBook;
 class ChosenCard;
 class FindField;
+class ListTools;
 class QLineEdit;
 class QListView;
 class QPlainTextEdit;
@@ -31,15 +31,14 @@ class TTransparentButton;
 class TktBevelButton;
 
 // The reminder window: the card list, the note editor, the ID field and the
-// buttons that list, read, write and delete cards. The cards are listed when
-// the window is made; its controls are made only when it is first shown, so
-// a run that never opens the window draws nothing.
+// buttons that list, read, write and delete cards. It lists the cards of a
+// book the program body opened; its controls are made only when it is first
+// shown, so a run that never opens the window draws nothing.
 class TViewableForm final : public QWidget
 {
     Q_OBJECT
 public:
-    // Makes the window hidden and lists book's cards; a failure is shown in
-    // the error box and the window is made all the same.
+    // Makes the window hidden on book, which the caller has opened.
     explicit TViewableForm(CardBook* book, QWidget* parent = nullptr);
     ~TViewableForm() override;
 
@@ -52,21 +51,20 @@ public:
     // Shows the window ready for a new card: the ID field empty and focused,
     // the note editor empty, as a click into the ID field leaves them.
     void NewCard();
+    // Makes the controls before the window is first shown, whichever call shows it.
+    void setVisible(bool visible) override;
 
 signals:
     // "Remind Me..." was chosen for the card with this header.
     void remindMeRequested(const std::string& header);
 
 protected:
-    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createControls();
     void orderTabs();
     void connectHandlers();
-    // Beyond the designed window: find, save, undo and the list's menu.
-    void connectListTools();
     // Beyond the designed window: a key beside each button.
     void giveKeys();
 
@@ -83,31 +81,16 @@ private:
     void TransparentButton3Click();
     void TransparentButton4Click();
 
-    void showListMenu(const QPoint& at);
-    void openFind();
-    void findTyped(const QString& text);
-    void readBodiesToFind();
-    void saveChanges();
-    void takeBackChange();
-    void followCardFile();
-
-    // Runs one card routine; a failure is shown in the error box and ends
-    // the handler there. Returns whether the routine succeeded.
-    bool runCardRoutine(const std::function<void()>& routine);
     void refreshDateStamp();
     void setNoteAlignment(Qt::Alignment alignment);
 
     CardBook* book_;
     ChosenCard* chosen_ = nullptr;
     FindField* find_ = nullptr;
+    // Beyond the designed window: the list's menu, find, save, undo and
+    // following the card file.
+    ListTools* tools_ = nullptr;
     bool shownBefore_ = false;
-    bool activatedBefore_ = false;
-    // Whether the program's focus was last in this window, so an activation
-    // that finds it still here came back from another application.
-    bool focusLastHere_ = false;
-    // Whether the mouse press of the click under way chose a new entry, which
-    // was read then; the click itself then reads nothing more.
-    bool pressChoseEntry_ = false;
 
     TTileImage* TileImage1 = nullptr;                 // the paper, under everything
     TLabel3D* Label3D1 = nullptr;                     // "Tel. Key"

@@ -90,7 +90,7 @@ void TTransparentButton::mousePressEvent(QMouseEvent* event)
 }
 
 // While a button is held the pointer belongs to this control and no leave
-// arrives, so its moves tell whether it is still over the control.
+// arrives, so its moves show whether it is still over the control.
 void TTransparentButton::mouseMoveEvent(QMouseEvent* event)
 {
     if (held_)

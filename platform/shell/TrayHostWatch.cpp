@@ -64,7 +64,7 @@ TrayHostWatch::TrayHostWatch(TrayKinds kinds, const QDBusConnection& bus, QObjec
         WatcherService, bus_, QDBusServiceWatcher::WatchForRegistration);
     connect(watcherComes_.get(), &QDBusServiceWatcher::serviceRegistered, this,
             [this] { askWatcher(HostCame::Now); });
-    // A watcher may come before its host, which then tells it by this signal.
+    // A watcher may come before its host, which then announces it by this signal.
     bus_.connect(WatcherService, WatcherPath, WatcherInterface, HostRegistered, this,
                  SLOT(hostRegistered()));
     askWatcher(HostCame::Before);
@@ -126,7 +126,7 @@ void TrayHostWatch::watchXEmbed()
     // is there already is found.
     const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(display_, &xcb_xfixes_id);
     if (xfixes != nullptr && xfixes->present != 0) {
-        // The extension serves only a client that has told it its version.
+        // The extension serves only a client that has given it its version.
         const Reply<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(
             display_,
             xcb_xfixes_query_version(display_, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION),

@@ -43,7 +43,7 @@ public:
     void whenFound(const QObject* context, std::function<void()> act) const;
 
 signals:
-    // The first tray host is there; told once.
+    // The first tray host is there; signalled once.
     void arrived();
 
 private slots:

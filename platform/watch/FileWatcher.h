@@ -11,7 +11,7 @@
 // Tells when another program has changed, replaced or renamed over the card
 // file. The file and its folder are both watched, since an editor or a sync
 // tool that saves by renaming leaves a watch on the file itself behind. A
-// change the program made itself, noted with ownChange(), is not told; nor is
+// change the program made itself, noted with ownChange(), is not signalled; nor is
 // the file's going away, since a sync tool replaces a file in two steps.
 class FileWatcher final : public QObject
 {
@@ -25,7 +25,7 @@ public:
 signals:
     void changedElsewhere();
     // Something in the file's folder (or the linked file's) changed, such as
-    // a file a sync tool put beside it; told after the same settling time.
+    // a file a sync tool put beside it; signalled after the same settling time.
     void folderChanged();
 
 private:

@@ -8,35 +8,35 @@
 
 #include <algorithm>
 
-NoteLines NoteUpToFirstEmptyLine(const std::vector<std::string>& lines)
+BodyRange BodyUpToFirstEmptyLine(const std::vector<std::string>& lines)
 {
     return {lines.begin(), std::find_if(lines.begin(), lines.end(),
                                         [](const std::string& line) { return line.empty(); })};
 }
 
-void RefuseBreakingText(const std::string& header, const NoteLines& note)
+void RefuseBreakingText(const std::string& header, const BodyRange& body)
 {
-    if (BreaksTheFile(header) || std::any_of(note.first, note.second, BreaksTheFile))
+    if (BreaksTheFile(header) || std::any_of(body.first, body.second, BreaksTheFile))
         throw InOutError(InOutError::RefusedText);
 }
 
 // Joined onto a last line left without its end, the header would start no
 // card at the next start.
 std::vector<std::string_view> PlannedLines(bool fileEndsMidLine, const std::string& header,
-                                           const NoteLines& note)
+                                           const BodyRange& body)
 {
     std::vector<std::string_view> lines;
     if (fileEndsMidLine)
         lines.emplace_back();
     lines.emplace_back(header);
-    lines.insert(lines.end(), note.first, note.second);
+    lines.insert(lines.end(), body.first, body.second);
     return lines;
 }
 
-// A note of the file's lengths before and after the card, and of the card's
+// A crash record of the file's lengths before and after the card, and of the card's
 // checksum, is on disk beside it before the card's first byte is written.
 // A failure cuts the file back to what it held, and when that fails too,
-// the note stays for the next start to do it.
+// the crash record stays for the next start to do it.
 void AppendUnderJournal(const std::string& fileName, TextFile& file,
                         const std::vector<std::string_view>& lines)
 {

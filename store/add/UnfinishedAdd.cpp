@@ -15,12 +15,12 @@
 namespace
 {
 
-// What a note checks the card's bytes by. Version 1.0.0 wrote the two
+// What a record checks the card's bytes by. Version 1.0.0 wrote the two
 // lengths only, and builds before XXH3 the CRC-32C of the card's bytes;
-// their notes are still read, as a start after an update may meet one.
+// their records are still read, as a start after an update may meet one.
 enum class Check { LengthOnly, Crc32c, Xxh3 };
 
-struct Note {
+struct Record {
     off_t before = 0;
     off_t after = 0;
     Check check = Check::Xxh3;
@@ -32,33 +32,33 @@ constexpr std::string_view Xxh3Mark = "xxh3:";
 
 // Reads "<before> <after> xxh3:<hash in hex>", or what earlier versions
 // wrote: "<before> <after> <CRC-32C in hex>" or the two lengths alone; false
-// for anything else, such as a note whose bytes never reached the disk.
-bool ParseNote(std::string_view text, Note& note)
+// for anything else, such as a record whose bytes never reached the disk.
+bool ParseRecord(std::string_view text, Record& record)
 {
     const char* end = text.data() + text.size();
-    const auto before = std::from_chars(text.data(), end, note.before);
+    const auto before = std::from_chars(text.data(), end, record.before);
     if (before.ec != std::errc() || before.ptr == end || *before.ptr != ' ')
         return false;
-    const auto after = std::from_chars(before.ptr + 1, end, note.after);
-    if (after.ec != std::errc() || note.before > note.after)
+    const auto after = std::from_chars(before.ptr + 1, end, record.after);
+    if (after.ec != std::errc() || record.before > record.after)
         return false;
     if (after.ptr == end) {
-        note.check = Check::LengthOnly;
+        record.check = Check::LengthOnly;
         return true;
     }
     if (*after.ptr != ' ')
         return false;
     std::string_view checksum(after.ptr + 1, static_cast<std::size_t>(end - after.ptr - 1));
-    note.check = Check::Crc32c;
+    record.check = Check::Crc32c;
     if (checksum.substr(0, Xxh3Mark.size()) == Xxh3Mark) {
-        note.check = Check::Xxh3;
+        record.check = Check::Xxh3;
         checksum.remove_prefix(Xxh3Mark.size());
     }
-    const auto read = std::from_chars(checksum.data(), end, note.checksum, 16);
+    const auto read = std::from_chars(checksum.data(), end, record.checksum, 16);
     return read.ec == std::errc() && read.ptr == end;
 }
 
-std::string NoteText(off_t before, off_t after, std::uint64_t checksum)
+std::string RecordText(off_t before, off_t after, std::uint64_t checksum)
 {
     char hex[16];
     const auto written = std::to_chars(hex, hex + sizeof hex, checksum, 16);
@@ -82,57 +82,59 @@ void ReadBetween(int fd, off_t before, off_t after,
     }
 }
 
-// Whether the card's bytes in the file open at fd are the ones the note
+// Whether the card's bytes in the file open at fd are the ones the record
 // checks them against.
-bool ChecksumMatches(int fd, const Note& note)
+bool ChecksumMatches(int fd, const Record& record)
 {
-    switch (note.check) {
+    switch (record.check) {
     case Check::LengthOnly:
         return true;
     case Check::Crc32c: {
         std::uint32_t crc = 0;
-        ReadBetween(fd, note.before, note.after,
+        ReadBetween(fd, record.before, record.after,
                     [&](std::string_view bytes) { crc = Crc32c(bytes, crc); });
-        return crc == note.checksum;
+        return crc == record.checksum;
     }
     case Check::Xxh3: {
         ByteHash hash;
-        ReadBetween(fd, note.before, note.after, [&](std::string_view bytes) { hash.add(bytes); });
-        return hash.value() == note.checksum;
+        ReadBetween(fd, record.before, record.after,
+                    [&](std::string_view bytes) { hash.add(bytes); });
+        return hash.value() == record.checksum;
     }
     }
     return false;
 }
 
-// Whether the card the note speaks of is all there in the file open at fd.
-bool HoldsTheWholeCard(int fd, off_t size, const Note& note)
+// Whether the card the record speaks of is all there in the file open at fd.
+bool HoldsTheWholeCard(int fd, off_t size, const Record& record)
 {
-    return size >= note.after && ChecksumMatches(fd, note);
+    return size >= record.after && ChecksumMatches(fd, record);
 }
 
 } // namespace
 
 UnfinishedAdd::UnfinishedAdd(const std::string& cardFile)
-    : cardFile_(cardFile), noteFile_(JoinPath(FolderOf(cardFile), "." + NameOf(cardFile) + ".add"))
+    : cardFile_(cardFile),
+      recordFile_(JoinPath(FolderOf(cardFile), "." + NameOf(cardFile) + ".add"))
 {
 }
 
 void UnfinishedAdd::begin(off_t lengthBefore, off_t lengthAfter, std::uint64_t checksum)
 {
-    posix::RemoveIfPresent(noteFile_);
-    TextFile note;
-    note.createNew(noteFile_);
-    note.writeLine(NoteText(lengthBefore, lengthAfter, checksum));
-    note.sync();
-    note.close();
-    // The note is new: its name is on disk only once its folder is.
-    SyncFolder(FolderOf(noteFile_));
+    posix::RemoveIfPresent(recordFile_);
+    TextFile record;
+    record.createNew(recordFile_);
+    record.writeLine(RecordText(lengthBefore, lengthAfter, checksum));
+    record.sync();
+    record.close();
+    // The record is new: its name is on disk only once its folder is.
+    SyncFolder(FolderOf(recordFile_));
 }
 
 void UnfinishedAdd::end()
 {
-    posix::RemoveIfPresent(noteFile_);
-    SyncFolder(FolderOf(noteFile_));
+    posix::RemoveIfPresent(recordFile_);
+    SyncFolder(FolderOf(recordFile_));
 }
 
 void UnfinishedAdd::cutBack(off_t lengthBefore)
@@ -144,21 +146,21 @@ void UnfinishedAdd::cutBack(off_t lengthBefore)
 void UnfinishedAdd::repairLeftover()
 {
     struct stat status = {};
-    if (!posix::Stat(noteFile_, status))
+    if (!posix::Stat(recordFile_, status))
         return;
-    Note note;
-    TextFile noteFile;
-    noteFile.openForReading(noteFile_);
-    const bool parsed = ParseNote(noteFile.readLine(), note);
-    noteFile.close();
-    // A note that cannot be read was never synced, so its append never
+    Record record;
+    TextFile recordFile;
+    recordFile.openForReading(recordFile_);
+    const bool parsed = ParseRecord(recordFile.readLine(), record);
+    recordFile.close();
+    // A record that cannot be read was never synced, so its append never
     // started: there is nothing to cut.
     if (parsed)
         syncCardFileAfter([&](int fd, off_t size) {
             // A file shorter than before was not left by this card: cutting
             // it "back" would make it longer.
-            if (size >= note.before && !HoldsTheWholeCard(fd, size, note))
-                posix::TruncatePath(cardFile_, note.before);
+            if (size >= record.before && !HoldsTheWholeCard(fd, size, record))
+                posix::TruncatePath(cardFile_, record.before);
         });
     // Only once the card file is on disk as it should be.
     end();

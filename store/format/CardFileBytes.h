@@ -43,7 +43,7 @@ inline bool IsDroppedByRewrite(std::string_view line)
 
 // Bytes a stored line must not hold, since every later reader would take
 // them for a line end (CR) or the end of the file (Ctrl-Z). Looked for one
-// at a time: a note line may be long, and each alone is a memchr.
+// at a time: a body line may be long, and each alone is a memchr.
 inline bool BreaksTheFile(std::string_view text)
 {
     return text.find(CarriageReturn) != std::string_view::npos ||

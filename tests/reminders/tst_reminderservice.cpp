@@ -66,7 +66,7 @@ private slots:
     void timesMissedWhileOffAreToldOnce();
     void snoozeOfTimesMissedDaysAgoWaitsTenMinutes();
     void aWayToTellComingLaterTellsWhatIsDue();
-    void fileErrorsAreToldNotThrown();
+    void fileErrorsAreSignalledNotThrown();
 
 private:
     // Starts the service with the reminder file holding these bytes (none
@@ -363,7 +363,7 @@ void TestReminderService::aReminderSetAnewWhileToldStays()
     QCOMPARE(clock_->wakeUp(), std::optional<DueTime>(T0 + 24h));
 }
 
-void TestReminderService::fileErrorsAreToldNotThrown()
+void TestReminderService::fileErrorsAreSignalledNotThrown()
 {
     const QByteArray cards = folder_->bytes();
     QVERIFY(QDir().mkdir(reminderPath()));

@@ -12,7 +12,7 @@ class TestTimerFdClock final : public QObject
     Q_OBJECT
 
 private slots:
-    void tellsTheTimeOfDay()
+    void readsTheTimeOfDay()
     {
         TimerFdClock clock;
         const auto now = std::chrono::system_clock::now();

@@ -50,6 +50,7 @@ void TestApplicationOnBus::init()
     QVERIFY2(bus_->start(), "dbus-daemon did not start");
     folder_ = std::make_unique<CardFolder>();
     cards_ = std::make_unique<CardBook>(folder_->data());
+    cards_->open();
     window_ = std::make_unique<TViewableForm>(cards_.get());
     commands_ = std::make_unique<ProgramCommands>(*window_, *cards_);
     onBus_ = std::make_unique<ApplicationOnBus>(*commands_, bus_->connection());

@@ -10,7 +10,7 @@ class TestMergeNotices final : public QObject
     Q_OBJECT
 
 private slots:
-    void aMergeIsToldOnce_data()
+    void aMergeIsNoticedOnce_data()
     {
         QTest::addColumn<bool>("desktopThere");
         QTest::addColumn<int>("reminders");
@@ -22,7 +22,7 @@ private slots:
         QTest::newRow("with a reminder") << true << 1 << cards + QStringLiteral(" and 1 reminder");
     }
 
-    void aMergeIsToldOnce()
+    void aMergeIsNoticedOnce()
     {
         QFETCH(bool, desktopThere);
         QFETCH(int, reminders);

@@ -2,6 +2,7 @@
 
 #include "tests/store/CardFolder.h"
 #include "window/CardBook.h"
+#include "window/CardRoutine.h"
 #include "window/fVisible.h"
 
 #include <QAbstractItemView>
@@ -17,6 +18,7 @@ const QByteArray TwoCards = " \r\n"
 std::unique_ptr<TViewableForm> MakeWindow(const std::string& dataFolder)
 {
     auto* book = new CardBook(dataFolder);
+    RunCardRoutine([book] { book->open(); }, nullptr);
     auto form = std::make_unique<TViewableForm>(book);
     book->setParent(form.get());
     return form;

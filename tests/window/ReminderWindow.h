@@ -14,7 +14,8 @@ class TViewableForm;
 extern const QByteArray TwoCards;
 
 // The reminder window on the cards under dataFolder, hidden; it owns its
-// card book, as main's stack does for the program's window.
+// card book, which is opened first as main opens the program's, a failure
+// shown in the error box.
 std::unique_ptr<TViewableForm> MakeWindow(const std::string& dataFolder);
 
 // The reminder window on the cards of folder, shown and active; null when it

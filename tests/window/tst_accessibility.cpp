@@ -31,8 +31,8 @@ private slots:
 
     void controlReadsWithRoleAndName_data();
     void controlReadsWithRoleAndName();
-    void buttonTellsItsKey_data();
-    void buttonTellsItsKey();
+    void buttonShowsItsKey_data();
+    void buttonShowsItsKey();
     void captionLabelsItsControl_data();
     void captionLabelsItsControl();
     void everyControlOfferedHasAName();
@@ -131,7 +131,7 @@ void TestAccessibility::controlReadsWithRoleAndName()
     QVERIFY(!node->state().invisible);
 }
 
-void TestAccessibility::buttonTellsItsKey_data()
+void TestAccessibility::buttonShowsItsKey_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("key");
@@ -156,7 +156,7 @@ void TestAccessibility::buttonTellsItsKey_data()
 
 // A reader tells the key with the button's press action; the button itself
 // stays out of the focus chain.
-void TestAccessibility::buttonTellsItsKey()
+void TestAccessibility::buttonShowsItsKey()
 {
     QFETCH(QString, button);
     QFETCH(QString, key);

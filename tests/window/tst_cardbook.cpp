@@ -116,8 +116,8 @@ private slots:
     void eachChangeIsTakenBack_data();
     void eachChangeIsTakenBack();
     void changesAreTakenBackNewestFirst();
-    void failedTakeBackIsToldOnce_data();
-    void failedTakeBackIsToldOnce();
+    void failedTakeBackIsReportedOnce_data();
+    void failedTakeBackIsReportedOnce();
     void nextRoutineRemakesAVanishedFile_data();
     void nextRoutineRemakesAVanishedFile();
     void bodyOfReadsTheFirstCardWithTheHeader_data();
@@ -211,7 +211,7 @@ void TestCardBook::eachChangeIsTakenBack()
     QFETCH(int, takenBackRow);
     open(file);
     const L before = Listed(*book_);
-    QSignalSpy readAnew(book_.get(), &CardBook::readAnew);
+    QSignalSpy relisted(book_.get(), &CardBook::relisted);
 
     L out;
     QCOMPARE(ErrorOf([&] { out = change(*book_); }), 0);
@@ -227,7 +227,7 @@ void TestCardBook::eachChangeIsTakenBack()
     QCOMPARE(Listed(*book_), takenBackRow < 0 ? listed : before);
     QCOMPARE(keeper_.givenBack, told);
     QCOMPARE(book_->nextTakeBack(), CardBook::Change::Nothing);
-    QCOMPARE(readAnew.size(), 0);
+    QCOMPARE(relisted.size(), 0);
 }
 
 void TestCardBook::changesAreTakenBackNewestFirst()
@@ -258,7 +258,7 @@ void TestCardBook::changesAreTakenBackNewestFirst()
 // A take-back refused before the file changed stays to be taken back; one
 // whose folder could not be put on disk after the file took its place is
 // done, told once, and not done again.
-void TestCardBook::failedTakeBackIsToldOnce_data()
+void TestCardBook::failedTakeBackIsReportedOnce_data()
 {
     QTest::addColumn<Routine>("change");
     QTest::addColumn<bool>("afterReplacing");
@@ -270,7 +270,7 @@ void TestCardBook::failedTakeBackIsToldOnce_data()
     QTest::newRow("save, folder sync fails") << Save(1, {"new"}) << true << L{};
 }
 
-void TestCardBook::failedTakeBackIsToldOnce()
+void TestCardBook::failedTakeBackIsReportedOnce()
 {
     QFETCH(Routine, change);
     QFETCH(bool, afterReplacing);
@@ -351,14 +351,14 @@ void TestCardBook::nextRoutineRemakesAVanishedFile()
     QFETCH(L, listed);
     open(ThreeCards);
     before(*book_);
-    QSignalSpy readAnew(book_.get(), &CardBook::readAnew);
+    QSignalSpy relisted(book_.get(), &CardBook::relisted);
     keeper_.deleted.clear();
     QVERIFY(QFile::remove(folder_->cardPath()));
 
     L out;
     QCOMPARE(ErrorOf([&] { out = routine(*book_); }), 0);
     QCOMPARE(out, handedBack);
-    QCOMPARE(readAnew.size(), 1);
+    QCOMPARE(relisted.size(), 1);
     QCOMPARE(folder_->bytes(), file);
     QCOMPARE(Listed(*book_), listed);
     QCOMPARE(keeper_.deleted.size(), 0);

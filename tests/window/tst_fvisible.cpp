@@ -2,6 +2,8 @@
 
 #include "tests/platform/io/FaultSeam.h"
 #include "tests/window/WindowFixture.h"
+#include "window/CardBook.h"
+#include "window/CardListModel.h"
 
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
@@ -10,6 +12,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListView>
@@ -88,6 +91,8 @@ private slots:
     void init() { setUp(); }
     void cleanup() { tearDown(); }
 
+    void makingTheWindowTouchesNoFile();
+    void controlsAreMadeAtTheFirstShowing_data();
     void controlsAreMadeAtTheFirstShowing();
     void windowHasItsFixedFrame();
     void controlsSitWhereTheLayoutPutsThem_data();
@@ -177,19 +182,45 @@ void TestViewableForm::switchToAnotherApplicationAndBack() const
     QTRY_VERIFY(form_->isActiveWindow());
 }
 
+// Opening the book is the program body's: making a window reads, merges and
+// makes no file.
+void TestViewableForm::makingTheWindowTouchesNoFile()
+{
+    CardBook book(cards_->data());
+    const TViewableForm form(&book);
+    QVERIFY(!QFileInfo::exists(cardFilePath()));
+    QCOMPARE(book.cards()->rowCount(), 0);
+}
+
+void TestViewableForm::controlsAreMadeAtTheFirstShowing_data()
+{
+    QTest::addColumn<bool>("plainShow");
+    QTest::newRow("Show()") << false;
+    QTest::newRow("QWidget::show()") << true;
+}
+
 // A run that leaves the window in the tray draws nothing, yet the cards are
-// read at the start.
+// read at the start; any way of showing the window makes its controls.
 void TestViewableForm::controlsAreMadeAtTheFirstShowing()
 {
+    QFETCH(bool, plainShow);
+
     writeCardFile(TwoCards);
     form_ = MakeWindow(cards_->data());
     QVERIFY(form_->findChildren<QWidget*>().isEmpty());
     QFile::remove(cardFilePath());
 
-    form_->Show();
+    if (plainShow) {
+        form_->QWidget::show();
+        form_->activateWindow();
+    } else {
+        form_->Show();
+    }
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     QCOMPARE(entries(), (QStringList{"[Anna] 2001/05/14", "[Bob] 2001/05/15"}));
     QCOMPARE(QApplication::focusWidget(), idField());
+    QVERIFY((form_->geometry().center() - form_->screen()->geometry().center()).manhattanLength() <=
+            1);
 }
 
 void TestViewableForm::windowHasItsFixedFrame()

@@ -57,7 +57,7 @@ private slots:
     void listMenuOffersItsTools();
     void remindMeAsksForTheChosenCard();
     void showCardChoosesAndReadsIt();
-    void deleteTellsTheKeeperAndTakingItBackGivesBack();
+    void deleteReachesTheKeeperAndTakingItBackGivesBack();
     void undoPutsTheCardsBackByteForByte_data();
     void undoPutsTheCardsBackByteForByte();
     void undoTakesBackEachDeleteInTurn();
@@ -74,6 +74,7 @@ private slots:
     void savesAndDeletesAreTakenBackNewestFirst();
 
     void listFollowsAnotherProgramsRewrite();
+    void windowNeverShownFollowsTheFile();
     void chosenCardStaysChosenAndUnreadAcrossARewrite_data();
     void chosenCardStaysChosenAndUnreadAcrossARewrite();
     void ownChangesAreNotReadAgain();
@@ -441,7 +442,7 @@ void TestListTools::showCardChoosesAndReadsIt()
     QCOMPARE(editor()->toPlainText(), QString("Birthday on Friday"));
 }
 
-void TestListTools::deleteTellsTheKeeperAndTakingItBackGivesBack()
+void TestListTools::deleteReachesTheKeeperAndTakingItBackGivesBack()
 {
     // Writes down what it is told, and what it gives back.
     struct Keeper final : DeletedCardKeeper {
@@ -755,6 +756,21 @@ void TestListTools::listFollowsAnotherProgramsRewrite()
     QTRY_COMPARE_WITH_TIMEOUT(entries(), QStringList{"[Solo] 2"}, FollowTimeout);
     QVERIFY(chosen().isEmpty());
     QVERIFY(messages().isEmpty());
+}
+
+// A window left in the tray follows the file all the same, so its first
+// showing lists what the file holds by then.
+void TestListTools::windowNeverShownFollowsTheFile()
+{
+    writeCardFile(ThreeCards);
+    form_ = MakeWindow(cards_->data());
+    QSignalSpy relisted(form_->findChild<CardBook*>(), &CardBook::relisted);
+    rewriteElsewhere("[Solo] 2\r\n");
+    QVERIFY(relisted.wait(FollowTimeout));
+
+    form_->Show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QCOMPARE(entries(), QStringList{"[Solo] 2"});
 }
 
 // The chosen card moved and its body changed in the file: it stays chosen,

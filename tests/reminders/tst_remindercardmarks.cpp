@@ -1,4 +1,4 @@
-#include "reminders/ReminderNotes.h"
+#include "reminders/ReminderCardMarks.h"
 #include "reminders/ReminderService.h"
 #include "tests/platform/io/FileBytes.h"
 #include "tests/reminders/FakeNotifier.h"
@@ -37,7 +37,7 @@ const std::string Bob = "[Bob] 2001/05/15";
 
 } // namespace
 
-class TestReminderNotes final : public QObject
+class TestReminderCardMarks final : public QObject
 {
     Q_OBJECT
 
@@ -57,18 +57,18 @@ private slots:
         service_ = std::make_unique<ReminderService>(
             folder_->cardPath().toStdString(), *clock_, notifier_, notifier_,
             [](const std::string&) { return std::vector<std::string>(); });
-        notes_ = std::make_unique<ReminderNotes>(*service_);
+        marks_ = std::make_unique<ReminderCardMarks>(*service_);
         book_ = std::make_unique<CardBook>(folder_->data());
         book_->open();
         list_ = book_->cards();
-        list_->setNotes(notes_.get());
+        list_->setMarks(marks_.get());
         service_->start();
     }
 
     void cleanup()
     {
         book_.reset();
-        notes_.reset();
+        marks_.reset();
         service_.reset();
         clock_.reset();
         folder_.reset();
@@ -100,10 +100,10 @@ private slots:
         QFETCH(QString, words);
         const auto how = static_cast<Repeat>(repeat);
         const Schedule when = how == Repeat::Never ? Once(T0) : RepeatingFrom(T0, how);
-        QCOMPARE(ReminderNotes::describe(when, QLocale(locale)), words);
+        QCOMPARE(ReminderCardMarks::describe(when, QLocale(locale)), words);
     }
 
-    void theRowTellsItsReminderAndKeepsItsText()
+    void theRowShowsItsReminderAndKeepsItsText()
     {
         service_->setReminder(Anna, RepeatingFrom(T0, Repeat::Yearly));
         const QString words = QStringLiteral("Reminder: Wed 16 Dec 2026 09:00, every year");
@@ -213,10 +213,10 @@ private:
     std::unique_ptr<SetClock> clock_;
     FakeNotifier notifier_;
     std::unique_ptr<ReminderService> service_;
-    std::unique_ptr<ReminderNotes> notes_;
+    std::unique_ptr<ReminderCardMarks> marks_;
     std::unique_ptr<CardBook> book_;
     CardListModel* list_ = nullptr;
 };
 
-QTEST_MAIN(TestReminderNotes)
-#include "tst_remindernotes.moc"
+QTEST_MAIN(TestReminderCardMarks)
+#include "tst_remindercardmarks.moc"

@@ -1,4 +1,4 @@
-#include "reminders/ReminderNotes.h"
+#include "reminders/ReminderCardMarks.h"
 
 #include "reminders/ReminderService.h"
 
@@ -26,19 +26,19 @@ QString RepeatWords(Repeat repeat)
 
 } // namespace
 
-ReminderNotes::ReminderNotes(const ReminderService& reminders, QObject* parent)
-    : CardNotes(parent), reminders_(reminders)
+ReminderCardMarks::ReminderCardMarks(const ReminderService& reminders, QObject* parent)
+    : CardMarks(parent), reminders_(reminders)
 {
-    connect(&reminders_, &ReminderService::changed, this, &CardNotes::changed);
+    connect(&reminders_, &ReminderService::changed, this, &CardMarks::changed);
 }
 
-QString ReminderNotes::reminderOf(std::string_view header) const
+QString ReminderCardMarks::reminderOf(std::string_view header) const
 {
     const std::optional<Schedule> when = reminders_.reminderOf(header);
     return when ? describe(*when, QLocale()) : QString();
 }
 
-QString ReminderNotes::describe(const Schedule& when, const QLocale& locale)
+QString ReminderCardMarks::describe(const Schedule& when, const QLocale& locale)
 {
     const QDateTime time = QDateTime::fromSecsSinceEpoch(when.due.time_since_epoch().count());
     // The weekday and the month by name, so no reader mistakes 12/11 for 11/12.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/Reminder.h"
-#include "window/CardNotes.h"
+#include "window/CardMarks.h"
 
 #include <QLocale>
 
@@ -9,12 +9,13 @@ class ReminderService;
 
 // Each card's reminder in words for the card list, such as
 // "Reminder: Wed 16 Dec 2026 09:00, every year", in the user's locale and
-// on the wall clock where the user is; told anew whenever the reminders change.
-class ReminderNotes final : public CardNotes
+// on the wall clock where the user is; signalled anew whenever the reminders
+// change.
+class ReminderCardMarks final : public CardMarks
 {
     Q_OBJECT
 public:
-    explicit ReminderNotes(const ReminderService& reminders, QObject* parent = nullptr);
+    explicit ReminderCardMarks(const ReminderService& reminders, QObject* parent = nullptr);
 
     QString reminderOf(std::string_view header) const override;
 

@@ -5,9 +5,9 @@
 
 #include <string_view>
 
-// What the list tells of a card beyond its header line, from elsewhere in the
-// program: the list knows nothing of where it comes from.
-class CardNotes : public QObject
+// A card's marks: what the list shows beside a card's header line, from
+// elsewhere in the program; the list knows nothing of where they come from.
+class CardMarks : public QObject
 {
     Q_OBJECT
 public:
@@ -18,6 +18,6 @@ public:
     virtual QString reminderOf(std::string_view header) const = 0;
 
 signals:
-    // Any card's note may read differently now.
+    // Any card's marks may read differently now.
     void changed();
 };
