@@ -3,7 +3,8 @@
 # floor), both under a virtual display with a real tray host, on card files of
 # several sizes (five body lines a card). Each run starts a program twice in
 # one fresh home and measures the second start, the one a user meets every
-# day. For each it prints the CPU time
+# day (BENCH_START=first measures the first start on the fresh data folder
+# instead, the one that records the merge base). For each it prints the CPU time
 # spent until idle, peak and idle resident memory, and the context switches
 # (wake-ups) during 10 s of idle, then the ratios to the floor, how the extra
 # CPU grows with the cards, and the time of the window's first showing on the
@@ -139,12 +140,15 @@ stop_started() {
 
 # One run, on a fresh home: a first start, which makes what every later
 # start finds (the merge base among it), ended once idle; then the second
-# start, measured. Prints "cpu_ms peak_kib idle_kib switches" of that one.
+# start, measured (only the first with BENCH_START=first). Prints
+# "cpu_ms peak_kib idle_kib switches" of the one measured.
 measure() {
     local program=$1 home
     home=$(fresh_home "${2:-}")
-    start_until_idle "$program" "$home"
-    stop_started
+    if [ "${BENCH_START:-second}" != first ]; then
+        start_until_idle "$program" "$home"
+        stop_started
+    fi
     start_until_idle "$program" "$home"
 
     local before after

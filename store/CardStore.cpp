@@ -13,6 +13,7 @@
 #include "store/add/UnfinishedAdd.h"
 #include "store/format/CardFileBytes.h"
 #include "store/merge/BaseCards.h"
+#include "store/merge/BaseCardsStream.h"
 #include "store/merge/ConflictCopyNames.h"
 #include "store/merge/CopyFiles.h"
 #include "store/merge/MergeBase.h"
@@ -237,11 +238,20 @@ void CardStore::OpenCardFile(PackedTexts& headers)
     // version this is without reading it again.
     FingerprintBuilder print;
     const bool hashed = s.base.kept();
+    // A length no listed version has is another program's write, which
+    // becomes the base: its cards are hashed in the same pass. A listed
+    // length is almost always a listed version, which needs no cards.
+    std::optional<BaseCardsStream> cards;
+    const auto size = static_cast<std::uint64_t>(file.sizeAtOpen());
+    if (hashed && !s.base.listsLength(size))
+        cards.emplace(static_cast<std::size_t>(size));
     // The end test comes before each read, so an empty file lists nothing.
     while (!file.atEnd()) {
         const std::string_view lines = file.readWholeLines();
         if (hashed)
             print.add(lines);
+        if (cards)
+            cards->add(lines);
         ListHeaders(lines, headers);
     }
     s.endMark = file.endMarkOffset();
@@ -249,7 +259,8 @@ void CardStore::OpenCardFile(PackedTexts& headers)
         print.add(file.hiddenTail());
     file.close();
     if (hashed)
-        s.base.read(s.fileName, print);
+        s.base.read(s.fileName, print,
+                    cards ? std::optional<BaseCards>(cards->finish()) : std::nullopt);
     headers.shrinkToFit();
 }
 

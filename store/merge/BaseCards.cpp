@@ -63,7 +63,6 @@ BaseCards::BaseCards(const std::vector<MergeUnit>& units)
     pieces_.reserve(units.size());
     for (const MergeUnit& unit : units)
         pieces_.push_back({KeyHash(unit.key), BodyHash(unit.body)});
-    index();
 }
 
 BaseCards BaseCards::ofCardFile(std::string_view bytes)
@@ -87,31 +86,37 @@ std::optional<BaseCards> BaseCards::parse(std::string_view bytes)
     cards.pieces_.resize(count);
     std::memcpy(cards.pieces_.data(), bytes.data() + Magic.size() + sizeof(std::uint64_t),
                 count * sizeof(Piece));
-    cards.index();
     return cards;
+}
+
+BaseCards::Runs BaseCards::runs() const
+{
+    Runs runs{std::string(Magic),
+              {reinterpret_cast<const char*>(pieces_.data()), pieces_.size() * sizeof(Piece)},
+              {}};
+    Put<std::uint64_t>(runs.head, pieces_.size());
+    ByteHash sum;
+    sum.add(runs.head);
+    sum.add(runs.pieces);
+    runs.id = sum.value();
+    Put<std::uint64_t>(runs.sum, runs.id);
+    return runs;
 }
 
 std::string BaseCards::bytes() const
 {
-    std::string out(Magic);
-    out.reserve(Magic.size() + sizeof(std::uint64_t) * 2 + pieces_.size() * sizeof(Piece));
-    Put<std::uint64_t>(out, pieces_.size());
-    out.append(reinterpret_cast<const char*>(pieces_.data()), pieces_.size() * sizeof(Piece));
-    Put<std::uint64_t>(out, id());
-    return out;
+    const Runs parts = runs();
+    std::string out;
+    out.reserve(parts.head.size() + parts.pieces.size() + parts.sum.size());
+    return out.append(parts.head).append(parts.pieces).append(parts.sum);
 }
 
 std::uint64_t BaseCards::id() const
 {
-    std::string head(Magic);
-    Put<std::uint64_t>(head, pieces_.size());
-    ByteHash sum;
-    sum.add(head);
-    sum.add({reinterpret_cast<const char*>(pieces_.data()), pieces_.size() * sizeof(Piece)});
-    return sum.value();
+    return runs().id;
 }
 
-void BaseCards::index()
+void BaseCards::index() const
 {
     std::size_t size = 16;
     while (size < pieces_.size() * 2)
@@ -134,6 +139,8 @@ void BaseCards::index()
 
 const std::uint64_t* BaseCards::find(std::string_view key, std::uint32_t n) const
 {
+    if (slots_.empty())
+        index();
     const std::uint64_t hash = KeyHash(key);
     const std::size_t mask = slots_.size() - 1;
     std::size_t slot = hash & mask;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // What a merge needs of its base: for each piece of the file (a card, or the
@@ -18,7 +19,13 @@ class BaseCards final
 public:
     static constexpr std::uint32_t None = UINT32_MAX;
 
+    struct Piece {
+        std::uint64_t key = 0;
+        std::uint64_t body = 0;
+    };
+
     explicit BaseCards(const std::vector<MergeUnit>& units);
+    explicit BaseCards(std::vector<Piece> pieces) : pieces_(std::move(pieces)) {}
     // The pieces of a card file's bytes.
     static BaseCards ofCardFile(std::string_view bytes);
     // Bytes that bytes() made, checked by the checksum they end with; none
@@ -27,6 +34,14 @@ public:
 
     // The pieces as a file keeps them, ending with their checksum.
     std::string bytes() const;
+    // The same bytes in three runs, the pieces uncopied, and the checksum.
+    struct Runs {
+        std::string head;
+        std::string_view pieces;
+        std::string sum;
+        std::uint64_t id = 0;
+    };
+    Runs runs() const;
     // The checksum bytes() ends with: what names this base.
     std::uint64_t id() const;
 
@@ -34,19 +49,15 @@ public:
     const std::uint64_t* find(std::string_view key, std::uint32_t n) const;
 
 private:
-    struct Piece {
-        std::uint64_t key = 0;
-        std::uint64_t body = 0;
-    };
-
     BaseCards() = default;
-    void index();
+    void index() const;
 
     std::vector<Piece> pieces_;
-    // Open addressing on the key hash: each slot the first piece of a key.
-    std::vector<std::uint32_t> slots_;
+    // Built at the first find, so a base that is only written never needs
+    // it. Open addressing on the key hash: each slot the first piece of a key.
+    mutable std::vector<std::uint32_t> slots_;
     // Each piece's next one of the same key, or None.
-    std::vector<std::uint32_t> next_;
+    mutable std::vector<std::uint32_t> next_;
 };
 
 // The hash of a piece's key.

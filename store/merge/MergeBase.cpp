@@ -83,8 +83,19 @@ void MergeBase::keep(std::vector<Version> versions, const BaseCards* cards)
     const std::string folder = FolderOf(path_);
     MakeFolderPath(folder);
     if (cards != nullptr) {
-        WriteToFile(cardsPath(cards->id()), cards->bytes(), FileWrite::ReplaceSynced);
-        SyncFolder(folder);
+        const BaseCards::Runs runs = cards->runs();
+        const std::uint64_t id = runs.id;
+        // Cards the list on disk names are whole there already: a list is
+        // written only once its cards are.
+        struct stat status = {};
+        const std::vector<Version>& listed = this->versions();
+        if (std::none_of(listed.begin(), listed.end(),
+                         [&](const Version& v) { return v.cards == id; }) ||
+            !posix::Stat(cardsPath(id), status)) {
+            WriteToFile(cardsPath(id), {runs.head, runs.pieces, runs.sum},
+                        FileWrite::ReplaceSynced);
+            SyncFolder(folder);
+        }
     }
     while (versions.size() > MostVersions)
         versions.erase(versions.begin());
@@ -114,23 +125,40 @@ void MergeBase::forget() noexcept
     posix::RemoveQuietly(path_);
 }
 
-void MergeBase::read(const std::string& file, const FingerprintBuilder& print) noexcept
+bool MergeBase::listsLength(std::uint64_t length) noexcept
+{
+    try {
+        const std::vector<Version>& listed = versions();
+        return std::any_of(listed.begin(), listed.end(),
+                           [&](const Version& version) { return version.file.length == length; });
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+void MergeBase::read(const std::string& file, const FingerprintBuilder& print,
+                     std::optional<BaseCards> cards) noexcept
 {
     if (path_.empty())
         return;
     try {
         current_ = Current{StampOf(file), print};
-        if (versionOf(print.result()) != nullptr)
+        FileFingerprint version = print.result();
+        if (versionOf(version) != nullptr)
             return;
-        // Another program's version: read again for its cards, and listed
-        // by the bytes read then.
-        const std::string bytes = *ReadWholeFile(file, std::numeric_limits<std::size_t>::max());
-        const BaseCards cards = BaseCards::ofCardFile(bytes);
+        if (!cards) {
+            // Another program's version of a listed length, not hashed as
+            // it was read: read again for its cards, and listed by the bytes
+            // read then.
+            const std::string bytes = *ReadWholeFile(file, std::numeric_limits<std::size_t>::max());
+            cards = BaseCards::ofCardFile(bytes);
+            version = FingerprintOf(bytes);
+        }
         // Earlier versions stay listed a while, so a copy of this program's
         // own that a sync tool set aside is still known as its own.
         std::vector<Version> listed = versions();
-        listed.push_back({FingerprintOf(bytes), cards.id(), false});
-        keep(std::move(listed), &cards);
+        listed.push_back({version, cards->id(), false});
+        keep(std::move(listed), &*cards);
     } catch (const InOutError&) {
         forget();
     } catch (const std::bad_alloc&) {

@@ -47,10 +47,16 @@ public:
 
     bool kept() const { return !path_.empty(); }
 
-    // After the card file was read whole, print holding its bytes: when no
-    // listed version is this one, another program wrote it, and the base
-    // becomes its cards.
-    void read(const std::string& file, const FingerprintBuilder& print) noexcept;
+    // Whether a listed version has that length: when none has, the file
+    // about to be read is another program's, and its cards are best hashed
+    // as it is read.
+    bool listsLength(std::uint64_t length) noexcept;
+    // After the card file was read whole, print holding its bytes (and
+    // cards their pieces, when hashed as they were read): when no listed
+    // version is this one, another program wrote it, and the base becomes
+    // its cards.
+    void read(const std::string& file, const FingerprintBuilder& print,
+              std::optional<BaseCards> cards) noexcept;
     // The fingerprint builder of the card file, when it is still the
     // version this program last read or wrote.
     std::optional<FingerprintBuilder> current(const std::string& file) const;

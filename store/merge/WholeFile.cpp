@@ -61,9 +61,19 @@ std::optional<std::string> ReadOpenFile(int fd, std::size_t length, std::size_t 
 
 void WriteToFile(const std::string& path, std::string_view bytes, FileWrite how)
 {
+    WriteToFile(path, {bytes}, how);
+}
+
+void WriteToFile(const std::string& path, std::initializer_list<std::string_view> runs,
+                 FileWrite how)
+{
+    const auto writeAll = [&](int fd) {
+        for (const std::string_view run : runs)
+            posix::WriteAll(fd, run.data(), run.size());
+    };
     if (how == FileWrite::Append) {
         OpenFile file(posix::Open(path, O_WRONLY | O_APPEND | O_CLOEXEC));
-        posix::WriteAll(file.fd(), bytes.data(), bytes.size());
+        writeAll(file.fd());
         file.close();
         return;
     }
@@ -71,7 +81,7 @@ void WriteToFile(const std::string& path, std::string_view bytes, FileWrite how)
     posix::RemoveIfPresent(newName);
     OpenFile file(posix::Open(newName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     MadeFile made(newName);
-    posix::WriteAll(file.fd(), bytes.data(), bytes.size());
+    writeAll(file.fd());
     if (how == FileWrite::ReplaceSynced)
         posix::Sync(file.fd());
     file.close();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,3 +38,6 @@ enum class FileWrite { Replace, ReplaceSynced, Append };
 // bytes or the new ones. Nothing is put on disk but, for ReplaceSynced, the
 // new file's bytes before its rename; its folder is the caller's to sync.
 void WriteToFile(const std::string& path, std::string_view bytes, FileWrite how);
+// The same with the bytes in runs, written one after another uncopied.
+void WriteToFile(const std::string& path, std::initializer_list<std::string_view> runs,
+                 FileWrite how);

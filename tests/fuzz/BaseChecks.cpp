@@ -1,6 +1,8 @@
 #include "tests/fuzz/BaseChecks.h"
 
+#include "platform/io/TextFile.h"
 #include "store/merge/BaseCards.h"
+#include "store/merge/BaseCardsStream.h"
 #include "store/merge/MergeBase.h"
 #include "store/merge/ReminderBase.h"
 #include "tests/platform/io/MemoryFileSystem.h"
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -68,15 +71,26 @@ void CheckBases(std::string_view file, std::string_view damage, std::string_view
     tree.putFile(CardFile, std::string(file));
     fs.reset(tree);
     fs.setRecording(false);
+    const std::string wholeCards = BaseCards::ofCardFile(file).bytes();
     {
+        // The cards hashed as the file is listed, in the reader's pieces,
+        // are those of the whole file; the base is taken either way.
+        TextFile in;
+        in.openForReading(CardFile);
+        BaseCardsStream stream(file.size());
+        while (!in.atEnd())
+            stream.add(in.readWholeLines());
+        in.close();
+        BaseCards streamed = stream.finish();
+        Require(streamed.bytes() == wholeCards, "cards hashed as read are the whole file's");
         MergeBase base(ListFile);
         FingerprintBuilder print;
         print.add(file);
-        base.read(CardFile, print);
+        base.read(CardFile, print,
+                  damage.empty() ? std::nullopt : std::optional<BaseCards>(std::move(streamed)));
     }
     const std::optional<BaseCards> whole = BaseOf(file);
-    Require(whole && whole->bytes() == BaseCards::ofCardFile(file).bytes(),
-            "a base just taken is read back");
+    Require(whole && whole->bytes() == wholeCards, "a base just taken is read back");
     std::string list;
     Require(fs.tree().fileBytes(ListFile, list), "the base is listed");
     const std::string cardsPath = ListFile + "." + [&] {

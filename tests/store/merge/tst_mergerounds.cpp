@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 namespace
@@ -80,7 +82,8 @@ public:
             qWarning("the copy was not merged");
         return merged;
     }
-    QString keptFolder() const { return root_.path() + "/state/olm/tindalor/merged"; }
+    QString stateFolder() const { return root_.path() + "/state/olm/tindalor"; }
+    QString keptFolder() const { return stateFolder() + "/merged"; }
 
     std::unique_ptr<CardStore> store;
 
@@ -175,6 +178,70 @@ private slots:
         here.store->ReadCardBody(
             "[Anna] 1", [] {}, [&](const std::string& line) { body += line; });
         QCOMPARE(QByteArray::fromStdString(body), annaBody);
+    }
+
+    // Another program's write becomes the base at the next read, whether
+    // its length is new or that of the version read before: the other
+    // computer's next copy, which dropped a card that write brought, drops
+    // it here.
+    void anOutsideWriteBecomesTheBase_data()
+    {
+        QTest::addColumn<QByteArray>("outside");
+        QTest::addColumn<bool>("restart");
+        // Cleo's card gives way to one of as many bytes.
+        const QByteArray sameLength =
+            Without(Shared, "[Cleo] 3\r\nPlants\r\n") + "[Dora] 4\r\nCar ok\r\n";
+        QCOMPARE(sameLength.size(), Shared.size());
+        QTest::newRow("a new length, at a start") << Shared + Dora << true;
+        QTest::newRow("a new length, read again") << Shared + Dora << false;
+        QTest::newRow("the same length, at a start") << sameLength << true;
+        QTest::newRow("the same length, read again") << sameLength << false;
+    }
+
+    void anOutsideWriteBecomesTheBase()
+    {
+        QFETCH(QByteArray, outside);
+        QFETCH(bool, restart);
+        Computer here;
+        here.write(Shared);
+        here.cards();
+        here.write(outside);
+        if (restart)
+            here.start();
+        Headers expected = here.cards();
+        expected.removeAll("[Dora] 4");
+        const int dora = int(outside.indexOf("[Dora] 4"));
+        here.putCopy(outside.left(dora) + outside.mid(outside.indexOf("\r\n", dora + 10) + 2));
+        here.merge();
+        QCOMPARE(here.cards(), expected);
+    }
+
+    // An outside write that changes no card, only line ends and the lines a
+    // rewrite drops, is listed with the cards kept already: they are not
+    // written again.
+    void cardsAlreadyKeptAreNotWrittenAgain()
+    {
+        Computer here;
+        here.write(Shared);
+        here.cards();
+        const QDir state(here.stateFolder());
+        const QStringList kept = state.entryList({"cards.base.*"}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        const QString cardsFile = state.filePath(kept.front());
+        struct stat before = {};
+        QCOMPARE(::stat(QFile::encodeName(cardsFile).constData(), &before), 0);
+        const QByteArray list = FileBytes(state.filePath("cards.base"));
+
+        QByteArray outside = Shared;
+        outside.replace("Dentist\r\n", "Dentist\r\n\r\n \r\n").replace("[Bob] 2\r\n", "[Bob] 2\r");
+        here.write(outside);
+        here.start();
+        here.cards();
+        QVERIFY(FileBytes(state.filePath("cards.base")) != list);
+        QCOMPARE(state.entryList({"cards.base.*"}, QDir::Files), kept);
+        struct stat after = {};
+        QCOMPARE(::stat(QFile::encodeName(cardsFile).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
     }
 
     // Taking a merge back takes its base back too, whether the file is still
