@@ -151,3 +151,10 @@ bool SetAside(const FileTree& tree, const std::string& copyPath, const std::stri
     }
     return false;
 }
+
+std::string FileIn(const FileTree& tree, const std::string& path)
+{
+    std::string bytes;
+    tree.fileBytes(path, bytes);
+    return bytes;
+}

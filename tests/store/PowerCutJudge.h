@@ -13,6 +13,20 @@
 
 Q_DECLARE_METATYPE(PowerCutModel)
 
+// A routine's run, as the file system recorded it: the tree it started
+// from, its changes and file calls, and the file it is about before and
+// after.
+struct RecordedRun {
+    FileTree start;
+    std::vector<FileOp> changes;
+    std::size_t calls = 0;
+    std::string before;
+    std::string after;
+};
+
+// The bytes of the file at path in tree; empty when there is none.
+std::string FileIn(const FileTree& tree, const std::string& path);
+
 // The row name of a persistence model.
 const char* ModelName(PowerCutModel model);
 

@@ -144,22 +144,7 @@ const std::vector<Routine>& Routines()
     return routines;
 }
 
-std::string CardFileIn(const FileTree& tree)
-{
-    std::string bytes;
-    tree.fileBytes(CardPath, bytes);
-    return bytes;
-}
-
-struct Record {
-    FileTree start;
-    std::vector<FileOp> changes;
-    std::size_t calls = 0;
-    std::string before;
-    std::string after;
-};
-
-Record Recorded(MemoryFileSystem& fs, const Routine& routine)
+RecordedRun Recorded(MemoryFileSystem& fs, const Routine& routine)
 {
     FileTree tree;
     tree.makeFolders(Home);
@@ -174,9 +159,9 @@ Record Recorded(MemoryFileSystem& fs, const Routine& routine)
         fs.tree().putFile(CardPath, *routine.delivered);
     if (routine.copy)
         fs.tree().putFile(CopyPath, *routine.copy);
-    Record record;
+    RecordedRun record;
     record.start = fs.tree();
-    record.before = CardFileIn(record.start);
+    record.before = FileIn(record.start, CardPath);
     fs.clearRecord();
     if (routine.starts) {
         store = std::make_unique<CardStore>(DataFolder, BasePath);
@@ -186,7 +171,7 @@ Record Recorded(MemoryFileSystem& fs, const Routine& routine)
     }
     record.calls = fs.calls().size();
     record.changes = fs.changes();
-    record.after = CardFileIn(fs.tree());
+    record.after = FileIn(fs.tree(), CardPath);
     return record;
 }
 
@@ -209,13 +194,13 @@ std::optional<std::string> StartedOn(MemoryFileSystem& fs, const FileTree& state
         why = "the start fails with code " + std::to_string(error.code());
         return std::nullopt;
     }
-    return CardFileIn(fs.tree());
+    return FileIn(fs.tree(), CardPath);
 }
 
 // Starts on the state, then merges the other computer's next copy: the
 // promises the outcome broke, in words, or nothing.
 std::string Broken(MemoryFileSystem& fs, const FileTree& state, const Routine& routine,
-                   const Record& record, bool returned)
+                   const RecordedRun& record, bool returned)
 {
     std::string why;
     std::optional<std::string> opened;
@@ -258,7 +243,7 @@ std::string Broken(MemoryFileSystem& fs, const FileTree& state, const Routine& r
             return "merging " + std::string(next.name) + " fails with code " +
                    std::to_string(error.code());
         }
-        const std::string kinds = Differences(CardOutcome::CardsIn(CardFileIn(fs.tree())),
+        const std::string kinds = Differences(CardOutcome::CardsIn(FileIn(fs.tree(), CardPath)),
                                               next.expected, HeaderOf, "card");
         if (!kinds.empty())
             why += (why.empty() ? "" : "; ") + std::string("after ") + next.name + ": " + kinds;
@@ -284,7 +269,7 @@ private slots:
         QFETCH(PowerCutModel, model);
         MemoryFileSystem fs;
         const Routine& subject = Routines()[static_cast<std::size_t>(routine)];
-        const Record record = Recorded(fs, subject);
+        const RecordedRun record = Recorded(fs, subject);
         // Without a cut, every promise holds.
         const FileTree end = fs.tree();
         QCOMPARE(QByteArray::fromStdString(Broken(fs, end, subject, record, true)), QByteArray());

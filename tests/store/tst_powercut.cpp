@@ -82,13 +82,6 @@ FileTree HomeWith(const std::optional<std::string>& cardFile)
     return tree;
 }
 
-std::string CardFileIn(const FileTree& tree)
-{
-    std::string bytes;
-    tree.fileBytes(CardPath, bytes);
-    return bytes;
-}
-
 // What a long add left when the process ended after the first block of
 // the card reached the file: the add's own note and half a card.
 FileTree HalfAdd()
@@ -125,7 +118,7 @@ FileTree NoteOutlivingItsCard(Adding add, std::string& file)
         store.OpenCardFile([](const std::string&) {});
         add(store);
     }
-    file = CardFileIn(fs.tree());
+    file = FileIn(fs.tree(), CardPath);
     std::size_t noteGoes = 0;
     for (const FileOp& op : fs.changes())
         if (op.kind == FileOp::Kind::Unlink && op.name == ".cards.txt.add")
@@ -211,19 +204,10 @@ const std::vector<Routine>& Routines()
     return routines;
 }
 
-// A routine's run, as the file system recorded it.
-struct Record {
-    FileTree start;
-    std::vector<FileOp> changes;
-    std::size_t calls = 0;
-    std::string before;
-    std::string after;
-};
-
-Record Recorded(MemoryFileSystem& fs, const Routine& routine)
+RecordedRun Recorded(MemoryFileSystem& fs, const Routine& routine)
 {
     fs.reset(routine.start);
-    Record record;
+    RecordedRun record;
     CardStore store(DataFolder);
     if (!routine.opens) {
         store.OpenCardFile([](const std::string&) {});
@@ -231,14 +215,14 @@ Record Recorded(MemoryFileSystem& fs, const Routine& routine)
             routine.prepare(store);
     }
     record.start = fs.tree();
-    record.before = routine.userFile ? *routine.userFile : CardFileIn(record.start);
+    record.before = routine.userFile ? *routine.userFile : FileIn(record.start, CardPath);
     fs.clearRecord();
     if (routine.opens)
         store.OpenCardFile([](const std::string&) {});
     routine.run(store);
     record.calls = fs.calls().size();
     record.changes = fs.changes();
-    record.after = CardFileIn(fs.tree());
+    record.after = FileIn(fs.tree(), CardPath);
     return record;
 }
 
@@ -253,7 +237,7 @@ bool LeftBeside(const FileTree& tree)
 // Where a merge's conflict copy is in a state, and whether the card file is
 // as the merge needs it there: the old file with the copy still beside it,
 // or the merged file; nothing when the routine merges none.
-std::string CopyBroken(const FileTree& state, const Routine& routine, const Record& record,
+std::string CopyBroken(const FileTree& state, const Routine& routine, const RecordedRun& record,
                        bool returned)
 {
     if (!routine.copy)
@@ -261,7 +245,7 @@ std::string CopyBroken(const FileTree& state, const Routine& routine, const Reco
     std::string bytes;
     const bool beside = state.fileBytes(CopyPath, bytes) && bytes == *routine.copy;
     const bool kept = state.fileBytes(KeptPath, bytes) && bytes == *routine.copy;
-    const std::string card = CardFileIn(state);
+    const std::string card = FileIn(state, CardPath);
     if (!beside && !kept)
         return "the conflict copy is lost";
     if (card != record.after && !(card == record.before && beside))
@@ -283,7 +267,7 @@ std::string Broken(MemoryFileSystem& fs, const FileTree& state, const CardOutcom
     } catch (const InOutError& error) {
         return "the opening fails with code " + std::to_string(error.code());
     }
-    const std::string opened = CardFileIn(fs.tree());
+    const std::string opened = FileIn(fs.tree(), CardPath);
     if (std::string broken = outcome.brokenBy(opened, returned); !broken.empty())
         return broken;
     try {
@@ -294,7 +278,7 @@ std::string Broken(MemoryFileSystem& fs, const FileTree& state, const CardOutcom
     }
     if (LeftBeside(fs.tree()))
         return "a file is left beside the card file";
-    if (CardOutcome::CardsIn(CardFileIn(fs.tree())) != CardOutcome::CardsIn(opened))
+    if (CardOutcome::CardsIn(FileIn(fs.tree(), CardPath)) != CardOutcome::CardsIn(opened))
         return "a later add and delete change the other cards";
     return {};
 }
@@ -331,20 +315,13 @@ const std::vector<ReminderRoutine>& ReminderRoutines()
     return routines;
 }
 
-std::string ReminderFileIn(const FileTree& tree)
-{
-    std::string bytes;
-    tree.fileBytes(ReminderPath, bytes);
-    return bytes;
-}
-
 // Reads the reminders a state holds with the real file, then sets one
 // there; the first promise broken, in words, or nothing.
 std::string RemindersBroken(MemoryFileSystem& fs, const FileTree& state, const std::string& before,
                             const std::string& after, bool returned)
 {
     fs.reset(state);
-    const std::string left = ReminderFileIn(fs.tree());
+    const std::string left = FileIn(fs.tree(), ReminderPath);
     if (returned && left != after)
         return "the change that returned is not on disk";
     if (left != before && left != after)
@@ -379,7 +356,7 @@ private slots:
         QFETCH(PowerCutModel, model);
         MemoryFileSystem fs;
         const Routine& subject = Routines()[static_cast<std::size_t>(routine)];
-        const Record record = Recorded(fs, subject);
+        const RecordedRun record = Recorded(fs, subject);
         const CardOutcome outcome(record.before, record.after);
         QVERIFY(outcome.brokenBy(record.after, true).empty());
 
@@ -420,7 +397,7 @@ private slots:
             changing.run(file);
         }
         const std::string before = changing.start.value_or(std::string());
-        const std::string after = ReminderFileIn(fs.tree());
+        const std::string after = FileIn(fs.tree(), ReminderPath);
         QVERIFY(after != before);
         QVERIFY(NoStateBreaks(start, fs.changes(), fs.calls().size(), model, {ProgramFolder},
                               [&](const FileTree& state, bool returned) {
@@ -447,7 +424,7 @@ private slots:
         fs.reset(left);
         CardStore store(DataFolder);
         store.OpenCardFile([](const std::string&) {});
-        QCOMPARE(QByteArray::fromStdString(CardFileIn(fs.tree())),
+        QCOMPARE(QByteArray::fromStdString(FileIn(fs.tree(), CardPath)),
                  QByteArray::fromStdString(withCard));
         QVERIFY(!LeftBeside(fs.tree()));
     }

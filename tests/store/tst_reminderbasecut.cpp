@@ -154,13 +154,6 @@ const std::vector<Routine>& Routines()
     return routines;
 }
 
-std::string RemindersIn(const FileTree& tree)
-{
-    std::string bytes;
-    tree.fileBytes(ReminderPath, bytes);
-    return bytes;
-}
-
 using Lines = std::multiset<std::string>;
 
 Lines LinesOf(const std::string& bytes)
@@ -180,12 +173,7 @@ std::string HeaderOf(const std::string& line)
     return line.substr(line.rfind('\t') + 1);
 }
 
-struct Record {
-    FileTree start;
-    std::vector<FileOp> changes;
-    std::size_t calls = 0;
-    std::string before;
-    std::string after;
+struct Record : RecordedRun {
     // What the file held once the copy was merged, for a routine that takes
     // that merge back.
     std::string merged;
@@ -211,10 +199,10 @@ Record Recorded(MemoryFileSystem& fs, const Routine& routine)
     MergedCopy merged;
     if (routine.takesBack) {
         merged = MergeCopy(computer->cards, CopyPath);
-        record.merged = RemindersIn(fs.tree());
+        record.merged = FileIn(fs.tree(), ReminderPath);
     }
     record.start = fs.tree();
-    record.before = RemindersIn(record.start);
+    record.before = FileIn(record.start, ReminderPath);
     fs.clearRecord();
     if (routine.starts) {
         computer = std::make_unique<Computer>();
@@ -226,7 +214,7 @@ Record Recorded(MemoryFileSystem& fs, const Routine& routine)
     }
     record.calls = fs.calls().size();
     record.changes = fs.changes();
-    record.after = RemindersIn(fs.tree());
+    record.after = FileIn(fs.tree(), ReminderPath);
     return record;
 }
 
@@ -242,7 +230,7 @@ std::optional<std::string> StartedOn(MemoryFileSystem& fs, const FileTree& state
         why = "the start fails with code " + std::to_string(error.code());
         return std::nullopt;
     }
-    return RemindersIn(fs.tree());
+    return FileIn(fs.tree(), ReminderPath);
 }
 
 void Add(std::string& why, const std::string& more)
@@ -302,8 +290,8 @@ std::string Broken(MemoryFileSystem& fs, const FileTree& state, const Routine& r
             return "merging " + std::string(next.name) + " fails with code " +
                    std::to_string(error.code());
         }
-        const std::string kinds =
-            Differences(LinesOf(RemindersIn(fs.tree())), next.expected, HeaderOf, "reminder");
+        const std::string kinds = Differences(LinesOf(FileIn(fs.tree(), ReminderPath)),
+                                              next.expected, HeaderOf, "reminder");
         if (!kinds.empty())
             Add(why, "after " + std::string(next.name) + ": " + kinds);
     }
