@@ -33,29 +33,10 @@ public:
     }
 
 private:
-    // The place of the n-th piece with key in units: most files keep their
-    // order, so the place after the last one found is tried first, then the
-    // one after it, as when a single piece was deleted.
-    static std::uint32_t placeOf(const UnitIndex& index, const std::vector<MergeUnit>& units,
-                                 std::uint32_t& guess, std::string_view key, std::uint32_t hash,
-                                 std::uint32_t n)
-    {
-        const auto isIt = [&](std::uint32_t place) {
-            return place < units.size() && index.hashAt(place) == hash && units[place].key == key &&
-                   index.occurrence(place) == n;
-        };
-        std::uint32_t place = guess;
-        if (!isIt(place) && !isIt(++place))
-            place = index.find(key, hash, n);
-        if (place != UnitIndex::None)
-            guess = place + 1;
-        return place;
-    }
-
     // The body hash the base has for the piece; null when it has none.
-    const std::uint64_t* inBase(std::string_view key, std::uint32_t n)
+    const std::uint64_t* inBase(std::uint64_t key, std::uint32_t n, std::uint32_t& guess) const
     {
-        return base_ == nullptr ? nullptr : base_->find(key, n);
+        return base_ == nullptr ? nullptr : base_->find(key, n, guess);
     }
 
     static bool SameAsBase(const std::uint64_t* was, const MergeUnit& unit)
@@ -71,14 +52,11 @@ private:
 
     void mergeFileUnit(std::size_t place)
     {
-        // The slot a piece some places on will be looked for in, loaded now.
-        if (place + UnitIndex::PrefetchAhead < file_.units.size())
-            copyIndex_.prefetch(fileIndex_.hashAt(place + UnitIndex::PrefetchAhead));
         const MergeUnit& mine = file_.units[place];
+        const std::uint64_t key = fileIndex_.hashAt(place);
         const std::uint32_t n = fileIndex_.occurrence(place);
-        const std::uint64_t* was = inBase(mine.key, n);
-        const std::uint32_t theirsAt =
-            placeOf(copyIndex_, copy_.units, copyGuess_, mine.key, fileIndex_.hashAt(place), n);
+        const std::uint64_t* was = inBase(key, n, baseGuess_);
+        const std::uint32_t theirsAt = copyIndex_.placeOf(mine.key, key, n, copyGuess_);
         if (theirsAt == UnitIndex::None) {
             // Deleted there; kept when it changed here since.
             if (SameAsBase(was, mine))
@@ -118,7 +96,8 @@ private:
     void addCopyUnit(std::size_t place)
     {
         const MergeUnit& theirs = copy_.units[place];
-        const std::uint64_t* was = inBase(theirs.key, copyIndex_.occurrence(place));
+        const std::uint64_t* was =
+            inBase(copyIndex_.hashAt(place), copyIndex_.occurrence(place), addedGuess_);
         // Deleted here and not changed there since.
         if (SameAsBase(was, theirs))
             return;
@@ -133,6 +112,9 @@ private:
     UnitIndex copyIndex_;
     std::vector<bool> copyTaken_;
     std::uint32_t copyGuess_ = 0;
+    std::uint32_t baseGuess_ = 0;
+    // Cards only the copy holds are looked for in the base in the copy's order.
+    std::uint32_t addedGuess_ = 0;
     JoinedBytes out_;
     MergeCounts counts_;
 };

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// The places of a file's pieces by the 64-bit hash of their key. A key may
+// stand more than once (twins share a header): the n-th piece of a key in
+// one file is set against the n-th of that key in another. One flat table
+// probed in turn, each slot with the hash's upper half beside its place, so
+// a probe reads no piece; a hundred thousand cards cost no allocation each.
+class KeyTable final
+{
+public:
+    static constexpr std::uint32_t None = UINT32_MAX;
+
+    // The table of count pieces, the one at place with key hash
+    // hashAt(place); sameKey(a, b) tells whether two pieces of one hash
+    // share their key.
+    template <class HashAt, class SameKey>
+    KeyTable(std::size_t count, const HashAt& hashAt, const SameKey& sameKey);
+
+    // Which of its key's pieces the piece at place is, counted from 0.
+    std::uint32_t occurrence(std::size_t place) const { return occurrence_[place]; }
+
+    // The place of the n-th piece whose key hashes to hash and for whose
+    // place isKey holds, or None. Most files keep their order, so the place
+    // after the last one this guess found is tried first, then the one after
+    // it, as when a single piece was deleted; the table only after those.
+    template <class HashAt, class IsKey>
+    std::uint32_t placeOf(std::uint64_t hash, std::uint32_t n, std::uint32_t& guess,
+                          const HashAt& hashAt, const IsKey& isKey) const;
+
+private:
+    // How many pieces ahead of a visit its slot is best loaded.
+    static constexpr std::size_t PrefetchAhead = 16;
+
+    struct Slot {
+        std::uint32_t tag = 0;
+        // The key's first piece, or None for a free slot.
+        std::uint32_t first = None;
+    };
+
+    // Starts loading where a key of this hash would be looked for, so a
+    // visit a few pieces later does not wait for memory: the table is far
+    // larger than the caches, and its slots are met in no order.
+    void prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[hash & mask_]); }
+    static std::uint32_t tagOf(std::uint64_t hash)
+    {
+        return static_cast<std::uint32_t>(hash >> 32);
+    }
+    // The slot that holds the key for whose first piece isFirst holds, or
+    // the free one where it would go.
+    template <class IsFirst> std::size_t slotOf(std::uint64_t hash, const IsFirst& isFirst) const;
+
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+    // Each piece's next one of the same key, or None.
+    std::vector<std::uint32_t> next_;
+    std::vector<std::uint32_t> occurrence_;
+    std::size_t count_ = 0;
+};
+
+template <class HashAt, class SameKey>
+KeyTable::KeyTable(std::size_t count, const HashAt& hashAt, const SameKey& sameKey)
+    : next_(count, None), occurrence_(count, 0), count_(count)
+{
+    // At most half full, so a probe ends soon.
+    std::size_t capacity = 16;
+    while (capacity < count * 2)
+        capacity *= 2;
+    slots_.resize(capacity);
+    mask_ = capacity - 1;
+    // The last piece of each key so far, kept at its first piece's place.
+    std::vector<std::uint32_t> last(count, None);
+    for (std::uint32_t place = 0; place < count; ++place) {
+        if (place + PrefetchAhead < count)
+            prefetch(hashAt(place + PrefetchAhead));
+        const std::uint64_t hash = hashAt(place);
+        Slot& slot = slots_[slotOf(hash, [&](std::uint32_t first) {
+            return hashAt(first) == hash && sameKey(first, place);
+        })];
+        if (slot.first == None) {
+            slot = {tagOf(hash), place};
+            last[place] = place;
+            continue;
+        }
+        std::uint32_t& tail = last[slot.first];
+        next_[tail] = place;
+        occurrence_[place] = occurrence_[tail] + 1;
+        tail = place;
+    }
+}
+
+template <class IsFirst>
+std::size_t KeyTable::slotOf(std::uint64_t hash, const IsFirst& isFirst) const
+{
+    const std::uint32_t tag = tagOf(hash);
+    for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+        const Slot& slot = slots_[at];
+        if (slot.first == None || (slot.tag == tag && isFirst(slot.first)))
+            return at;
+    }
+}
+
+template <class HashAt, class IsKey>
+std::uint32_t KeyTable::placeOf(std::uint64_t hash, std::uint32_t n, std::uint32_t& guess,
+                                const HashAt& hashAt, const IsKey& isKey) const
+{
+    const auto isIt = [&](std::uint32_t place) {
+        return place < count_ && hashAt(place) == hash && occurrence_[place] == n && isKey(place);
+    };
+    std::uint32_t place = guess;
+    if (!isIt(place) && !isIt(++place)) {
+        place = slots_[slotOf(hash, [&](std::uint32_t first) {
+                    return hashAt(first) == hash && isKey(first);
+                })].first;
+        for (; place != None && n > 0; --n)
+            place = next_[place];
+    }
+    if (place != None)
+        guess = place + 1;
+    return place;
+}
