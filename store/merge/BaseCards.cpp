@@ -58,16 +58,16 @@ std::uint64_t BodyHash(std::string_view body)
     return ByteHash::of(kept);
 }
 
-BaseCards::BaseCards(const std::vector<MergeUnit>& units)
-{
-    pieces_.reserve(units.size());
-    for (const MergeUnit& unit : units)
-        pieces_.push_back({KeyHash(unit.key), BodyHash(unit.body)});
-}
-
 BaseCards BaseCards::ofCardFile(std::string_view bytes)
 {
-    return BaseCards(SplitCards(bytes).units);
+    const std::string_view visible = AtEndMark(bytes).first;
+    BaseCards cards;
+    // As SplitCards reserves; the pieces themselves are never kept.
+    cards.pieces_.reserve(visible.size() / 64 + 1);
+    CardPieces pieces(visible);
+    for (MergeUnit unit; pieces.next(unit);)
+        cards.pieces_.push_back({KeyHash(unit.key), BodyHash(unit.body())});
+    return cards;
 }
 
 std::optional<BaseCards> BaseCards::parse(std::string_view bytes)

@@ -25,7 +25,6 @@ public:
         std::uint64_t body = 0;
     };
 
-    explicit BaseCards(const std::vector<MergeUnit>& units);
     explicit BaseCards(std::vector<Piece> pieces) : pieces_(std::move(pieces)) {}
     // The pieces of a card file's bytes.
     static BaseCards ofCardFile(std::string_view bytes);

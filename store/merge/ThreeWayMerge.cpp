@@ -41,7 +41,7 @@ private:
 
     static bool SameAsBase(const std::uint64_t* was, const MergeUnit& unit)
     {
-        return was != nullptr && *was == BodyHash(unit.body);
+        return was != nullptr && *was == BodyHash(unit.body());
     }
 
     void count(const MergeUnit& unit, std::size_t& counter)
@@ -74,8 +74,8 @@ private:
         }
         if (SameAsBase(was, mine)) {
             // Changed there alone: its body, under the header as it stands here.
-            out_.add(mine.head);
-            out_.add(theirs.body);
+            out_.add(mine.head());
+            out_.add(theirs.body());
         } else {
             // Changed on both sides, added on both, or no base to tell.
             out_.add(mine.whole());
@@ -131,7 +131,7 @@ Merged MergeCardFiles(const std::optional<std::string_view>& base, std::string_v
 {
     std::optional<BaseCards> cards;
     if (base)
-        cards.emplace(SplitCards(*base).units);
+        cards = BaseCards::ofCardFile(*base);
     return MergeAgainst(cards ? &*cards : nullptr, file, copy);
 }
 
