@@ -15,6 +15,27 @@ std::string_view Between(const char* from, const char* to)
     return {from, static_cast<std::size_t>(to - from)};
 }
 
+// Where the line holding at starts, from a line's start, from, on: most
+// often right after a line end just before it, seen without a search.
+const char* LineStartOf(const char* from, const char* at)
+{
+    if (at == from || at[-1] == CarriageReturn)
+        return at;
+    if (at - from >= 2 && at[-1] == LineFeed && at[-2] == CarriageReturn)
+        return at;
+    return LineStartBefore(from, at);
+}
+
+// Where the line after the one ending at lineEnd (its CR, or the end)
+// starts: an LF right after the CR goes with it.
+const char* PastLineEnd(const char* lineEnd, const char* end)
+{
+    if (lineEnd == end)
+        return end;
+    ++lineEnd;
+    return lineEnd < end && *lineEnd == LineFeed ? lineEnd + 1 : lineEnd;
+}
+
 // The next line that is neither empty nor the single space.
 bool NextKeptLine(LineCursor& cursor, std::string_view& line)
 {
@@ -38,6 +59,7 @@ std::pair<std::string_view, std::string_view> AtEndMark(std::string_view bytes)
 
 CardPieces::CardPieces(std::string_view visible)
     : from_(visible.data()), end_(visible.data() + visible.size()),
+      finder_(visible, CardStart, CarriageReturn),
       // The lines before the first card: always a piece, though empty, so
       // every file has one to set against another's.
       piece_{{visible.data(), 0}, 0, 0, false}
@@ -50,21 +72,18 @@ bool CardPieces::next(MergeUnit& unit)
         return false;
     // Found by their "[" rather than line by line: from is where a line
     // starts, and the body lines between are skipped unread.
-    const auto* bracket =
-        from_ < end_ ? static_cast<const char*>(std::memchr(from_, CardStart, end_ - from_))
-                     : nullptr;
-    const char* lineStart = bracket == nullptr ? end_ : LineStartBefore(from_, bracket);
+    const char* bracket = finder_.first(from_);
+    const char* lineStart = bracket == end_ ? end_ : LineStartOf(from_, bracket);
     unit = piece_;
     unit.bodySize = static_cast<std::size_t>(lineStart - from_);
-    if (bracket == nullptr) {
+    if (bracket == end_) {
         done_ = true;
         return true;
     }
-    LineCursor cursor(Between(lineStart, end_));
-    const std::string_view line = cursor.next();
-    from_ = cursor.position();
-    piece_ = {line, 0, static_cast<std::uint8_t>(from_ - line.data() - line.size()),
-              IsListedHeader(line)};
+    const char* lineEnd = finder_.second(bracket);
+    from_ = PastLineEnd(lineEnd, end_);
+    piece_ = {Between(lineStart, lineEnd), 0, static_cast<std::uint8_t>(from_ - lineEnd),
+              IsListedHeader(Between(lineStart, lineEnd))};
     return true;
 }
 

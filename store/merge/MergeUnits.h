@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/scan/BytePairFinder.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -52,6 +54,8 @@ public:
 private:
     const char* from_;
     const char* end_;
+    // The "[" a piece's line holds, and the CR that ends that line.
+    BytePairFinder finder_;
     MergeUnit piece_;
     bool done_ = false;
 };
