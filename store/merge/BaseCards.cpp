@@ -146,13 +146,14 @@ std::uint64_t BaseCards::id() const
     return runs().id;
 }
 
-const std::uint64_t* BaseCards::find(std::uint64_t key, std::uint32_t n, std::uint32_t& guess) const
+const std::uint64_t* BaseCards::take(std::uint64_t key, std::uint32_t& guess,
+                                     std::vector<bool>& taken) const
 {
     const auto keyAt = [this](std::uint32_t place) { return pieces_[place].key; };
     // A key's hash is all the base keeps of it.
     const auto hashIsKey = [](auto...) { return true; };
     if (!table_)
         table_.emplace(pieces_.size(), keyAt, hashIsKey);
-    const std::uint32_t place = table_->placeOf(key, n, guess, keyAt, hashIsKey);
+    const std::uint32_t place = table_->take(key, guess, taken, keyAt, hashIsKey);
     return place == KeyTable::None ? nullptr : &pieces_[place].body;
 }

@@ -45,9 +45,12 @@ public:
     // The checksum bytes() ends with: what names this base.
     std::uint64_t id() const;
 
-    // The body hash of the n-th piece (counted from 0) whose key hashes to
-    // key, or null; guess walks on as KeyTable::placeOf has it.
-    const std::uint64_t* find(std::uint64_t key, std::uint32_t n, std::uint32_t& guess) const;
+    std::size_t size() const { return pieces_.size(); }
+    // Takes the first piece whose key hashes to key and that taken (a flag
+    // for each piece) does not hold, and returns its body hash, or null;
+    // guess walks on as KeyTable::take has it.
+    const std::uint64_t* take(std::uint64_t key, std::uint32_t& guess,
+                              std::vector<bool>& taken) const;
 
 private:
     BaseCards() = default;

@@ -6,9 +6,11 @@
 
 // The places of a file's pieces by the 64-bit hash of their key. A key may
 // stand more than once (twins share a header): the n-th piece of a key in
-// one file is set against the n-th of that key in another. One flat table
-// probed in turn, each slot with the hash's upper half beside its place, so
-// a probe reads no piece; a hundred thousand cards cost no allocation each.
+// one file is set against the n-th of that key in another. As a merge takes
+// the other file's pieces in its own order, that is the first of the key
+// not yet taken. One flat table probed in turn, each slot with the hash's
+// upper half beside its place, so a probe reads no piece; a hundred thousand
+// cards cost no allocation each.
 class KeyTable final
 {
 public:
@@ -20,16 +22,14 @@ public:
     template <class HashAt, class SameKey>
     KeyTable(std::size_t count, const HashAt& hashAt, const SameKey& sameKey);
 
-    // Which of its key's pieces the piece at place is, counted from 0.
-    std::uint32_t occurrence(std::size_t place) const { return occurrence_[place]; }
-
-    // The place of the n-th piece whose key hashes to hash and for whose
-    // place isKey holds, or None. Most files keep their order, so the place
-    // after the last one this guess found is tried first, then the one after
-    // it, as when a single piece was deleted; the table only after those.
+    // Takes the first piece not yet taken whose key hashes to hash and for
+    // whose place isKey holds, and returns its place, or None. Most files
+    // keep their order, so the place after the last one this guess found is
+    // tried first, then the one after it, as when a single piece was
+    // deleted; the table only after those.
     template <class HashAt, class IsKey>
-    std::uint32_t placeOf(std::uint64_t hash, std::uint32_t n, std::uint32_t& guess,
-                          const HashAt& hashAt, const IsKey& isKey) const;
+    std::uint32_t take(std::uint64_t hash, std::uint32_t& guess, std::vector<bool>& taken,
+                       const HashAt& hashAt, const IsKey& isKey) const;
 
 private:
     // How many pieces ahead of a visit its slot is best loaded.
@@ -57,13 +57,14 @@ private:
     std::size_t mask_ = 0;
     // Each piece's next one of the same key, or None.
     std::vector<std::uint32_t> next_;
-    std::vector<std::uint32_t> occurrence_;
+    // Whether a piece is not its key's first.
+    std::vector<bool> repeated_;
     std::size_t count_ = 0;
 };
 
 template <class HashAt, class SameKey>
 KeyTable::KeyTable(std::size_t count, const HashAt& hashAt, const SameKey& sameKey)
-    : next_(count, None), occurrence_(count, 0), count_(count)
+    : next_(count, None), repeated_(count, false), count_(count)
 {
     // At most half full, so a probe ends soon.
     std::size_t capacity = 16;
@@ -87,7 +88,7 @@ KeyTable::KeyTable(std::size_t count, const HashAt& hashAt, const SameKey& sameK
         }
         std::uint32_t& tail = last[slot.first];
         next_[tail] = place;
-        occurrence_[place] = occurrence_[tail] + 1;
+        repeated_[place] = true;
         tail = place;
     }
 }
@@ -104,21 +105,26 @@ std::size_t KeyTable::slotOf(std::uint64_t hash, const IsFirst& isFirst) const
 }
 
 template <class HashAt, class IsKey>
-std::uint32_t KeyTable::placeOf(std::uint64_t hash, std::uint32_t n, std::uint32_t& guess,
-                                const HashAt& hashAt, const IsKey& isKey) const
+std::uint32_t KeyTable::take(std::uint64_t hash, std::uint32_t& guess, std::vector<bool>& taken,
+                             const HashAt& hashAt, const IsKey& isKey) const
 {
+    // A key's first piece, not taken, is the one wanted; a twin is found
+    // in the table.
     const auto isIt = [&](std::uint32_t place) {
-        return place < count_ && hashAt(place) == hash && occurrence_[place] == n && isKey(place);
+        return place < count_ && hashAt(place) == hash && !repeated_[place] && !taken[place] &&
+               isKey(place);
     };
     std::uint32_t place = guess;
     if (!isIt(place) && !isIt(++place)) {
         place = slots_[slotOf(hash, [&](std::uint32_t first) {
                     return hashAt(first) == hash && isKey(first);
                 })].first;
-        for (; place != None && n > 0; --n)
+        while (place != None && taken[place])
             place = next_[place];
     }
-    if (place != None)
-        guess = place + 1;
+    if (place == None)
+        return None;
+    taken[place] = true;
+    guess = place + 1;
     return place;
 }

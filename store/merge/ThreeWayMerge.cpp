@@ -14,29 +14,34 @@ namespace
 class Merge final
 {
 public:
-    Merge(const BaseCards* base, const SplitFile& file, const SplitFile& copy)
-        : base_(base), file_(file), copy_(copy), fileIndex_(file.units), copyIndex_(copy.units),
-          copyTaken_(copy.units.size(), false)
+    Merge(const BaseCards* base, const SplitFile& copy)
+        : base_(base), copy_(copy), copyIndex_(copy.units),
+          baseTaken_(base != nullptr ? base->size() : 0, false)
     {
     }
 
-    Merged run(std::size_t sizeHint)
+    // The file's pieces are merged as they are split, and never kept.
+    Merged run(std::string_view file, std::size_t sizeHint)
     {
         out_.reserve(sizeHint);
-        for (std::size_t place = 0; place < file_.units.size(); ++place)
-            mergeFileUnit(place);
+        const auto [visible, hiddenTail] = AtEndMark(file);
+        CardPieces pieces(visible);
+        bool leading = true;
+        for (MergeUnit mine; pieces.next(mine); leading = false)
+            mergeFileUnit(mine, leading);
         for (std::size_t place = 0; place < copy_.units.size(); ++place)
-            if (!copyTaken_[place])
+            if (!copyIndex_.taken(place))
                 addCopyUnit(place);
-        out_.addRaw(file_.hiddenTail);
+        out_.addRaw(hiddenTail);
         return {out_.take(), counts_};
     }
 
 private:
-    // The body hash the base has for the piece; null when it has none.
-    const std::uint64_t* inBase(std::uint64_t key, std::uint32_t n, std::uint32_t& guess) const
+    // The body hash the base has for the piece, taken so no other piece
+    // gets it; null when it has none.
+    const std::uint64_t* inBase(std::uint64_t key, std::uint32_t& guess)
     {
-        return base_ == nullptr ? nullptr : base_->find(key, n, guess);
+        return base_ == nullptr ? nullptr : base_->take(key, guess, baseTaken_);
     }
 
     static bool SameAsBase(const std::uint64_t* was, const MergeUnit& unit)
@@ -50,13 +55,13 @@ private:
             ++counter;
     }
 
-    void mergeFileUnit(std::size_t place)
+    // The file's pieces are taken in its order, so each is set against the
+    // copy's and the base's piece of its key as many before as it stands.
+    void mergeFileUnit(const MergeUnit& mine, bool leading)
     {
-        const MergeUnit& mine = file_.units[place];
-        const std::uint64_t key = fileIndex_.hashAt(place);
-        const std::uint32_t n = fileIndex_.occurrence(place);
-        const std::uint64_t* was = inBase(key, n, baseGuess_);
-        const std::uint32_t theirsAt = copyIndex_.placeOf(mine.key, key, n, copyGuess_);
+        const std::uint64_t key = KeyHash(mine.key);
+        const std::uint64_t* was = inBase(key, baseGuess_);
+        const std::uint32_t theirsAt = copyIndex_.take(mine.key, key, copyGuess_);
         if (theirsAt == UnitIndex::None) {
             // Deleted there; kept when it changed here since.
             if (SameAsBase(was, mine))
@@ -65,10 +70,9 @@ private:
                 out_.add(mine.whole());
             return;
         }
-        copyTaken_[theirsAt] = true;
         const MergeUnit& theirs = copy_.units[theirsAt];
         if (SameBody(mine, theirs) || SameAsBase(was, theirs) ||
-            (place == 0 && !theirLeadingLinesCount(was))) {
+            (leading && !theirLeadingLinesCount(was))) {
             out_.add(mine.whole());
             return;
         }
@@ -96,8 +100,7 @@ private:
     void addCopyUnit(std::size_t place)
     {
         const MergeUnit& theirs = copy_.units[place];
-        const std::uint64_t* was =
-            inBase(copyIndex_.hashAt(place), copyIndex_.occurrence(place), addedGuess_);
+        const std::uint64_t* was = inBase(copyIndex_.hashAt(place), addedGuess_);
         // Deleted here and not changed there since.
         if (SameAsBase(was, theirs))
             return;
@@ -106,11 +109,9 @@ private:
     }
 
     const BaseCards* base_;
-    const SplitFile& file_;
     const SplitFile& copy_;
-    UnitIndex fileIndex_;
     UnitIndex copyIndex_;
-    std::vector<bool> copyTaken_;
+    std::vector<bool> baseTaken_;
     std::uint32_t copyGuess_ = 0;
     std::uint32_t baseGuess_ = 0;
     // Cards only the copy holds are looked for in the base in the copy's order.
@@ -121,7 +122,7 @@ private:
 
 Merged MergeAgainst(const BaseCards* base, std::string_view file, std::string_view copy)
 {
-    return Merge(base, SplitCards(file), SplitCards(copy)).run(file.size() + copy.size());
+    return Merge(base, SplitCards(copy)).run(file, file.size() + copy.size());
 }
 
 } // namespace

@@ -20,14 +20,14 @@ UnitIndex::UnitIndex(const std::vector<MergeUnit>& units)
     : units_(units), hashes_(KeyHashes(units)),
       table_(
           units.size(), [this](std::uint32_t place) { return hashes_[place]; },
-          [this](std::uint32_t a, std::uint32_t b) { return units_[a].key == units_[b].key; })
+          [this](std::uint32_t a, std::uint32_t b) { return units_[a].key == units_[b].key; }),
+      taken_(units.size(), false)
 {
 }
 
-std::uint32_t UnitIndex::placeOf(std::string_view key, std::uint64_t hash, std::uint32_t n,
-                                 std::uint32_t& guess) const
+std::uint32_t UnitIndex::take(std::string_view key, std::uint64_t hash, std::uint32_t& guess)
 {
-    return table_.placeOf(
-        hash, n, guess, [this](std::uint32_t place) { return hashes_[place]; },
+    return table_.take(
+        hash, guess, taken_, [this](std::uint32_t place) { return hashes_[place]; },
         [&](std::uint32_t place) { return units_[place].key == key; });
 }

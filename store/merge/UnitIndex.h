@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-// Finds a file's pieces by key: the n-th piece of a key in one file is set
-// against the n-th of that key in another.
+// Finds a file's pieces by key for a merge that takes each once: the n-th
+// piece of a key asked for is the n-th of that key here.
 class UnitIndex final
 {
 public:
@@ -16,17 +16,16 @@ public:
 
     explicit UnitIndex(const std::vector<MergeUnit>& units);
 
-    // Which of its key's pieces the piece at place is, counted from 0.
-    std::uint32_t occurrence(std::size_t place) const { return table_.occurrence(place); }
     // The hash of the key of the piece at place, as KeyHash makes it.
     std::uint64_t hashAt(std::size_t place) const { return hashes_[place]; }
-    // The place of the n-th piece with key, whose hash is hash, or None;
-    // guess walks on as KeyTable::placeOf has it.
-    std::uint32_t placeOf(std::string_view key, std::uint64_t hash, std::uint32_t n,
-                          std::uint32_t& guess) const;
+    // Takes the first piece not yet taken with key, whose hash is hash, and
+    // returns its place, or None; guess walks on as KeyTable::take has it.
+    std::uint32_t take(std::string_view key, std::uint64_t hash, std::uint32_t& guess);
+    bool taken(std::size_t place) const { return taken_[place]; }
 
 private:
     const std::vector<MergeUnit>& units_;
     std::vector<std::uint64_t> hashes_;
     KeyTable table_;
+    std::vector<bool> taken_;
 };
