@@ -44,7 +44,13 @@ private:
     // Starts loading where a key of this hash would be looked for, so a
     // visit a few pieces later does not wait for memory: the table is far
     // larger than the caches, and its slots are met in no order.
-    void prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[hash & mask_]); }
+    void prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[homeOf(hash)]); }
+    // The slot a probe for hash starts at: its lower half scaled to the
+    // table, which need not be a power of two.
+    std::size_t homeOf(std::uint64_t hash) const
+    {
+        return static_cast<std::size_t>((hash & UINT32_MAX) * slots_.size() >> 32);
+    }
     static std::uint32_t tagOf(std::uint64_t hash)
     {
         return static_cast<std::uint32_t>(hash >> 32);
@@ -54,7 +60,6 @@ private:
     template <class IsFirst> std::size_t slotOf(std::uint64_t hash, const IsFirst& isFirst) const;
 
     std::vector<Slot> slots_;
-    std::size_t mask_ = 0;
     // Each piece's next one of the same key, or None.
     std::vector<std::uint32_t> next_;
     // Whether a piece is not its key's first.
@@ -66,12 +71,9 @@ template <class HashAt, class SameKey>
 KeyTable::KeyTable(std::size_t count, const HashAt& hashAt, const SameKey& sameKey)
     : next_(count, None), repeated_(count, false), count_(count)
 {
-    // At most half full, so a probe ends soon.
-    std::size_t capacity = 16;
-    while (capacity < count * 2)
-        capacity *= 2;
-    slots_.resize(capacity);
-    mask_ = capacity - 1;
+    // At most two thirds full, so a probe ends soon and the table stays
+    // small enough for the caches to keep much of it.
+    slots_.resize(count + count / 2 + 1);
     // The last piece of each key so far, kept at its first piece's place.
     std::vector<std::uint32_t> last(count, None);
     for (std::uint32_t place = 0; place < count; ++place) {
@@ -97,7 +99,7 @@ template <class IsFirst>
 std::size_t KeyTable::slotOf(std::uint64_t hash, const IsFirst& isFirst) const
 {
     const std::uint32_t tag = tagOf(hash);
-    for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+    for (std::size_t at = homeOf(hash);; at = at + 1 == slots_.size() ? 0 : at + 1) {
         const Slot& slot = slots_[at];
         if (slot.first == None || (slot.tag == tag && isFirst(slot.first)))
             return at;
