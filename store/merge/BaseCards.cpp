@@ -150,10 +150,12 @@ const std::uint64_t* BaseCards::take(std::uint64_t key, std::uint32_t& guess,
                                      std::vector<bool>& taken) const
 {
     const auto keyAt = [this](std::uint32_t place) { return pieces_[place].key; };
-    // A key's hash is all the base keeps of it.
-    const auto hashIsKey = [](auto...) { return true; };
-    if (!table_)
-        table_.emplace(pieces_.size(), keyAt, hashIsKey);
-    const std::uint32_t place = table_->take(key, guess, taken, keyAt, hashIsKey);
+    if (!table_) {
+        // A key's hash is all the base keeps of it.
+        table_.emplace(pieces_.size(), keyAt, [](std::uint32_t, std::uint32_t) { return true; });
+    }
+    const std::uint32_t place = table_->take(
+        guess, taken, keyAt, [&](std::uint32_t at) { return pieces_[at].key == key; },
+        [key] { return key; });
     return place == KeyTable::None ? nullptr : &pieces_[place].body;
 }

@@ -22,14 +22,15 @@ public:
     template <class HashAt, class SameKey>
     KeyTable(std::size_t count, const HashAt& hashAt, const SameKey& sameKey);
 
-    // Takes the first piece not yet taken whose key hashes to hash and for
-    // whose place isKey holds, and returns its place, or None. Most files
-    // keep their order, so the place after the last one this guess found is
+    // Takes the first piece not yet taken whose key is the one for whose
+    // places isKey holds, and returns its place, or None. Most files keep
+    // their order, so the place after the last one this guess found is
     // tried first, then the one after it, as when a single piece was
-    // deleted; the table only after those.
-    template <class HashAt, class IsKey>
-    std::uint32_t take(std::uint64_t hash, std::uint32_t& guess, std::vector<bool>& taken,
-                       const HashAt& hashAt, const IsKey& isKey) const;
+    // deleted; the table only after those, with the key's hash that hashOf
+    // gives, so a key the walk finds is never hashed.
+    template <class HashAt, class IsKey, class HashOf>
+    std::uint32_t take(std::uint32_t& guess, std::vector<bool>& taken, const HashAt& hashAt,
+                       const IsKey& isKey, const HashOf& hashOf) const;
 
 private:
     // How many pieces ahead of a visit its slot is best loaded.
@@ -106,18 +107,18 @@ std::size_t KeyTable::slotOf(std::uint64_t hash, const IsFirst& isFirst) const
     }
 }
 
-template <class HashAt, class IsKey>
-std::uint32_t KeyTable::take(std::uint64_t hash, std::uint32_t& guess, std::vector<bool>& taken,
-                             const HashAt& hashAt, const IsKey& isKey) const
+template <class HashAt, class IsKey, class HashOf>
+std::uint32_t KeyTable::take(std::uint32_t& guess, std::vector<bool>& taken, const HashAt& hashAt,
+                             const IsKey& isKey, const HashOf& hashOf) const
 {
     // A key's first piece, not taken, is the one wanted; a twin is found
     // in the table.
     const auto isIt = [&](std::uint32_t place) {
-        return place < count_ && hashAt(place) == hash && !repeated_[place] && !taken[place] &&
-               isKey(place);
+        return place < count_ && !repeated_[place] && !taken[place] && isKey(place);
     };
     std::uint32_t place = guess;
     if (!isIt(place) && !isIt(++place)) {
+        const std::uint64_t hash = hashOf();
         place = slots_[slotOf(hash, [&](std::uint32_t first) {
                     return hashAt(first) == hash && isKey(first);
                 })].first;

@@ -59,9 +59,9 @@ private:
     // copy's and the base's piece of its key as many before as it stands.
     void mergeFileUnit(const MergeUnit& mine, bool leading)
     {
-        const std::uint64_t key = KeyHash(mine.key);
+        std::uint64_t key = 0;
+        const std::uint32_t theirsAt = copyIndex_.take(mine.key, copyGuess_, key);
         const std::uint64_t* was = inBase(key, baseGuess_);
-        const std::uint32_t theirsAt = copyIndex_.take(mine.key, key, copyGuess_);
         if (theirsAt == UnitIndex::None) {
             // Deleted there; kept when it changed here since.
             if (SameAsBase(was, mine))

@@ -25,9 +25,18 @@ UnitIndex::UnitIndex(const std::vector<MergeUnit>& units)
 {
 }
 
-std::uint32_t UnitIndex::take(std::string_view key, std::uint64_t hash, std::uint32_t& guess)
+std::uint32_t UnitIndex::take(std::string_view key, std::uint32_t& guess, std::uint64_t& hash)
 {
-    return table_.take(
-        hash, guess, taken_, [this](std::uint32_t place) { return hashes_[place]; },
-        [&](std::uint32_t place) { return units_[place].key == key; });
+    bool hashed = false;
+    const std::uint32_t place = table_.take(
+        guess, taken_, [this](std::uint32_t at) { return hashes_[at]; },
+        [&](std::uint32_t at) { return units_[at].key == key; },
+        [&] {
+            hashed = true;
+            return hash = KeyHash(key);
+        });
+    // Found by the walk: the same key as the piece found, the same hash.
+    if (!hashed)
+        hash = hashes_[place];
+    return place;
 }

@@ -18,9 +18,10 @@ public:
 
     // The hash of the key of the piece at place, as KeyHash makes it.
     std::uint64_t hashAt(std::size_t place) const { return hashes_[place]; }
-    // Takes the first piece not yet taken with key, whose hash is hash, and
-    // returns its place, or None; guess walks on as KeyTable::take has it.
-    std::uint32_t take(std::string_view key, std::uint64_t hash, std::uint32_t& guess);
+    // Takes the first piece not yet taken with key and returns its place,
+    // or None; guess walks on as KeyTable::take has it. Sets hash to the
+    // key's, as KeyHash makes it.
+    std::uint32_t take(std::string_view key, std::uint32_t& guess, std::uint64_t& hash);
     bool taken(std::size_t place) const { return taken_[place]; }
 
 private:

@@ -41,6 +41,9 @@ private:
             from = block_ + 64;
         }
 #endif
+        // An empty run may have no bytes at all to point to.
+        if (from == end_)
+            return end_;
         const void* found = std::memchr(from, bytes_[which], static_cast<std::size_t>(end_ - from));
         return found != nullptr ? static_cast<const char*>(found) : end_;
     }
