@@ -4,7 +4,6 @@
 #include "platform/io/LineCursor.h"
 #include "platform/io/TextFileBytes.h"
 #include "store/format/CardFileBytes.h"
-#include "store/scan/ByteBlocks.h"
 
 #include <cstring>
 
@@ -33,39 +32,10 @@ template <class Number> Number Get(std::string_view bytes, std::size_t at)
 // the program wrote does: then it is hashed in one piece, uncopied.
 bool KeptAsItStands(std::string_view body)
 {
-    if (body.empty())
-        return true;
-    if (body.size() < CrLf.size() || body.substr(body.size() - CrLf.size()) != CrLf)
-        return false;
-#if defined(__SSE2__)
-    // Sixty-four bytes at a time, with the two after them, copied out so a
-    // body's last block reads none of the bytes after it: each CR must have
-    // its LF, and no line may start with a CR (an empty line) or be the
-    // filler.
-    const auto bitIf = [](bool set, int bit) { return std::uint64_t(set) << bit; };
-    std::uint64_t startsCarried = 1;
-    for (std::size_t at = 0; at < body.size(); at += ByteBlockSize) {
-        char bytes[ByteBlockSize + 2] = {};
-        body.copy(bytes, sizeof bytes, at);
-        const ByteBlock block(bytes);
-        const std::uint64_t cr = block.where(CarriageReturn);
-        const std::uint64_t crLf =
-            cr & ((block.where(LineFeed) >> 1) | bitIf(bytes[ByteBlockSize] == LineFeed, 63));
-        const std::uint64_t fillers =
-            block.where(FillerLine.front()) &
-            ((cr >> 1) | bitIf(bytes[ByteBlockSize] == CarriageReturn, 63));
-        if (cr != crLf || ((startsCarried | crLf << 2) & (cr | fillers)) != 0)
-            return false;
-        // A CR LF at the block's last two places starts the next block's line.
-        startsCarried = crLf >> 62;
-    }
-    return true;
-#else
     for (LineCursor cursor(body); !cursor.atEnd();)
         if (IsDroppedByRewrite(cursor.next()) || !cursor.lastEndedWithCrLf())
             return false;
     return true;
-#endif
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -9,8 +8,6 @@
 
 // Sixty-four bytes at a time: where in them a byte stands, a bit a byte,
 // for the scans that would otherwise call memchr once a line.
-
-constexpr std::size_t ByteBlockSize = 64;
 
 inline int LowestBit(std::uint64_t mask)
 {

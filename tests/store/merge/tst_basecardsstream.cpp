@@ -23,13 +23,6 @@ QByteArray LineAt(int offset, const QByteArray& following)
     return head + QByteArray(offset - head.size() - lineEnd.size(), 'x') + lineEnd + following;
 }
 
-// A card whose body holds line at offset, so that the sixty-four byte
-// blocks a body is looked at in fall around it, then a line and a card.
-QByteArray BodyLineAt(int offset, const QByteArray& line)
-{
-    return "[a] 1\r\n" + QByteArray(offset - 2, 'x') + "\r\n" + line + "Beta\r\n[b] 2\r\n";
-}
-
 // Many short cards with the odd ends and dropped lines a sync tool or an
 // editor leaves, so the buffer's edges fall everywhere in them.
 QByteArray ManyOddCards()
@@ -98,15 +91,6 @@ void BaseCardsStreamTest::hashesAsTheWholeFile_data()
             << LineAt(Edge + shift, " \r\n\r\nBeta\rGamma\r\n[b] 2\r\n");
         QTest::newRow(("CR at the buffer's edge " + at).constData())
             << LineAt(Edge + shift, "\r\r\n[b] 2\r\rBeta");
-    }
-    for (int offset = 61; offset <= 66; ++offset) {
-        const QByteArray at = QByteArray::number(offset);
-        QTest::newRow(("empty body line at a block's edge " + at).constData())
-            << BodyLineAt(offset, "\r\n");
-        QTest::newRow(("filler body line at a block's edge " + at).constData())
-            << BodyLineAt(offset, " \r\n");
-        QTest::newRow(("lone CR at a block's edge " + at).constData())
-            << BodyLineAt(offset - 1, "y\rGamma\r\n");
     }
     QTest::newRow("line longer than the buffer")
         << "[a] 1\r\n" + QByteArray(3 * Edge + 5, 'y') + "\r\n[b] 2\r\n" + QByteArray(Edge, 'z');
