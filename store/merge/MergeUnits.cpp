@@ -15,6 +15,16 @@ std::string_view Between(const char* from, const char* to)
     return {from, static_cast<std::size_t>(to - from)};
 }
 
+// The first byte at or after from, or end. An empty run may have no bytes
+// at all to point to.
+const char* NextByte(const char* from, const char* end, char byte)
+{
+    if (from == end)
+        return end;
+    const void* found = std::memchr(from, byte, static_cast<std::size_t>(end - from));
+    return found != nullptr ? static_cast<const char*>(found) : end;
+}
+
 // Where the line holding at starts, from a line's start, from, on: most
 // often right after a line end just before it, seen without a search.
 const char* LineStartOf(const char* from, const char* at)
@@ -59,7 +69,6 @@ std::pair<std::string_view, std::string_view> AtEndMark(std::string_view bytes)
 
 CardPieces::CardPieces(std::string_view visible)
     : from_(visible.data()), end_(visible.data() + visible.size()),
-      finder_(visible, CardStart, CarriageReturn),
       // The lines before the first card: always a piece, though empty, so
       // every file has one to set against another's.
       piece_{{visible.data(), 0}, 0, 0, false}
@@ -72,7 +81,7 @@ bool CardPieces::next(MergeUnit& unit)
         return false;
     // Found by their "[" rather than line by line: from is where a line
     // starts, and the body lines between are skipped unread.
-    const char* bracket = finder_.first(from_);
+    const char* bracket = NextByte(from_, end_, CardStart);
     const char* lineStart = bracket == end_ ? end_ : LineStartOf(from_, bracket);
     unit = piece_;
     unit.bodySize = static_cast<std::size_t>(lineStart - from_);
@@ -80,7 +89,7 @@ bool CardPieces::next(MergeUnit& unit)
         done_ = true;
         return true;
     }
-    const char* lineEnd = finder_.second(bracket);
+    const char* lineEnd = NextByte(bracket, end_, CarriageReturn);
     from_ = PastLineEnd(lineEnd, end_);
     piece_ = {Between(lineStart, lineEnd), 0, static_cast<std::uint8_t>(from_ - lineEnd),
               IsListedHeader(Between(lineStart, lineEnd))};

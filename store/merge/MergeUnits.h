@@ -1,7 +1,5 @@
 #pragma once
 
-#include "store/scan/BytePairFinder.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -54,8 +52,6 @@ public:
 private:
     const char* from_;
     const char* end_;
-    // The "[" a piece's line holds, and the CR that ends that line.
-    BytePairFinder finder_;
     MergeUnit piece_;
     bool done_ = false;
 };
