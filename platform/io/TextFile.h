@@ -25,7 +25,7 @@ class TextFile final
 public:
     static constexpr std::size_t BufferSize = 64 * 1024;
     // How much a long write hands to the disk at a time.
-    static constexpr off_t WritebackStep = 8 * 1024 * 1024;
+    static constexpr off_t WritebackStep = 2 * 1024 * 1024;
 
     TextFile() = default;
     ~TextFile();
