@@ -86,7 +86,17 @@ template <typename Found> void ForEachHeaderStart(std::string_view lines, const 
     EachHeaderStartFrom(lines, lines.data() + at, found);
 }
 
-// Whether the line starting at start is target, without looking for its end.
+} // namespace
+
+void ListHeaders(std::string_view lines, PackedTexts& headers)
+{
+    const char* end = lines.data() + lines.size();
+    ForEachHeaderStart(lines, [&](const char* start) {
+        headers.append({start, static_cast<std::size_t>(LineEndFrom(start, end) - start)});
+        return true;
+    });
+}
+
 bool IsLineAt(std::string_view lines, const char* start, std::string_view target)
 {
     const auto left = static_cast<std::size_t>(lines.data() + lines.size() - start);
@@ -102,17 +112,6 @@ bool IsLineAt(std::string_view lines, const char* start, std::string_view target
     if (word != targetWord || std::memcmp(start, target.data(), target.size()) != 0)
         return false;
     return left == target.size() || start[target.size()] == CarriageReturn;
-}
-
-} // namespace
-
-void ListHeaders(std::string_view lines, PackedTexts& headers)
-{
-    const char* end = lines.data() + lines.size();
-    ForEachHeaderStart(lines, [&](const char* start) {
-        headers.append({start, static_cast<std::size_t>(LineEndFrom(start, end) - start)});
-        return true;
-    });
 }
 
 const char* FindLine(std::string_view lines, std::string_view target)

@@ -17,6 +17,10 @@ void ListHeaders(std::string_view lines, PackedTexts& headers);
 const char* FindCountingHeaders(std::string_view lines, std::string_view target,
                                 std::size_t& shown);
 
+// Whether the line of lines starting at start is target, without looking
+// for its end first: most lines differ in their first bytes.
+bool IsLineAt(std::string_view lines, const char* start, std::string_view target);
+
 // Where the first line equal to target starts, or null when no line is.
 const char* FindLine(std::string_view lines, std::string_view target);
 

@@ -195,6 +195,47 @@ private slots:
             }
         }
     }
+
+    // The plain lines up to a header, with the headers before it counted,
+    // in one pass: the same as taking the plain lines and then looking for
+    // the header among them line by line, at every length around the
+    // blocks' edges, for a header there more than once, once or not at all.
+    void plainLinesUpToAHeader()
+    {
+        std::mt19937 random(11);
+        for (std::size_t length = 0; length < 400; ++length) {
+            for (int sample = 0; sample < 50; ++sample) {
+                const std::string lines = RandomLines(random, length);
+                const LinesSeen seen = SeenLineAfterLine(lines);
+                std::vector<std::string> targets = {"[", "[nowhere"};
+                for (const std::size_t start : seen.headers)
+                    targets.push_back(lines.substr(start, lines.find('\r', start) - start));
+                for (const std::string& target : targets) {
+                    const PlainLines plain = LineAfterLine(lines);
+                    PlainLines expected;
+                    std::size_t expectedShown = 0;
+                    for (LineCursor cursor(std::string_view(lines).substr(0, plain.bytes));
+                         !cursor.atEnd();) {
+                        const std::string_view line = cursor.next();
+                        if (line == target)
+                            break;
+                        expectedShown += line.front() == '[' ? 1 : 0;
+                        expected.bytes = std::size_t(cursor.position() - lines.data());
+                        ++expected.count;
+                    }
+                    std::size_t shown = 0;
+                    const PlainLines found = PlainLinesUpTo(lines, target, shown);
+                    if (found.bytes != expected.bytes || found.count != expected.count ||
+                        shown != expectedShown)
+                        QFAIL(qPrintable(
+                            QStringLiteral("differs for %1 on %2")
+                                .arg(QString::fromStdString(target),
+                                     QString::fromLatin1(
+                                         QByteArray::fromStdString(lines).toPercentEncoding()))));
+                }
+            }
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPlainLines)
