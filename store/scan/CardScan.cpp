@@ -97,23 +97,6 @@ void ListHeaders(std::string_view lines, PackedTexts& headers)
     });
 }
 
-bool IsLineAt(std::string_view lines, const char* start, std::string_view target)
-{
-    const auto left = static_cast<std::size_t>(lines.data() + lines.size() - start);
-    if (left < target.size())
-        return false;
-    // Most headers differ from target in their first eight bytes: one compare
-    // of a word, not a call.
-    std::uint64_t word = 0;
-    std::uint64_t targetWord = 0;
-    const std::size_t first = std::min<std::size_t>(sizeof word, target.size());
-    std::memcpy(&word, start, first);
-    std::memcpy(&targetWord, target.data(), first);
-    if (word != targetWord || std::memcmp(start, target.data(), target.size()) != 0)
-        return false;
-    return left == target.size() || start[target.size()] == CarriageReturn;
-}
-
 const char* FindLine(std::string_view lines, std::string_view target)
 {
     // A line never holds a CR; an empty target is found only line by line.

@@ -52,9 +52,9 @@ ByteMasks MasksOf(const char* bytes)
 // Sixteen bytes at a time, four at once, while two are left after them:
 // each CR, the byte after it and the first byte of the line after that are
 // seen in one step. Sets stopped when a line that is not plain was met.
-// Each plain line that starts with "[" goes to atHeader(start, lines
-// before it) once its end is found; when that returns true, the scan stops
-// there, as at a line that is not plain.
+// Each plain line that starts with "[" goes to atHeader(start) once its
+// end is found; when that returns true, the scan stops there, as at a line
+// that is not plain.
 template <typename AtHeader>
 PlainLines InBlocks(std::string_view lines, bool& stopped, const AtHeader& atHeader)
 {
@@ -69,18 +69,17 @@ PlainLines InBlocks(std::string_view lines, bool& stopped, const AtHeader& atHea
     const auto take = [&](std::size_t at, std::uint64_t crLf, std::uint64_t headersAfter) {
         if (crLf == 0)
             return false;
-        if (headerOpen && atHeader(found.bytes, found.count))
+        if (headerOpen && atHeader(found.bytes))
             return true;
         const int last = HighestBit(crLf);
         // Each header but the one after the last line end has its line here.
         for (std::uint64_t headers = headersAfter & ~(std::uint64_t(1) << last); headers != 0;
              headers &= headers - 1) {
             const int end = LowestBit(headers);
-            const std::uint64_t upTo = (std::uint64_t(2) << end) - 1;
-            const std::size_t before =
-                found.count + static_cast<std::size_t>(BitCount(crLf & upTo));
-            if (atHeader(at + static_cast<std::size_t>(end) + 2, before)) {
-                found = {at + static_cast<std::size_t>(end) + 2, before};
+            if (atHeader(at + static_cast<std::size_t>(end) + 2)) {
+                const std::uint64_t upTo = (std::uint64_t(2) << end) - 1;
+                found = {at + static_cast<std::size_t>(end) + 2,
+                         found.count + static_cast<std::size_t>(BitCount(crLf & upTo))};
                 return true;
             }
         }
@@ -131,8 +130,7 @@ PlainLines LeadingPlainLines(std::string_view lines)
         return {};
 #if defined(__SSE2__)
     bool stopped = false;
-    const PlainLines found =
-        InBlocks(lines, stopped, [](std::size_t, std::size_t) { return false; });
+    const PlainLines found = InBlocks(lines, stopped, [](std::size_t) { return false; });
     return stopped ? found : LineByLine(lines, found);
 #else
     return LineByLine(lines, {});
@@ -146,7 +144,7 @@ PlainLines PlainLinesUpTo(std::string_view lines, std::string_view header, std::
 #if defined(__SSE2__)
     if (IsListedHeader(header) && header.find(CarriageReturn) == std::string_view::npos) {
         bool stopped = false;
-        const PlainLines found = InBlocks(lines, stopped, [&](std::size_t start, std::size_t) {
+        const PlainLines found = InBlocks(lines, stopped, [&](std::size_t start) {
             if (IsLineAt(lines, lines.data() + start, header))
                 return true;
             ++shown;
