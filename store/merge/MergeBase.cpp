@@ -263,7 +263,11 @@ void MergeBase::willWrite(const FileFingerprint& next) noexcept
         // read; its changes are taken as this program's own.
         const std::uint64_t cards = found != nullptr ? found->cards : listed.back().cards;
         listed.push_back({next, cards, true});
-        if (listBytes_ && *listBytes_ + lineOf(listed.back()).size() <= AppendLimit)
+        // Added to only as this program left it: another copy of the
+        // program, or a cut in one, may have written it since.
+        struct stat status = {};
+        if (listBytes_ && *listBytes_ + lineOf(listed.back()).size() <= AppendLimit &&
+            posix::Stat(path_, status) && static_cast<std::size_t>(status.st_size) == *listBytes_)
             append(std::move(listed));
         else
             keep(std::move(listed), nullptr);

@@ -148,7 +148,8 @@ private slots:
 
     // A cut part way through an added line leaves a piece of it at the
     // end: the lines before it still count, and the next version is not
-    // written after the piece, where it would be lost with it.
+    // written after the piece, where it would be lost with it, whether this
+    // copy of the program read the list before or after the cut.
     void aLineACutLeftPartWayEndsTheList()
     {
         openOn(Cards);
@@ -163,6 +164,12 @@ private slots:
         store->DeleteCard("[Bob] 2001/05/15");
         QVERIFY(ListedAsOwn(fs));
         QVERIFY(MergeBase(BasePath).isOwn(FingerprintOf(saved)));
+        QVERIFY(List(fs).find("o 123 00ab") == std::string::npos);
+
+        // The same left by another copy of the program while this one runs.
+        fs.tree().putFile(BasePath, List(fs) + "o 123 00ab");
+        store->DeleteCard("[Cleo] 2001/05/16");
+        QVERIFY(ListedAsOwn(fs));
         QVERIFY(List(fs).find("o 123 00ab") == std::string::npos);
     }
 
