@@ -1,11 +1,14 @@
 // Times merging a conflict copy of a 100,000-card file into the file against
-// their base, beside reading the three files into memory, the least a merge
-// must do. Both sides changed a tenth of the cards each way: added, deleted,
-// their bodies saved. Prints figures and the ratio aimed at; judges nothing.
+// their base, kept as the program keeps it (its cards' hashes), beside
+// reading the three files into memory, the least a merge must do. Both sides
+// changed a tenth of the cards each way: added, deleted, their bodies saved.
+// Each side reads into memory the other freed, so neither pays for pages the
+// other did not. Prints figures and the ratio aimed at; judges nothing.
 //
 //   bench_merge [card count]
 
 #include "bench/BenchCards.h"
+#include "store/merge/BaseCards.h"
 #include "store/merge/ThreeWayMerge.h"
 #include "store/merge/WholeFile.h"
 
@@ -15,8 +18,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace
 {
@@ -54,13 +60,29 @@ double Median(std::vector<double> times)
     return times[times.size() / 2];
 }
 
-template <typename Run> double Ms(const Run& run)
+long PageFaults()
 {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
+    rusage usage = {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
 }
+
+// The times of one side's runs, and the pages it touched first.
+struct Side {
+    std::vector<double> ms;
+    long faults = 0;
+
+    template <typename Run> void measure(const Run& run)
+    {
+        const long faultsBefore = PageFaults();
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+        faults += PageFaults() - faultsBefore;
+    }
+};
 
 } // namespace
 
@@ -73,42 +95,41 @@ int main(int argc, char** argv)
         std::perror("mkdtemp");
         return 1;
     }
-    const std::string base = folder + "/base.txt";
+    const std::string base = folder + "/cards.base.1";
     const std::string file = folder + "/cards.txt";
     const std::string copy = folder + "/cards.sync-conflict-20240515-120000-ABCDEFG.txt";
-    Write(base, BenchCardFile(cards));
+    Write(base, BaseCards::ofCardFile(BenchCardFile(cards)).bytes());
     Write(file, Changed(cards, 2, "here"));
     Write(copy, Changed(cards, 5, "there"));
 
-    std::vector<double> reading;
-    std::vector<double> merging;
+    Side reading;
+    Side merging;
     std::size_t mergedBytes = 0;
     MergeCounts counts;
     for (int i = 0; i < Repeats; ++i) {
-        std::string b;
-        std::string f;
-        std::string c;
-        reading.push_back(Ms([&] {
-            b = *ReadWholeFile(base, NoLimit);
-            f = *ReadWholeFile(file, NoLimit);
-            c = *ReadWholeFile(copy, NoLimit);
-        }));
-        merging.push_back(Ms([&] {
-            const Merged merged =
-                MergeCardFiles(*ReadWholeFile(base, NoLimit), *ReadWholeFile(file, NoLimit),
-                               *ReadWholeFile(copy, NoLimit));
+        reading.measure([&] {
+            const std::string b = *ReadWholeFile(base, NoLimit);
+            const std::string f = *ReadWholeFile(file, NoLimit);
+            const std::string c = *ReadWholeFile(copy, NoLimit);
+        });
+        merging.measure([&] {
+            const std::optional<BaseCards> stored = BaseCards::parse(*ReadWholeFile(base, NoLimit));
+            const Merged merged = MergeCardFiles(&*stored, *ReadWholeFile(file, NoLimit),
+                                                 *ReadWholeFile(copy, NoLimit));
             mergedBytes = merged.bytes.size();
             counts = merged.counts;
-        }));
+        });
     }
-    const double read = Median(reading);
-    const double merge = Median(merging);
+    const double read = Median(reading.ms);
+    const double merge = Median(merging.ms);
     std::printf("Merging %zu-card files (%zu bytes merged: %zu added, %zu changed, %zu removed); "
                 "median of %d runs\n",
                 cards, mergedBytes, counts.added, counts.changed, counts.removed, Repeats);
     std::printf("  reading the three files %9.3f ms   reading and merging %9.3f ms  ratio %.2f "
                 "(target within 2)\n",
                 read, merge, merge / read);
+    std::printf("  pages touched first a run: %ld reading, %ld reading and merging\n",
+                reading.faults / Repeats, merging.faults / Repeats);
     std::filesystem::remove_all(folder);
     return 0;
 }

@@ -374,6 +374,8 @@ CardStore::State::rewrite(Recording recording,
                 return false;
             newEndMark = output.endMark();
             in.close();
+            // On its way to the disk while the list is synced.
+            out.startWriteback();
             // Listed before the new file takes the old one's place.
             print = output.print();
             base.willWrite(print.result());

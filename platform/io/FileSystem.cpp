@@ -41,6 +41,10 @@ public:
     int ftruncate(int fd, off_t length) override { return ::ftruncate(fd, length); }
     int truncate(const char* path, off_t length) override { return ::truncate(path, length); }
     int fsync(int fd) override { return ::fsync(fd); }
+    int startWriteback(int fd, off_t offset, off_t length) override
+    {
+        return ::sync_file_range(fd, offset, length, SYNC_FILE_RANGE_WRITE);
+    }
     int fchmod(int fd, mode_t mode) override { return ::fchmod(fd, mode); }
     int fstat(int fd, struct stat* status) override { return ::fstat(fd, status); }
     int stat(const char* path, struct stat* status) override { return ::stat(path, status); }
@@ -81,6 +85,16 @@ public:
         return err == 0 ? 0 : -1;
     }
 };
+
+} // namespace
+
+int FileSystem::startWriteback(int, off_t, off_t)
+{
+    return 0;
+}
+
+namespace
+{
 
 SystemFileSystem systemFileSystem;
 FileSystem* current = &systemFileSystem;

@@ -28,6 +28,9 @@ public:
     virtual int ftruncate(int fd, off_t length) = 0;
     virtual int truncate(const char* path, off_t length) = 0;
     virtual int fsync(int fd) = 0;
+    // Starts putting that range of the file on disk without waiting for it.
+    // Only a hint, so a file system without such a call does nothing.
+    virtual int startWriteback(int fd, off_t offset, off_t length);
     virtual int fchmod(int fd, mode_t mode) = 0;
     virtual int fstat(int fd, struct stat* status) = 0;
     virtual int stat(const char* path, struct stat* status) = 0;

@@ -186,6 +186,12 @@ void Sync(int fd)
     Retrying([&] { return Calls().fsync(fd); });
 }
 
+void StartWriteback(int fd, off_t offset, off_t length) noexcept
+{
+    if (BeforeCall("sync_file_range") == 0)
+        Calls().startWriteback(fd, offset, length);
+}
+
 void SetPermissions(int fd, mode_t mode)
 {
     Check("fchmod");

@@ -48,6 +48,9 @@ void SeekTo(int fd, off_t offset);
 void Truncate(int fd, off_t length);
 void TruncatePath(const std::string& path, off_t length);
 void Sync(int fd);
+// Starts putting that range of the file on disk, so a later Sync waits for
+// less; a hint, whose failure leaves Sync to do it all and is not thrown.
+void StartWriteback(int fd, off_t offset, off_t length) noexcept;
 void SetPermissions(int fd, mode_t mode);
 
 // False when nothing of that name exists (a dangling link counts as nothing).

@@ -47,6 +47,7 @@ void TextFile::open(const std::string& path, int flags, Mode mode)
     readOffset_ = 0;
     bufferOffset_ = 0;
     writeOffset_ = 0;
+    writtenBack_ = 0;
     endMarkOffset_ = -1;
     endsMidLine_ = false;
     lengthAtOpen_ = 0;
@@ -132,6 +133,7 @@ void TextFile::noteEnd(off_t length, const char* before, std::size_t kept)
     endsMidLine_ = length > 0 && !endsWithCr && !endsWithCrLf;
     lengthAtOpen_ = length;
     writeOffset_ = length;
+    writtenBack_ = length;
 }
 
 void TextFile::throwWrongMode(Mode mode) const
@@ -285,6 +287,22 @@ void TextFile::writeWholePages()
     writeOffset_ += static_cast<off_t>(whole);
     end_ -= whole;
     std::memmove(buffer_.data(), buffer_.data() + whole, end_);
+    // A long file goes to the disk while the rest is made, so its sync
+    // waits for the last stretch only.
+    if (writeOffset_ - writtenBack_ >= WritebackStep)
+        startWritebackOfWritten();
+}
+
+void TextFile::startWritebackOfWritten()
+{
+    posix::StartWriteback(fd_, writtenBack_, writeOffset_ - writtenBack_);
+    writtenBack_ = writeOffset_;
+}
+
+void TextFile::startWriteback()
+{
+    flush();
+    startWritebackOfWritten();
 }
 
 void TextFile::setPermissions(mode_t mode)

@@ -24,6 +24,8 @@ class TextFile final
 {
 public:
     static constexpr std::size_t BufferSize = 64 * 1024;
+    // How much a long write hands to the disk at a time.
+    static constexpr off_t WritebackStep = 2 * 1024 * 1024;
 
     TextFile() = default;
     ~TextFile();
@@ -105,6 +107,9 @@ public:
     void setPermissions(mode_t mode);
 
     void flush();
+    // Flushes and starts putting what was written on disk without waiting,
+    // so a sync after other work waits for less.
+    void startWriteback();
     // Flushes and puts the file's contents on disk.
     void sync();
     void close();
@@ -125,6 +130,7 @@ private:
     bool fillMore();
     // Writes what the buffer holds up to its last page boundary in the file.
     void writeWholePages();
+    void startWritebackOfWritten();
     std::string_view readLineAtBufferEnd();
     bool atEndAfterRefill();
     bool cutAtKnownMark(off_t mark);
@@ -146,6 +152,8 @@ private:
     off_t bufferOffset_ = 0;
     // Where in the file the buffer's first byte to write goes.
     off_t writeOffset_ = 0;
+    // Where in the file the bytes not yet started to the disk begin.
+    off_t writtenBack_ = 0;
     off_t endMarkOffset_ = -1;
     bool endsMidLine_ = false;
     off_t lengthAtOpen_ = 0;

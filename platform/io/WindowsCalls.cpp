@@ -463,6 +463,10 @@ void Sync(int fd)
     CheckCall(::FlushFileBuffers(HandleOf(fd)));
 }
 
+// Windows has no call that starts a flush without waiting for it: Sync's
+// FlushFileBuffers does it all.
+void StartWriteback(int, off_t, off_t) noexcept {}
+
 void SetPermissions(int fd, mode_t mode)
 {
     Check("fchmod");

@@ -58,16 +58,16 @@ std::uint64_t BodyHash(std::string_view body)
     return ByteHash::of(kept);
 }
 
-BaseCards::BaseCards(const std::vector<MergeUnit>& units)
-{
-    pieces_.reserve(units.size());
-    for (const MergeUnit& unit : units)
-        pieces_.push_back({KeyHash(unit.key), BodyHash(unit.body)});
-}
-
 BaseCards BaseCards::ofCardFile(std::string_view bytes)
 {
-    return BaseCards(SplitCards(bytes).units);
+    const std::string_view visible = AtEndMark(bytes).first;
+    BaseCards cards;
+    // As SplitCards reserves; the pieces themselves are never kept.
+    cards.pieces_.reserve(visible.size() / 64 + 1);
+    CardPieces pieces(visible);
+    for (MergeUnit unit; pieces.next(unit);)
+        cards.pieces_.push_back({KeyHash(unit.key), BodyHash(unit.body())});
+    return cards;
 }
 
 std::optional<BaseCards> BaseCards::parse(std::string_view bytes)
@@ -116,38 +116,16 @@ std::uint64_t BaseCards::id() const
     return runs().id;
 }
 
-void BaseCards::index() const
+const std::uint64_t* BaseCards::take(std::uint64_t key, std::uint32_t& guess,
+                                     std::vector<bool>& taken) const
 {
-    std::size_t size = 16;
-    while (size < pieces_.size() * 2)
-        size *= 2;
-    slots_.assign(size, None);
-    next_.assign(pieces_.size(), None);
-    std::vector<std::uint32_t> last(size, None);
-    const std::size_t mask = size - 1;
-    for (std::uint32_t place = 0; place < pieces_.size(); ++place) {
-        std::size_t slot = pieces_[place].key & mask;
-        while (slots_[slot] != None && pieces_[slots_[slot]].key != pieces_[place].key)
-            slot = (slot + 1) & mask;
-        if (slots_[slot] == None)
-            slots_[slot] = place;
-        else
-            next_[last[slot]] = place;
-        last[slot] = place;
+    const auto keyAt = [this](std::uint32_t place) { return pieces_[place].key; };
+    if (!table_) {
+        // A key's hash is all the base keeps of it.
+        table_.emplace(pieces_.size(), keyAt, [](std::uint32_t, std::uint32_t) { return true; });
     }
-}
-
-const std::uint64_t* BaseCards::find(std::string_view key, std::uint32_t n) const
-{
-    if (slots_.empty())
-        index();
-    const std::uint64_t hash = KeyHash(key);
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t slot = hash & mask;
-    while (slots_[slot] != None && pieces_[slots_[slot]].key != hash)
-        slot = (slot + 1) & mask;
-    std::uint32_t place = slots_[slot];
-    for (std::uint32_t k = 0; place != None && k < n; ++k)
-        place = next_[place];
-    return place == None ? nullptr : &pieces_[place].body;
+    const std::uint32_t place = table_->take(
+        guess, taken, keyAt, [&](std::uint32_t at) { return pieces_[at].key == key; },
+        [key] { return key; });
+    return place == KeyTable::None ? nullptr : &pieces_[place].body;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/merge/KeyTable.h"
 #include "store/merge/MergeUnits.h"
 
 #include <cstdint>
@@ -24,7 +25,6 @@ public:
         std::uint64_t body = 0;
     };
 
-    explicit BaseCards(const std::vector<MergeUnit>& units);
     explicit BaseCards(std::vector<Piece> pieces) : pieces_(std::move(pieces)) {}
     // The pieces of a card file's bytes.
     static BaseCards ofCardFile(std::string_view bytes);
@@ -45,19 +45,19 @@ public:
     // The checksum bytes() ends with: what names this base.
     std::uint64_t id() const;
 
-    // The body hash of the n-th piece with key (counted from 0), or null.
-    const std::uint64_t* find(std::string_view key, std::uint32_t n) const;
+    std::size_t size() const { return pieces_.size(); }
+    // Takes the first piece whose key hashes to key and that taken (a flag
+    // for each piece) does not hold, and returns its body hash, or null;
+    // guess walks on as KeyTable::take has it.
+    const std::uint64_t* take(std::uint64_t key, std::uint32_t& guess,
+                              std::vector<bool>& taken) const;
 
 private:
     BaseCards() = default;
-    void index() const;
 
     std::vector<Piece> pieces_;
-    // Built at the first find, so a base that is only written never needs
-    // it. Open addressing on the key hash: each slot the first piece of a key.
-    mutable std::vector<std::uint32_t> slots_;
-    // Each piece's next one of the same key, or None.
-    mutable std::vector<std::uint32_t> next_;
+    // Built at the first find, so a base that is only written never needs it.
+    mutable std::optional<KeyTable> table_;
 };
 
 // The hash of a piece's key.

@@ -13,11 +13,19 @@
 namespace
 {
 
-constexpr std::string_view ListStart = "tindalor base 2\n";
+// Lists of the format before this one: the checksum of every line ends them.
+constexpr std::string_view WholeListStart = "tindalor base 2\n";
+// Each line ends in its own checksum, so a version is added with one synced
+// write after the others, and a cut part way through it leaves the lines
+// before it whole.
+constexpr std::string_view ListStart = "tindalor base 3\n";
 // A few versions: the one the base was taken from, and this program's
-// writes since; a longer list is not read.
+// writes since; the earlier lines of a list are not taken.
 constexpr std::size_t MostVersions = 4;
 constexpr std::size_t ListLimit = 4096;
+// Versions are added up to this size, then the list is written anew with
+// the latest ones: well within what is read.
+constexpr std::size_t AppendLimit = ListLimit / 2;
 
 std::string Hex(std::uint64_t value)
 {
@@ -35,6 +43,66 @@ std::string MergeBase::cardsPath(std::uint64_t id) const
     return path_ + "." + Hex(id);
 }
 
+std::string MergeBase::lineOf(const Version& version)
+{
+    const std::string fields = std::string(version.own ? "o " : "s ") +
+                               std::to_string(version.file.length) + " " + Hex(version.file.hash) +
+                               " " + Hex(version.cards);
+    return fields + " " + Hex(ByteHash::of(fields)) + "\n";
+}
+
+bool MergeBase::parse(std::string_view fields, Version& version)
+{
+    char kind = 0;
+    int used = 0;
+    const std::string text(fields);
+    if (std::sscanf(text.c_str(), "%c %" SCNu64 " %" SCNx64 " %" SCNx64 "%n", &kind,
+                    &version.file.length, &version.file.hash, &version.cards, &used) != 4 ||
+        static_cast<std::size_t>(used) != text.size())
+        return false;
+    version.own = kind == 'o';
+    return true;
+}
+
+void MergeBase::readWholeList(const std::string& text)
+{
+    // The last line is the checksum of every line before it.
+    const std::size_t sumAt = text.rfind('\n', text.size() - 2);
+    if (sumAt == std::string::npos ||
+        text.substr(sumAt + 1) !=
+            Hex(ByteHash::of(std::string_view(text).substr(0, sumAt + 1))) + "\n")
+        return;
+    std::size_t at = WholeListStart.size();
+    while (at < sumAt + 1 && versions_->size() < MostVersions) {
+        const std::size_t end = text.find('\n', at);
+        Version version;
+        if (!parse(std::string_view(text).substr(at, end - at), version))
+            break;
+        versions_->push_back(version);
+        at = end + 1;
+    }
+}
+
+void MergeBase::readList(const std::string& text)
+{
+    std::size_t at = ListStart.size();
+    for (std::size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string_view line = std::string_view(text).substr(at, end - at);
+        const std::size_t sumAt = line.rfind(' ');
+        Version version;
+        if (sumAt == std::string_view::npos ||
+            line.substr(sumAt + 1) != Hex(ByteHash::of(line.substr(0, sumAt))) ||
+            !parse(line.substr(0, sumAt), version))
+            break;
+        versions_->push_back(version);
+    }
+    trim(*versions_);
+    // A line a cut left part way is never written after: the next version
+    // goes into a list written anew.
+    if (at == text.size())
+        listBytes_ = text.size();
+}
+
 std::vector<MergeBase::Version>& MergeBase::versions()
 {
     if (versions_)
@@ -44,26 +112,12 @@ std::vector<MergeBase::Version>& MergeBase::versions()
     if (!posix::Stat(path_, status))
         return *versions_;
     const std::optional<std::string> text = ReadWholeFile(path_, ListLimit);
-    // The last line is the checksum of every line before it.
-    const std::size_t sumAt = text ? text->rfind('\n', text->size() - 2) : std::string::npos;
-    if (!text || text->size() < 2 || sumAt == std::string::npos ||
-        text->compare(0, ListStart.size(), ListStart) != 0 ||
-        text->substr(sumAt + 1) !=
-            Hex(ByteHash::of(std::string_view(*text).substr(0, sumAt + 1))) + "\n")
+    if (!text || text->size() < 2)
         return *versions_;
-    std::size_t at = ListStart.size();
-    while (at < sumAt + 1 && versions_->size() < MostVersions) {
-        char kind = 0;
-        Version version;
-        int used = 0;
-        if (std::sscanf(text->c_str() + at, "%c %" SCNu64 " %" SCNx64 " %" SCNx64 "\n%n", &kind,
-                        &version.file.length, &version.file.hash, &version.cards, &used) != 4 ||
-            used == 0)
-            break;
-        version.own = kind == 'o';
-        versions_->push_back(version);
-        at += static_cast<std::size_t>(used);
-    }
+    if (text->compare(0, ListStart.size(), ListStart) == 0)
+        readList(*text);
+    else if (text->compare(0, WholeListStart.size(), WholeListStart) == 0)
+        readWholeList(*text);
     return *versions_;
 }
 
@@ -97,15 +151,36 @@ void MergeBase::keep(std::vector<Version> versions, const BaseCards* cards)
             SyncFolder(folder);
         }
     }
-    while (versions.size() > MostVersions)
-        versions.erase(versions.begin());
+    trim(versions);
     std::string text(ListStart);
     for (const Version& version : versions)
-        text += std::string(version.own ? "o " : "s ") + std::to_string(version.file.length) + " " +
-                Hex(version.file.hash) + " " + Hex(version.cards) + "\n";
-    text += Hex(ByteHash::of(text)) + "\n";
+        text += lineOf(version);
+    listBytes_.reset();
     WriteToFile(path_, text, FileWrite::ReplaceSynced);
     SyncFolder(folder);
+    listBytes_ = text.size();
+    settle(std::move(versions));
+}
+
+void MergeBase::append(std::vector<Version> versions)
+{
+    const std::string line = lineOf(versions.back());
+    const std::size_t bytes = *listBytes_ + line.size();
+    listBytes_.reset();
+    WriteToFile(path_, line, FileWrite::AppendSynced);
+    listBytes_ = bytes;
+    trim(versions);
+    settle(std::move(versions));
+}
+
+void MergeBase::trim(std::vector<Version>& versions)
+{
+    if (versions.size() > MostVersions)
+        versions.erase(versions.begin(), versions.end() - MostVersions);
+}
+
+void MergeBase::settle(std::vector<Version> versions)
+{
     // Cards no version names any more go once the list that named them is
     // gone from the disk.
     for (const Version& old : this->versions())
@@ -121,6 +196,7 @@ void MergeBase::forget() noexcept
         if (version.cards != 0)
             posix::RemoveQuietly(cardsPath(version.cards));
     versions_ = std::vector<Version>();
+    listBytes_.reset();
     current_.reset();
     posix::RemoveQuietly(path_);
 }
@@ -187,7 +263,14 @@ void MergeBase::willWrite(const FileFingerprint& next) noexcept
         // read; its changes are taken as this program's own.
         const std::uint64_t cards = found != nullptr ? found->cards : listed.back().cards;
         listed.push_back({next, cards, true});
-        keep(std::move(listed), nullptr);
+        // Added to only as this program left it: another copy of the
+        // program, or a cut in one, may have written it since.
+        struct stat status = {};
+        if (listBytes_ && *listBytes_ + lineOf(listed.back()).size() <= AppendLimit &&
+            posix::Stat(path_, status) && static_cast<std::size_t>(status.st_size) == *listBytes_)
+            append(std::move(listed));
+        else
+            keep(std::move(listed), nullptr);
     } catch (const InOutError&) {
         forget();
     }

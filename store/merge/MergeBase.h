@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The base a merge sets a conflict copy against: the cards of the last
@@ -29,7 +30,10 @@
 // Every change of the list is durable before the card file changes. New
 // cards are written under another name, synced, renamed to their own name,
 // and the folder synced; then the list the same way, renamed over the old
-// list. Without the files' syncs a cut could keep a name without its bytes:
+// list. A write of this program's own only adds its version: one line after
+// the list's others, synced, with no name to change and so no folder to
+// sync; a cut part way through it leaves a line that fails its checksum,
+// which ends the list. Without the files' syncs a cut could keep a name without its bytes:
 // an empty list, or empty cards. Without the first folder sync the list's
 // rename could reach the disk before the cards' and name cards not there;
 // without the second, the card file's rename (in another folder) could
@@ -87,16 +91,29 @@ private:
         bool own = false;
     };
 
+    static std::string lineOf(const Version& version);
+    // Whether fields are a version's, without the line's checksum.
+    static bool parse(std::string_view fields, Version& version);
+    static void trim(std::vector<Version>& versions);
+    void readList(const std::string& text);
+    void readWholeList(const std::string& text);
     std::vector<Version>& versions();
     const Version* versionOf(const FileFingerprint& file);
     std::string cardsPath(std::uint64_t id) const;
     // Lists versions, after writing cards when given, durably; the cards no
     // longer listed are removed afterwards.
     void keep(std::vector<Version> versions, const BaseCards* cards);
+    // Adds the last of versions to the list on disk, durably.
+    void append(std::vector<Version> versions);
+    // Takes versions for the list's, once they are on disk.
+    void settle(std::vector<Version> versions);
     void forget() noexcept;
 
     std::string path_;
     std::optional<std::vector<Version>> versions_;
+    // The length of the list on disk, when it is whole and was written or
+    // read by this format: only then is a version added after its lines.
+    std::optional<std::size_t> listBytes_;
     // The card file as last read or written: its stamp and its bytes' hash,
     // so an add can tell the hash of the file it makes.
     struct Current {

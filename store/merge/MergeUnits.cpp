@@ -10,18 +10,40 @@
 namespace
 {
 
-// The bytes before the first Ctrl-Z, and from it on.
-std::pair<std::string_view, std::string_view> AtEndMark(std::string_view bytes)
-{
-    const std::size_t mark = bytes.find(EndOfFile);
-    if (mark == std::string_view::npos)
-        return {bytes, {}};
-    return {bytes.substr(0, mark), bytes.substr(mark)};
-}
-
 std::string_view Between(const char* from, const char* to)
 {
     return {from, static_cast<std::size_t>(to - from)};
+}
+
+// The first byte at or after from, or end. An empty run may have no bytes
+// at all to point to.
+const char* NextByte(const char* from, const char* end, char byte)
+{
+    if (from == end)
+        return end;
+    const void* found = std::memchr(from, byte, static_cast<std::size_t>(end - from));
+    return found != nullptr ? static_cast<const char*>(found) : end;
+}
+
+// Where the line holding at starts, from a line's start, from, on: most
+// often right after a line end just before it, seen without a search.
+const char* LineStartOf(const char* from, const char* at)
+{
+    if (at == from || at[-1] == CarriageReturn)
+        return at;
+    if (at - from >= 2 && at[-1] == LineFeed && at[-2] == CarriageReturn)
+        return at;
+    return LineStartBefore(from, at);
+}
+
+// Where the line after the one ending at lineEnd (its CR, or the end)
+// starts: an LF right after the CR goes with it.
+const char* PastLineEnd(const char* lineEnd, const char* end)
+{
+    if (lineEnd == end)
+        return end;
+    ++lineEnd;
+    return lineEnd < end && *lineEnd == LineFeed ? lineEnd + 1 : lineEnd;
 }
 
 // The next line that is neither empty nor the single space.
@@ -37,6 +59,43 @@ bool NextKeptLine(LineCursor& cursor, std::string_view& line)
 
 } // namespace
 
+std::pair<std::string_view, std::string_view> AtEndMark(std::string_view bytes)
+{
+    const std::size_t mark = bytes.find(EndOfFile);
+    if (mark == std::string_view::npos)
+        return {bytes, {}};
+    return {bytes.substr(0, mark), bytes.substr(mark)};
+}
+
+CardPieces::CardPieces(std::string_view visible)
+    : from_(visible.data()), end_(visible.data() + visible.size()),
+      // The lines before the first card: always a piece, though empty, so
+      // every file has one to set against another's.
+      piece_{{visible.data(), 0}, 0, 0, false}
+{
+}
+
+bool CardPieces::next(MergeUnit& unit)
+{
+    if (done_)
+        return false;
+    // Found by their "[" rather than line by line: from is where a line
+    // starts, and the body lines between are skipped unread.
+    const char* bracket = NextByte(from_, end_, CardStart);
+    const char* lineStart = bracket == end_ ? end_ : LineStartOf(from_, bracket);
+    unit = piece_;
+    unit.bodySize = static_cast<std::size_t>(lineStart - from_);
+    if (bracket == end_) {
+        done_ = true;
+        return true;
+    }
+    const char* lineEnd = NextByte(bracket, end_, CarriageReturn);
+    from_ = PastLineEnd(lineEnd, end_);
+    piece_ = {Between(lineStart, lineEnd), 0, static_cast<std::uint8_t>(from_ - lineEnd),
+              IsListedHeader(Between(lineStart, lineEnd))};
+    return true;
+}
+
 SplitFile SplitCards(std::string_view bytes)
 {
     SplitFile split;
@@ -45,32 +104,9 @@ SplitFile SplitCards(std::string_view bytes)
     // Room for cards of a line or two each, so a file of longer ones is
     // never moved while it is split; pages not used are never touched.
     split.units.reserve(visible.size() / 64 + 1);
-    // The lines before the first card: always a piece, though empty, so
-    // every file has one to set against another's.
-    split.units.push_back({{}, {}, {}, false});
-    const char* end = visible.data() + visible.size();
-    const char* pieceStart = visible.data();
-    const char* headEnd = visible.data();
-    const auto closePiece = [&](const char* pieceEnd) {
-        MergeUnit& unit = split.units.back();
-        unit.head = Between(pieceStart, headEnd);
-        unit.body = Between(headEnd, pieceEnd);
-    };
-    // Found by their "[" rather than line by line: from is where a line
-    // starts, and the body lines between are skipped unread.
-    for (const char* from = visible.data(); from < end;) {
-        const auto* bracket = static_cast<const char*>(std::memchr(from, CardStart, end - from));
-        if (bracket == nullptr)
-            break;
-        const char* lineStart = LineStartBefore(from, bracket);
-        LineCursor cursor(Between(lineStart, end));
-        const std::string_view line = cursor.next();
-        closePiece(lineStart);
-        split.units.push_back({line, {}, {}, IsListedHeader(line)});
-        pieceStart = lineStart;
-        headEnd = from = cursor.position();
-    }
-    closePiece(end);
+    CardPieces pieces(visible);
+    for (MergeUnit unit; pieces.next(unit);)
+        split.units.push_back(unit);
     return split;
 }
 
@@ -82,17 +118,19 @@ SplitFile SplitLines(std::string_view bytes)
     for (LineCursor cursor(visible); !cursor.atEnd();) {
         const char* lineStart = cursor.position();
         const std::string_view line = cursor.next();
-        split.units.push_back({line, Between(lineStart, cursor.position()), {}, true});
+        split.units.push_back(
+            {line, 0, static_cast<std::uint8_t>(cursor.position() - lineStart - line.size()),
+             true});
     }
     return split;
 }
 
 bool SameBody(const MergeUnit& one, const MergeUnit& other)
 {
-    if (one.body == other.body)
+    if (one.body() == other.body())
         return true;
-    LineCursor a(one.body);
-    LineCursor b(other.body);
+    LineCursor a(one.body());
+    LineCursor b(other.body());
     std::string_view lineA;
     std::string_view lineB;
     for (;;) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The pieces a merge compares and moves whole: in the card file a card (its
@@ -8,21 +11,22 @@
 
 struct MergeUnit {
     // What the piece is known by across files: the first line without its
-    // end; empty for the lines before the card file's first card.
+    // end; empty for the lines before the card file's first card. The
+    // piece's bytes start where it does.
     std::string_view key;
-    // The first line with its end; empty for those lines before the first card.
-    std::string_view head;
-    // The rest, line ends and all.
-    std::string_view body;
+    std::size_t bodySize = 0;
+    // The bytes of the first line's end: none, CR or CR LF.
+    std::uint8_t keyEndSize = 0;
     // Whether the piece is a card the list shows (a reminder line counts
     // always), so only those are counted in what a merge tells.
     bool counted = false;
 
+    // The first line with its end; empty for those lines before the first card.
+    std::string_view head() const { return {key.data(), key.size() + keyEndSize}; }
+    // The rest, line ends and all.
+    std::string_view body() const { return {key.data() + head().size(), bodySize}; }
     // Every byte of the piece.
-    std::string_view whole() const
-    {
-        return {head.empty() ? body.data() : head.data(), head.size() + body.size()};
-    }
+    std::string_view whole() const { return {key.data(), head().size() + bodySize}; }
 };
 
 struct SplitFile {
@@ -35,6 +39,25 @@ struct SplitFile {
 // the first card (empty when there are none). A piece starts at every line
 // that ends a body, so a line like "x[y]" starts one the list does not show.
 SplitFile SplitCards(std::string_view bytes);
+
+// The pieces SplitCards lists of the bytes before the first Ctrl-Z, one at
+// a time, for a caller that keeps only what it reads of them.
+class CardPieces final
+{
+public:
+    explicit CardPieces(std::string_view visible);
+    // The next piece; false after the last.
+    bool next(MergeUnit& unit);
+
+private:
+    const char* from_;
+    const char* end_;
+    MergeUnit piece_;
+    bool done_ = false;
+};
+
+// The bytes before the first Ctrl-Z, and from it on.
+std::pair<std::string_view, std::string_view> AtEndMark(std::string_view bytes);
 
 // The file's lines, one piece each, with no body.
 SplitFile SplitLines(std::string_view bytes);

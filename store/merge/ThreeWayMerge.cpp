@@ -14,53 +14,39 @@ namespace
 class Merge final
 {
 public:
-    Merge(const BaseCards* base, const SplitFile& file, const SplitFile& copy)
-        : base_(base), file_(file), copy_(copy), fileIndex_(file.units), copyIndex_(copy.units),
-          copyTaken_(copy.units.size(), false)
+    Merge(const BaseCards* base, const SplitFile& copy)
+        : base_(base), copy_(copy), copyIndex_(copy.units),
+          baseTaken_(base != nullptr ? base->size() : 0, false)
     {
     }
 
-    Merged run(std::size_t sizeHint)
+    // The file's pieces are merged as they are split, and never kept.
+    Merged run(std::string_view file, std::size_t sizeHint)
     {
         out_.reserve(sizeHint);
-        for (std::size_t place = 0; place < file_.units.size(); ++place)
-            mergeFileUnit(place);
+        const auto [visible, hiddenTail] = AtEndMark(file);
+        CardPieces pieces(visible);
+        bool leading = true;
+        for (MergeUnit mine; pieces.next(mine); leading = false)
+            mergeFileUnit(mine, leading);
         for (std::size_t place = 0; place < copy_.units.size(); ++place)
-            if (!copyTaken_[place])
+            if (!copyIndex_.taken(place))
                 addCopyUnit(place);
-        out_.addRaw(file_.hiddenTail);
+        out_.addRaw(hiddenTail);
         return {out_.take(), counts_};
     }
 
 private:
-    // The place of the n-th piece with key in units: most files keep their
-    // order, so the place after the last one found is tried first, then the
-    // one after it, as when a single piece was deleted.
-    static std::uint32_t placeOf(const UnitIndex& index, const std::vector<MergeUnit>& units,
-                                 std::uint32_t& guess, std::string_view key, std::uint32_t hash,
-                                 std::uint32_t n)
+    // The body hash the base has for the piece, taken so no other piece
+    // gets it; null when it has none.
+    const std::uint64_t* inBase(std::uint64_t key, std::uint32_t& guess)
     {
-        const auto isIt = [&](std::uint32_t place) {
-            return place < units.size() && index.hashAt(place) == hash && units[place].key == key &&
-                   index.occurrence(place) == n;
-        };
-        std::uint32_t place = guess;
-        if (!isIt(place) && !isIt(++place))
-            place = index.find(key, hash, n);
-        if (place != UnitIndex::None)
-            guess = place + 1;
-        return place;
-    }
-
-    // The body hash the base has for the piece; null when it has none.
-    const std::uint64_t* inBase(std::string_view key, std::uint32_t n)
-    {
-        return base_ == nullptr ? nullptr : base_->find(key, n);
+        return base_ == nullptr ? nullptr : base_->take(key, guess, baseTaken_);
     }
 
     static bool SameAsBase(const std::uint64_t* was, const MergeUnit& unit)
     {
-        return was != nullptr && *was == BodyHash(unit.body);
+        return was != nullptr && *was == BodyHash(unit.body());
     }
 
     void count(const MergeUnit& unit, std::size_t& counter)
@@ -69,16 +55,13 @@ private:
             ++counter;
     }
 
-    void mergeFileUnit(std::size_t place)
+    // The file's pieces are taken in its order, so each is set against the
+    // copy's and the base's piece of its key as many before as it stands.
+    void mergeFileUnit(const MergeUnit& mine, bool leading)
     {
-        // The slot a piece some places on will be looked for in, loaded now.
-        if (place + UnitIndex::PrefetchAhead < file_.units.size())
-            copyIndex_.prefetch(fileIndex_.hashAt(place + UnitIndex::PrefetchAhead));
-        const MergeUnit& mine = file_.units[place];
-        const std::uint32_t n = fileIndex_.occurrence(place);
-        const std::uint64_t* was = inBase(mine.key, n);
-        const std::uint32_t theirsAt =
-            placeOf(copyIndex_, copy_.units, copyGuess_, mine.key, fileIndex_.hashAt(place), n);
+        std::uint64_t key = 0;
+        const std::uint32_t theirsAt = copyIndex_.take(mine.key, copyGuess_, key);
+        const std::uint64_t* was = inBase(key, baseGuess_);
         if (theirsAt == UnitIndex::None) {
             // Deleted there; kept when it changed here since.
             if (SameAsBase(was, mine))
@@ -87,17 +70,16 @@ private:
                 out_.add(mine.whole());
             return;
         }
-        copyTaken_[theirsAt] = true;
         const MergeUnit& theirs = copy_.units[theirsAt];
         if (SameBody(mine, theirs) || SameAsBase(was, theirs) ||
-            (place == 0 && !theirLeadingLinesCount(was))) {
+            (leading && !theirLeadingLinesCount(was))) {
             out_.add(mine.whole());
             return;
         }
         if (SameAsBase(was, mine)) {
             // Changed there alone: its body, under the header as it stands here.
-            out_.add(mine.head);
-            out_.add(theirs.body);
+            out_.add(mine.head());
+            out_.add(theirs.body());
         } else {
             // Changed on both sides, added on both, or no base to tell.
             out_.add(mine.whole());
@@ -118,7 +100,7 @@ private:
     void addCopyUnit(std::size_t place)
     {
         const MergeUnit& theirs = copy_.units[place];
-        const std::uint64_t* was = inBase(theirs.key, copyIndex_.occurrence(place));
+        const std::uint64_t* was = inBase(copyIndex_.hashAt(place), addedGuess_);
         // Deleted here and not changed there since.
         if (SameAsBase(was, theirs))
             return;
@@ -127,19 +109,20 @@ private:
     }
 
     const BaseCards* base_;
-    const SplitFile& file_;
     const SplitFile& copy_;
-    UnitIndex fileIndex_;
     UnitIndex copyIndex_;
-    std::vector<bool> copyTaken_;
+    std::vector<bool> baseTaken_;
     std::uint32_t copyGuess_ = 0;
+    std::uint32_t baseGuess_ = 0;
+    // Cards only the copy holds are looked for in the base in the copy's order.
+    std::uint32_t addedGuess_ = 0;
     JoinedBytes out_;
     MergeCounts counts_;
 };
 
 Merged MergeAgainst(const BaseCards* base, std::string_view file, std::string_view copy)
 {
-    return Merge(base, SplitCards(file), SplitCards(copy)).run(file.size() + copy.size());
+    return Merge(base, SplitCards(copy)).run(file, file.size() + copy.size());
 }
 
 } // namespace
@@ -149,7 +132,7 @@ Merged MergeCardFiles(const std::optional<std::string_view>& base, std::string_v
 {
     std::optional<BaseCards> cards;
     if (base)
-        cards.emplace(SplitCards(*base).units);
+        cards = BaseCards::ofCardFile(*base);
     return MergeAgainst(cards ? &*cards : nullptr, file, copy);
 }
 

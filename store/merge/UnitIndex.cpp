@@ -1,76 +1,42 @@
 #include "store/merge/UnitIndex.h"
 
-#include <cstring>
+#include "store/merge/BaseCards.h"
+
+namespace
+{
+
+std::vector<std::uint64_t> KeyHashes(const std::vector<MergeUnit>& units)
+{
+    std::vector<std::uint64_t> hashes;
+    hashes.reserve(units.size());
+    for (const MergeUnit& unit : units)
+        hashes.push_back(KeyHash(unit.key));
+    return hashes;
+}
+
+} // namespace
 
 UnitIndex::UnitIndex(const std::vector<MergeUnit>& units)
-    : units_(units), next_(units.size(), None), occurrence_(units.size(), 0), hashes_(units.size())
+    : units_(units), hashes_(KeyHashes(units)),
+      table_(
+          units.size(), [this](std::uint32_t place) { return hashes_[place]; },
+          [this](std::uint32_t a, std::uint32_t b) { return units_[a].key == units_[b].key; }),
+      taken_(units.size(), false)
 {
-    // At most half full, so a probe ends soon.
-    std::size_t capacity = 16;
-    while (capacity < units.size() * 2)
-        capacity *= 2;
-    slots_.resize(capacity);
-    mask_ = capacity - 1;
-    for (std::size_t place = 0; place < units.size(); ++place)
-        hashes_[place] = hashOf(units[place].key);
-    // The last piece of each key so far, kept in its first piece's slot of
-    // this array while building.
-    std::vector<std::uint32_t> last(units.size(), None);
-    for (std::uint32_t place = 0; place < units.size(); ++place) {
-        if (place + PrefetchAhead < units.size())
-            prefetch(hashes_[place + PrefetchAhead]);
-        const std::uint32_t hash = hashes_[place];
-        Slot& slot = slots_[slotOf(units[place].key, hash)];
-        if (slot.first == None) {
-            slot = {hash, place};
-            last[place] = place;
-            continue;
-        }
-        std::uint32_t& tail = last[slot.first];
-        next_[tail] = place;
-        occurrence_[place] = occurrence_[tail] + 1;
-        tail = place;
-    }
 }
 
-std::uint32_t UnitIndex::hashOf(std::string_view key)
+std::uint32_t UnitIndex::take(std::string_view key, std::uint32_t& guess, std::uint64_t& hash)
 {
-    // Eight bytes at a time, each word multiplied in: headers differ in a
-    // few bytes of their middle (a number, a date), which must reach the low
-    // bits the table is indexed by.
-    constexpr std::uint64_t Odd = 0x9e3779b97f4a7c15u;
-    std::uint64_t hash = key.size() * Odd;
-    std::size_t at = 0;
-    const auto mix = [&](std::uint64_t word) {
-        hash = (hash ^ word) * Odd;
-        hash ^= hash >> 29;
-    };
-    for (; at + 8 <= key.size(); at += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, key.data() + at, 8);
-        mix(word);
-    }
-    if (at < key.size()) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, key.data() + at, key.size() - at);
-        mix(word);
-    }
-    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
-}
-
-std::size_t UnitIndex::slotOf(std::string_view key, std::uint32_t hash) const
-{
-    for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
-        const Slot& slot = slots_[at];
-        if (slot.first == None || (slot.hash == hash && units_[slot.first].key == key))
-            return at;
-    }
-}
-
-std::uint32_t UnitIndex::find(std::string_view key, std::uint32_t hash, std::uint32_t n) const
-{
-    std::uint32_t place = slots_[slotOf(key, hash)].first;
-    while (place != None && n-- > 0)
-        place = next_[place];
+    bool hashed = false;
+    const std::uint32_t place = table_.take(
+        guess, taken_, [this](std::uint32_t at) { return hashes_[at]; },
+        [&](std::uint32_t at) { return units_[at].key == key; },
+        [&] {
+            hashed = true;
+            return hash = KeyHash(key);
+        });
+    // Found by the walk: the same key as the piece found, the same hash.
+    if (!hashed)
+        hash = hashes_[place];
     return place;
 }

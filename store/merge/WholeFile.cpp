@@ -71,9 +71,11 @@ void WriteToFile(const std::string& path, std::initializer_list<std::string_view
         for (const std::string_view run : runs)
             posix::WriteAll(fd, run.data(), run.size());
     };
-    if (how == FileWrite::Append) {
-        OpenFile file(posix::Open(path, O_WRONLY | O_APPEND | O_CLOEXEC));
+    if (how == FileWrite::AppendSynced) {
+        OpenFile file(posix::Open(path, O_WRONLY | O_CLOEXEC));
+        posix::SeekToEnd(file.fd());
         writeAll(file.fd());
+        posix::Sync(file.fd());
         file.close();
         return;
     }

@@ -31,12 +31,13 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t li
 std::optional<std::string> ReadOpenFile(int fd, std::size_t length, std::size_t limit);
 
 // How WriteToFile writes.
-enum class FileWrite { Replace, ReplaceSynced, Append };
+enum class FileWrite { Replace, ReplaceSynced, AppendSynced };
 
-// Writes bytes into the file at path: after what it holds, or as a new file
-// private to the user that is renamed over it, so a crash leaves the old
-// bytes or the new ones. Nothing is put on disk but, for ReplaceSynced, the
-// new file's bytes before its rename; its folder is the caller's to sync.
+// Writes bytes into the file at path: after what it holds, where a crash
+// may leave a part of them, or as a new file private to the user that is
+// renamed over it, so a crash leaves the old bytes or the new ones. Nothing is put on disk but, for
+// ReplaceSynced, the new file's bytes before its rename, its folder the caller's to sync, and for
+// AppendSynced the bytes added, which need no folder sync.
 void WriteToFile(const std::string& path, std::string_view bytes, FileWrite how);
 // The same with the bytes in runs, written one after another uncopied.
 void WriteToFile(const std::string& path, std::initializer_list<std::string_view> runs,

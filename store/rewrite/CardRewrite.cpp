@@ -18,13 +18,9 @@ CutCards CopyWithoutCard(const std::string& header, RecordedCopy& copy)
     };
     // Lines kept as they are go in runs, up to the card's header; a line
     // that is dropped or ends otherwise than with CR LF is read on its own.
-    const auto upToTheCard = [&](std::string_view run) {
-        const char* card = FindCountingHeaders(run, header, listed);
-        return card != nullptr ? static_cast<std::size_t>(card - run.data()) : run.size();
-    };
     // At least one pass, even for an empty file.
     do {
-        if (copy.keepPlainLines(upToTheCard) && copy.atEnd())
+        if (copy.keepPlainLinesUpTo(header, listed) && copy.atEnd())
             break;
         std::string_view line = next();
         if (line == header) {

@@ -43,9 +43,9 @@ public:
     // start upTo(lines) gives within the whole lines ahead (as a count of
     // bytes), a run at a time, until one stops short of them.
     template <typename UpTo> bool keepLinesUpTo(const UpTo& upTo);
-    // The same for the lines LeadingPlainLines finds, up to the line start
-    // upTo(lines) gives within them (as a count of bytes), a run at a time.
-    template <typename UpTo> bool keepPlainLines(const UpTo& upTo);
+    // The same for the lines PlainLinesUpTo finds up to header, counting
+    // into shown the lines the card list shows among them.
+    bool keepPlainLinesUpTo(std::string_view header, std::size_t& shown);
     // Writes a line the old file did not hold here, with CR LF.
     void put(std::string_view line);
     // After the last line: writes or leaves out what a Ctrl-Z hid, and
@@ -114,11 +114,7 @@ template <typename UpTo> bool RecordedCopy::keepLinesUpTo(const UpTo& upTo)
     });
 }
 
-template <typename UpTo> bool RecordedCopy::keepPlainLines(const UpTo& upTo)
+inline bool RecordedCopy::keepPlainLinesUpTo(std::string_view header, std::size_t& shown)
 {
-    return keepRuns([&](std::string_view lines) {
-        const PlainLines plain = LeadingPlainLines(lines);
-        const std::size_t upToBytes = upTo(lines.substr(0, plain.bytes));
-        return upToBytes < plain.bytes ? LeadingPlainLines(lines.substr(0, upToBytes)) : plain;
-    });
+    return keepRuns([&](std::string_view lines) { return PlainLinesUpTo(lines, header, shown); });
 }

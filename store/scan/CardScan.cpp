@@ -86,24 +86,6 @@ template <typename Found> void ForEachHeaderStart(std::string_view lines, const 
     EachHeaderStartFrom(lines, lines.data() + at, found);
 }
 
-// Whether the line starting at start is target, without looking for its end.
-bool IsLineAt(std::string_view lines, const char* start, std::string_view target)
-{
-    const auto left = static_cast<std::size_t>(lines.data() + lines.size() - start);
-    if (left < target.size())
-        return false;
-    // Most headers differ from target in their first eight bytes: one compare
-    // of a word, not a call.
-    std::uint64_t word = 0;
-    std::uint64_t targetWord = 0;
-    const std::size_t first = std::min<std::size_t>(sizeof word, target.size());
-    std::memcpy(&word, start, first);
-    std::memcpy(&targetWord, target.data(), first);
-    if (word != targetWord || std::memcmp(start, target.data(), target.size()) != 0)
-        return false;
-    return left == target.size() || start[target.size()] == CarriageReturn;
-}
-
 } // namespace
 
 void ListHeaders(std::string_view lines, PackedTexts& headers)

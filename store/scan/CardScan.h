@@ -1,6 +1,11 @@
 #pragma once
 
+#include "store/format/CardFileBytes.h"
+
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 class PackedTexts;
@@ -16,6 +21,25 @@ void ListHeaders(std::string_view lines, PackedTexts& headers);
 // adds to shown how many lines before it (or of all) the card list shows.
 const char* FindCountingHeaders(std::string_view lines, std::string_view target,
                                 std::size_t& shown);
+
+// Whether the line of lines starting at start is target, without looking
+// for its end first: most lines differ in their first bytes.
+inline bool IsLineAt(std::string_view lines, const char* start, std::string_view target)
+{
+    const auto left = static_cast<std::size_t>(lines.data() + lines.size() - start);
+    if (left < target.size())
+        return false;
+    // Most headers differ from target in their first eight bytes: one compare
+    // of a word, not a call.
+    std::uint64_t word = 0;
+    std::uint64_t targetWord = 0;
+    const std::size_t first = std::min<std::size_t>(sizeof word, target.size());
+    std::memcpy(&word, start, first);
+    std::memcpy(&targetWord, target.data(), first);
+    if (word != targetWord || std::memcmp(start, target.data(), target.size()) != 0)
+        return false;
+    return left == target.size() || start[target.size()] == CarriageReturn;
+}
 
 // Where the first line equal to target starts, or null when no line is.
 const char* FindLine(std::string_view lines, std::string_view target);

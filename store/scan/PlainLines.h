@@ -15,3 +15,8 @@ struct PlainLines {
 // rewrite that drops those keeps these as they stand. Stops at the first
 // line that is otherwise.
 PlainLines LeadingPlainLines(std::string_view lines);
+
+// The same lines up to the first that is header, adding to shown how many
+// of those before it the card list shows: in one pass over the bytes when
+// header is a line the list shows.
+PlainLines PlainLinesUpTo(std::string_view lines, std::string_view header, std::size_t& shown);

@@ -102,6 +102,16 @@ void ThreeWayMergeTest::mergesCards_data()
     QTest::newRow("a twin deleted there after a card moved before it")
         << Filler + A + B + twinY << Filler + A + B + twinY << Filler + B + A << Filler + A + B << 0
         << 0 << 1;
+    // The copy's second twin stands where the file's first is looked for.
+    const QByteArray newTwinY("[a] 1\r\nthe second twin, changed there\r\n");
+    QTest::newRow("a twin changed there after a card moved here")
+        << Filler + A + B + twinY << Filler + B + A + twinY << Filler + A + B + newTwinY
+        << Filler + B + A + newTwinY << 0 << 1 << 0;
+    // The base's first twin is the copy's first one's, though the file has none.
+    const QByteArray newA("[a] 1\r\nAlpha, changed there\r\n");
+    QTest::newRow("twins deleted here, the first changed there")
+        << Filler + A + twinY + B << Filler + B << Filler + newA + twinY + B << Filler + B + newA
+        << 1 << 0 << 0;
     QTest::newRow("windows-1252 bytes kept")
         << Filler + "[\xe9] 1\r\ncaf\xe9\r\n"
         << Filler + "[\xe9] 1\r\ncaf\xe9\r\n"

@@ -70,6 +70,25 @@ std::string RandomLines(std::mt19937& random, std::size_t length)
     return lines;
 }
 
+// Random lines of every length below most, samples of each, to check(lines),
+// which tells what differs; the first that differs fails the test.
+template <typename Check>
+void EachRandomLines(unsigned seed, std::size_t most, int samples, const Check& check)
+{
+    std::mt19937 random(seed);
+    for (std::size_t length = 0; length < most; ++length) {
+        for (int sample = 0; sample < samples; ++sample) {
+            const std::string lines = RandomLines(random, length);
+            const QString differs = check(lines);
+            if (!differs.isEmpty())
+                QFAIL(qPrintable(
+                    QStringLiteral("%1 differs on %2")
+                        .arg(differs, QString::fromLatin1(
+                                          QByteArray::fromStdString(lines).toPercentEncoding()))));
+        }
+    }
+}
+
 } // namespace
 
 class TestPlainLines final : public QObject
@@ -129,19 +148,13 @@ private slots:
     void randomLines()
     {
         QFETCH(unsigned, seed);
-        std::mt19937 random(seed);
-        for (std::size_t length = 0; length < 300; ++length) {
-            for (int sample = 0; sample < 200; ++sample) {
-                const std::string lines = RandomLines(random, length);
-                const PlainLines found = LeadingPlainLines(lines);
-                const PlainLines expected = LineAfterLine(lines);
-                if (found.bytes != expected.bytes || found.count != expected.count)
-                    QFAIL(
-                        qPrintable(QStringLiteral("differs on %1")
-                                       .arg(QString::fromLatin1(
-                                           QByteArray::fromStdString(lines).toPercentEncoding()))));
-            }
-        }
+        EachRandomLines(seed, 300, 200, [](const std::string& lines) {
+            const PlainLines found = LeadingPlainLines(lines);
+            const PlainLines expected = LineAfterLine(lines);
+            return found.bytes != expected.bytes || found.count != expected.count
+                       ? QStringLiteral("the plain lines")
+                       : QString();
+        });
     }
 
     // Headers found and lines counted sixty-four bytes at a time, at every
@@ -149,51 +162,74 @@ private slots:
     // by an edge, after a lone LF (which starts no line).
     void headersAndLinesInBlocks()
     {
-        std::mt19937 random(7);
-        for (std::size_t length = 0; length < 400; ++length) {
-            for (int sample = 0; sample < 50; ++sample) {
-                const std::string lines = RandomLines(random, length);
-                const LinesSeen expected = SeenLineAfterLine(lines);
-                const auto differs = [&](const char* what) {
-                    return qPrintable(
-                        QStringLiteral("%1 differs on %2")
-                            .arg(QLatin1String(what),
-                                 QString::fromLatin1(
-                                     QByteArray::fromStdString(lines).toPercentEncoding())));
-                };
-                if (LinesIn(lines) != expected.lines)
-                    QFAIL(differs("the line count"));
-                const std::size_t count = expected.headers.size();
-                for (const std::size_t skip : {std::size_t(0), count / 2, count, count + 3}) {
-                    std::size_t skipped = skip;
-                    const char* found = FindHeaderAfter(lines, skipped);
-                    const bool there = skip < count;
-                    if ((found != nullptr) != there ||
-                        (there && std::size_t(found - lines.data()) != expected.headers[skip]) ||
-                        (!there && skipped != skip - count))
-                        QFAIL(differs("a header after others"));
-                }
-                if (count == 0)
-                    continue;
-                // The last header, counting those before it.
-                const std::size_t last = expected.headers.back();
-                const std::size_t end = lines.find('\r', last);
-                const std::string target =
-                    lines.substr(last, end == std::string::npos ? std::string::npos : end - last);
-                std::size_t shown = 0;
-                const char* found = FindCountingHeaders(lines, target, shown);
-                const auto isTarget = [&](std::size_t start) {
-                    const std::size_t after = start + target.size();
-                    return lines.compare(start, target.size(), target) == 0 &&
-                           (after == lines.size() || lines[after] == '\r');
-                };
-                std::size_t first = 0;
-                while (!isTarget(expected.headers[first]))
-                    ++first;
-                if (found != lines.data() + expected.headers[first] || shown != first)
-                    QFAIL(differs("finding a header"));
+        EachRandomLines(7, 400, 50, [](const std::string& lines) {
+            const LinesSeen expected = SeenLineAfterLine(lines);
+            if (LinesIn(lines) != expected.lines)
+                return QStringLiteral("the line count");
+            const std::size_t count = expected.headers.size();
+            for (const std::size_t skip : {std::size_t(0), count / 2, count, count + 3}) {
+                std::size_t skipped = skip;
+                const char* found = FindHeaderAfter(lines, skipped);
+                const bool there = skip < count;
+                if ((found != nullptr) != there ||
+                    (there && std::size_t(found - lines.data()) != expected.headers[skip]) ||
+                    (!there && skipped != skip - count))
+                    return QStringLiteral("a header after others");
             }
-        }
+            if (count == 0)
+                return QString();
+            // The last header, counting those before it.
+            const std::size_t last = expected.headers.back();
+            const std::size_t end = lines.find('\r', last);
+            const std::string target =
+                lines.substr(last, end == std::string::npos ? std::string::npos : end - last);
+            std::size_t shown = 0;
+            const char* found = FindCountingHeaders(lines, target, shown);
+            const auto isTarget = [&](std::size_t start) {
+                const std::size_t after = start + target.size();
+                return lines.compare(start, target.size(), target) == 0 &&
+                       (after == lines.size() || lines[after] == '\r');
+            };
+            std::size_t first = 0;
+            while (!isTarget(expected.headers[first]))
+                ++first;
+            if (found != lines.data() + expected.headers[first] || shown != first)
+                return QStringLiteral("finding a header");
+            return QString();
+        });
+    }
+
+    // The plain lines up to a header, with the headers before it counted,
+    // in one pass: the same as taking the plain lines and then looking for
+    // the header among them line by line, at every length around the
+    // blocks' edges, for a header there more than once, once or not at all.
+    void plainLinesUpToAHeader()
+    {
+        EachRandomLines(11, 400, 50, [](const std::string& lines) {
+            std::vector<std::string> targets = {"[", "[nowhere"};
+            for (const std::size_t start : SeenLineAfterLine(lines).headers)
+                targets.push_back(lines.substr(start, lines.find('\r', start) - start));
+            const PlainLines plain = LineAfterLine(lines);
+            for (const std::string& target : targets) {
+                PlainLines expected;
+                std::size_t expectedShown = 0;
+                for (LineCursor cursor(std::string_view(lines).substr(0, plain.bytes));
+                     !cursor.atEnd();) {
+                    const std::string_view line = cursor.next();
+                    if (line == target)
+                        break;
+                    expectedShown += line.front() == '[' ? 1 : 0;
+                    expected.bytes = std::size_t(cursor.position() - lines.data());
+                    ++expected.count;
+                }
+                std::size_t shown = 0;
+                const PlainLines found = PlainLinesUpTo(lines, target, shown);
+                if (found.bytes != expected.bytes || found.count != expected.count ||
+                    shown != expectedShown)
+                    return "the plain lines up to " + QString::fromStdString(target);
+            }
+            return QString();
+        });
     }
 };
 
