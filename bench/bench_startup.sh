@@ -210,9 +210,9 @@ header_mb() {
 for cards in "${counts[@]}"; do
     read -r cpu peak idle wakeups <"$work/tindalor-$cards.median"
     case $cards in
-    0) cpu_target=1.1 mb_target=3 ;;
+    0) cpu_target=1.05 mb_target=3 ;;
     100000) cpu_target=2 mb_target=12 ;;
-    1000000) cpu_target=2 mb_target=$(header_mb "$cards") ;;
+    1000000) cpu_target=1.5 mb_target=$(header_mb "$cards") ;;
     *) cpu_target='' mb_target='' ;;
     esac
     awk -v n="$cards" -v c="$cpu" -v fc="$floor_cpu" -v p="$peak" -v fp="$floor_peak" -v i="$idle" \
