@@ -116,16 +116,22 @@ std::uint64_t BaseCards::id() const
     return runs().id;
 }
 
+const KeyTable& BaseCards::table() const
+{
+    if (!table_) {
+        // A key's hash is all the base keeps of it.
+        table_.emplace(
+            pieces_.size(), [this](std::uint32_t place) { return pieces_[place].key; },
+            [](std::uint32_t, std::uint32_t) { return true; });
+    }
+    return *table_;
+}
+
 const std::uint64_t* BaseCards::take(std::uint64_t key, std::uint32_t& guess,
                                      std::vector<bool>& taken) const
 {
-    const auto keyAt = [this](std::uint32_t place) { return pieces_[place].key; };
-    if (!table_) {
-        // A key's hash is all the base keeps of it.
-        table_.emplace(pieces_.size(), keyAt, [](std::uint32_t, std::uint32_t) { return true; });
-    }
-    const std::uint32_t place = table_->take(
-        guess, taken, keyAt, [&](std::uint32_t at) { return pieces_[at].key == key; },
-        [key] { return key; });
+    const std::uint32_t place = table().take(
+        guess, taken, [this](std::uint32_t at) { return pieces_[at].key; },
+        [&](std::uint32_t at) { return pieces_[at].key == key; }, [key] { return key; });
     return place == KeyTable::None ? nullptr : &pieces_[place].body;
 }

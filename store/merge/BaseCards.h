@@ -51,9 +51,13 @@ public:
     // guess walks on as KeyTable::take has it.
     const std::uint64_t* take(std::uint64_t key, std::uint32_t& guess,
                               std::vector<bool>& taken) const;
+    // Starts loading where take looks key up, for a caller that knows the
+    // keys it asks for a few ahead.
+    void prefetch(std::uint64_t key) const { table().prefetch(key); }
 
 private:
     BaseCards() = default;
+    const KeyTable& table() const;
 
     std::vector<Piece> pieces_;
     // Built at the first find, so a base that is only written never needs it.

@@ -32,20 +32,21 @@ public:
     std::uint32_t take(std::uint32_t& guess, std::vector<bool>& taken, const HashAt& hashAt,
                        const IsKey& isKey, const HashOf& hashOf) const;
 
-private:
     // How many pieces ahead of a visit its slot is best loaded.
     static constexpr std::size_t PrefetchAhead = 16;
 
+    // Starts loading where a key of this hash would be looked for, so a
+    // visit a few pieces later does not wait for memory: the table is far
+    // larger than the caches, and its slots are met in no order.
+    void prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[homeOf(hash)]); }
+
+private:
     struct Slot {
         std::uint32_t tag = 0;
         // The key's first piece, or None for a free slot.
         std::uint32_t first = None;
     };
 
-    // Starts loading where a key of this hash would be looked for, so a
-    // visit a few pieces later does not wait for memory: the table is far
-    // larger than the caches, and its slots are met in no order.
-    void prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[homeOf(hash)]); }
     // The slot a probe for hash starts at: its lower half scaled to the
     // table, which need not be a power of two.
     std::size_t homeOf(std::uint64_t hash) const
@@ -75,24 +76,20 @@ KeyTable::KeyTable(std::size_t count, const HashAt& hashAt, const SameKey& sameK
     // At most two thirds full, so a probe ends soon and the table stays
     // small enough for the caches to keep much of it.
     slots_.resize(count + count / 2 + 1);
-    // The last piece of each key so far, kept at its first piece's place.
-    std::vector<std::uint32_t> last(count, None);
-    for (std::uint32_t place = 0; place < count; ++place) {
-        if (place + PrefetchAhead < count)
-            prefetch(hashAt(place + PrefetchAhead));
+    // From the last piece back, each put before the key's others: the slot
+    // ends with the first, each chain in file order, and no tail is kept.
+    for (std::uint32_t place = static_cast<std::uint32_t>(count); place-- > 0;) {
+        if (place >= PrefetchAhead)
+            prefetch(hashAt(place - PrefetchAhead));
         const std::uint64_t hash = hashAt(place);
         Slot& slot = slots_[slotOf(hash, [&](std::uint32_t first) {
             return hashAt(first) == hash && sameKey(first, place);
         })];
-        if (slot.first == None) {
-            slot = {tagOf(hash), place};
-            last[place] = place;
-            continue;
+        if (slot.first != None) {
+            next_[place] = slot.first;
+            repeated_[slot.first] = true;
         }
-        std::uint32_t& tail = last[slot.first];
-        next_[tail] = place;
-        repeated_[place] = true;
-        tail = place;
+        slot = {tagOf(hash), place};
     }
 }
 

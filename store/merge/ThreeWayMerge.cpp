@@ -11,6 +11,10 @@
 namespace
 {
 
+constexpr std::size_t CacheLine = 64;
+// As much of a piece as is loaded ahead: most cards are shorter.
+constexpr std::size_t PrefetchBytes = 4 * CacheLine;
+
 class Merge final
 {
 public:
@@ -29,9 +33,7 @@ public:
         bool leading = true;
         for (MergeUnit mine; pieces.next(mine); leading = false)
             mergeFileUnit(mine, leading);
-        for (std::size_t place = 0; place < copy_.units.size(); ++place)
-            if (!copyIndex_.taken(place))
-                addCopyUnit(place);
+        addCopyUnits();
         out_.addRaw(hiddenTail);
         return {out_.take(), counts_};
     }
@@ -95,6 +97,31 @@ private:
     {
         return was != nullptr && std::any_of(copy_.units.begin(), copy_.units.end(),
                                              [](const MergeUnit& unit) { return unit.counted; });
+    }
+
+    // What is left of the copy is met far apart: its bytes are long out of
+    // the caches, and most of it stands in the base out of the walk's
+    // reach. Both are loaded a few pieces ahead.
+    void addCopyUnits()
+    {
+        std::vector<std::uint32_t> left;
+        for (std::uint32_t place = 0; place < copy_.units.size(); ++place)
+            if (!copyIndex_.taken(place))
+                left.push_back(place);
+        for (std::size_t at = 0; at < left.size(); ++at) {
+            if (at + KeyTable::PrefetchAhead < left.size())
+                prefetch(left[at + KeyTable::PrefetchAhead]);
+            addCopyUnit(left[at]);
+        }
+    }
+
+    void prefetch(std::uint32_t place) const
+    {
+        const std::string_view bytes = copy_.units[place].whole();
+        for (std::size_t line = 0; line < std::min(bytes.size(), PrefetchBytes); line += CacheLine)
+            __builtin_prefetch(bytes.data() + line);
+        if (base_ != nullptr)
+            base_->prefetch(copyIndex_.hashAt(place));
     }
 
     void addCopyUnit(std::size_t place)
