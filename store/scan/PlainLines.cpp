@@ -46,7 +46,9 @@ struct LineEnds {
     bool stops = false;
 };
 
-LineEnds LineEndsAt(const char* bytes)
+// Inlined and unrolled, so the four parts' masks stay in registers: a
+// call a block showed in a delete's profile.
+[[gnu::always_inline]] inline LineEnds LineEndsAt(const char* bytes)
 {
     const __m128i cr = _mm_set1_epi8(CarriageReturn);
     const __m128i lf = _mm_set1_epi8(LineFeed);
@@ -61,6 +63,7 @@ LineEnds LineEndsAt(const char* bytes)
     };
     LineEnds ends;
     __m128i stops = _mm_setzero_si128();
+#pragma GCC unroll 4
     for (int part = 0; part < 4; ++part) {
         const __m128i isCr = _mm_cmpeq_epi8(load(16 * part), cr);
         const __m128i lfAfter = _mm_cmpeq_epi8(load(16 * part + 1), lf);
