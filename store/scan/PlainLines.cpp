@@ -193,7 +193,9 @@ PlainLines PlainLinesUpTo(std::string_view lines, std::string_view header, std::
     if (lines.empty() || NeedsALook(lines.front()))
         return {};
 #if defined(__SSE2__)
-    if (IsListedHeader(header)) {
+    // A header holding a CR is no line; the blocks would compare it across
+    // a line end.
+    if (IsListedHeader(header) && header.find(CarriageReturn) == std::string_view::npos) {
         bool atCard = false;
         const PlainLines found = InBlocks(
             lines, HeaderWord(header),

@@ -240,6 +240,23 @@ private slots:
         });
     }
 
+    // A header holding a CR LF is no line, though the file's bytes hold it
+    // across a line end.
+    void aHeaderHoldingALineEndIsNoLine()
+    {
+        std::string lines;
+        for (int card = 0; card < 20; ++card)
+            lines += "[a\r\nb\r\n";
+        const std::string target = "[a\r\nb";
+        std::size_t expectedShown = 0;
+        const PlainLines expected = UpToLineAfterLine(lines, target, expectedShown);
+        std::size_t shown = 0;
+        const PlainLines found = PlainLinesUpTo(lines, target, shown);
+        QCOMPARE(found.bytes, lines.size());
+        QCOMPARE(found.bytes, expected.bytes);
+        QCOMPARE(shown, expectedShown);
+    }
+
     // Headers that share their first eight bytes with the card's, so only
     // the rest tells them apart, one or more to a block of sixty-four, with
     // the card's first, among them, last, or not there.
