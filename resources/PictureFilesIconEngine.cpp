@@ -1,5 +1,7 @@
 #include "resources/PictureFilesIconEngine.h"
 
+#include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 
 void PictureFilesIconEngine::addFile(const QString& fileName, const QSize& size, QIcon::Mode,
@@ -42,8 +44,14 @@ QPixmap PictureFilesIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIco
     Picture* best = bestFor(size);
     if (best == nullptr)
         return {};
-    if (best->decoded.isNull())
-        best->decoded = QPixmap(best->fileName);
+    if (best->decoded.isNull()) {
+        // WORKAROUND: a reader left to find the format itself loads every
+        // image plugin installed to ask it first, even for a format Qt
+        // reads itself; the file's suffix names the format.
+        QImageReader reader(best->fileName, QFileInfo(best->fileName).suffix().toLatin1());
+        reader.setAutoDetectImageFormat(false);
+        best->decoded = QPixmap::fromImage(reader.read());
+    }
     const QSize fitting = actualSize(size, mode, state);
     return best->decoded.size() == fitting
                ? best->decoded

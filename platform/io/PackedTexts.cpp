@@ -2,12 +2,6 @@
 
 #include <utility>
 
-void PackedTexts::append(std::string_view text)
-{
-    starts_.push_back(bytes_.size());
-    bytes_.append(text.data(), text.size());
-}
-
 void PackedTexts::append(PackedTexts&& more)
 {
     if (empty()) {

@@ -26,7 +26,12 @@ public:
     // Every text's bytes, one after another.
     std::string_view bytes() const { return {bytes_.data(), bytes_.size()}; }
 
-    void append(std::string_view text);
+    // Inline: listing a file calls it once a card.
+    void append(std::string_view text)
+    {
+        starts_.push_back(bytes_.size());
+        bytes_.append(text.data(), text.size());
+    }
     // Adds bytes to the end of the last text.
     void extendLast(std::string_view more) { bytes_.append(more.data(), more.size()); }
     // Takes over more's texts after these.

@@ -59,4 +59,15 @@ private:
     __m128i parts_[4];
 };
 
+// The same for thirty-two bytes.
+inline std::uint32_t Where32(const char* bytes, char byte)
+{
+    const __m128i wanted = _mm_set1_epi8(byte);
+    const auto part = [&](int at) {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * at)), wanted)));
+    };
+    return part(0) | part(1) << 16;
+}
+
 #endif

@@ -15,6 +15,12 @@ namespace
 
 const char* LineEndFrom(const char* at, const char* end)
 {
+#if defined(__SSE2__)
+    // A header is short: one look at the next bytes finds its end without a call.
+    if (end - at >= 32)
+        if (const std::uint32_t cr = Where32(at, CarriageReturn))
+            return at + LowestBit(cr);
+#endif
     const auto* cr = static_cast<const char*>(std::memchr(at, CarriageReturn, end - at));
     return cr != nullptr ? cr : end;
 }
@@ -62,25 +68,15 @@ template <typename Found> void ForEachHeaderStart(std::string_view lines, const 
     std::size_t at = 0;
 #if defined(__SSE2__)
     const char* data = lines.data();
-    const auto bit = [](bool set) { return std::uint64_t(set); };
     for (; at + 64 <= lines.size(); at += 64) {
-        const ByteBlock block(data + at);
-        std::uint64_t starts = block.where(CardStart);
-        if (starts == 0)
-            continue;
-        const std::uint64_t cr = block.where(CarriageReturn);
-        const std::uint64_t lf = block.where(LineFeed);
-        // A line starts after a CR, or after the LF of a CR LF.
-        const bool crBefore = at > 0 && data[at - 1] == CarriageReturn;
-        const bool lfBefore = at > 0 && data[at - 1] == LineFeed;
-        const bool crTwoBefore = at > 1 && data[at - 2] == CarriageReturn;
-        const std::uint64_t afterCr = (cr << 1) | bit(crBefore);
-        const std::uint64_t afterCrLf =
-            ((lf << 1) | bit(lfBefore)) & ((cr << 2) | (bit(crBefore) << 1) | bit(crTwoBefore));
-        starts &= afterCr | afterCrLf | bit(at == 0);
-        for (; starts != 0; starts &= starts - 1)
-            if (!found(data + at + static_cast<std::size_t>(LowestBit(starts))))
+        // Nearly every "[" starts a line, so the bytes before each one are
+        // looked at rather than every line end of the block.
+        for (std::uint64_t starts = ByteBlock(data + at).where(CardStart); starts != 0;
+             starts &= starts - 1) {
+            const char* start = data + at + static_cast<std::size_t>(LowestBit(starts));
+            if (StartsLine(lines, start) && !found(start))
                 return;
+        }
     }
 #endif
     EachHeaderStartFrom(lines, lines.data() + at, found);

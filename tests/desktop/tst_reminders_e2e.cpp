@@ -285,6 +285,9 @@ void TestRemindersEndToEnd::atLoginNoWindowUntilALateTrayThenWhatFellDueIsTold()
     QVERIFY(program_->waitForStarted(Timeout));
     const qint64 pid = program_->processId();
     QTest::qWait(TrayHostDelayMs);
+    // A program that ended meanwhile would show no window either, and its
+    // icon would never come.
+    QCOMPARE(program_->state(), QProcess::Running);
     QCOMPARE(session_->visibleWindows(pid), QList<WindowId>());
     QCOMPARE(reminders(), missed);
 

@@ -106,6 +106,22 @@ private slots:
             << QByteArray("x\r[A] 1\r\n\n[B] 2\n[C] 3\r\r\n[D] 4") << Call::Open()
             << QByteArray("x\r[A] 1\r\n\n[B] 2\n[C] 3\r\r\n[D] 4") << L{"[A] 1", "[D] 4"}
             << L{"[A] 1", "[D] 4"};
+        {
+            // The cases above at every place in the scan's blocks of sixty-four
+            // bytes, with headers long and short.
+            QByteArray lines;
+            L headers;
+            for (int place = 0; place < 80; ++place) {
+                const QByteArray number = QByteArray::number(place);
+                const QByteArray shortHeader = "[A" + number + "] 1";
+                const QByteArray longHeader = "[" + QByteArray(place % 50, 'y') + number + "]";
+                lines += QByteArray(place, 'x') + "\r" + shortHeader + "\r\n\n[B] 2\n[C] 3\r\r\n" +
+                         longHeader + "\r\nx[y]\r\n";
+                headers << shortHeader << longHeader;
+            }
+            QTest::newRow("open: lines start alike wherever they fall")
+                << lines << Call::Open() << lines << headers << headers;
+        }
         QTest::newRow("open: bytes of any encoding")
             << Lines({"[\xe9t\xe9] 1", "\xff\xfe"}) << Call::Open()
             << Lines({"[\xe9t\xe9] 1", "\xff\xfe"}) << L{"[\xe9t\xe9] 1"} << L{"[\xe9t\xe9] 1"};
