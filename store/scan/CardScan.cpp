@@ -125,7 +125,9 @@ const char* PastLine(std::string_view lines, std::string_view target)
 const char* FindCountingHeaders(std::string_view lines, std::string_view target, std::size_t& shown)
 {
     const char* found = nullptr;
-    if (IsListedHeader(target)) {
+    // A target holding a CR is no line, though bytes across a line end may
+    // hold it: FindLine finds it nowhere.
+    if (IsListedHeader(target) && target.find(CarriageReturn) == std::string_view::npos) {
         // One pass: the target is one of the headers counted.
         ForEachHeaderStart(lines, [&](const char* start) {
             if (IsLineAt(lines, start, target))

@@ -4,6 +4,7 @@
 #include "store/scan/ByteBlocks.h"
 #include "store/scan/CardScan.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -34,90 +35,138 @@ PlainLines LineByLine(std::string_view lines, PlainLines found)
 
 #if defined(__SSE2__)
 
-// Where in 64 bytes each of the bytes the scan looks for stands, a bit a byte.
-struct ByteMasks {
-    std::uint64_t cr = 0;
-    std::uint64_t lf = 0;
-    std::uint64_t space = 0;
-    std::uint64_t cardStart = 0;
+// What sixty-four bytes hold for the lines a rewrite copies as they stand,
+// a bit a byte, each at the CR of a line end: the CR LFs, the CR LFs a line
+// that starts with "[" follows, and whether any line end is a lone CR or is
+// followed by a line that needs a look. The two bytes after the block are
+// read as well, so a CR LF at its edge is seen whole.
+struct LineEnds {
+    std::uint64_t crLf = 0;
+    std::uint64_t headersAfter = 0;
+    bool stops = false;
 };
 
-ByteMasks MasksOf(const char* bytes)
+// Inlined and unrolled, so the four parts' masks stay in registers: a
+// call a block showed in a delete's profile.
+[[gnu::always_inline]] inline LineEnds LineEndsAt(const char* bytes)
 {
-    const ByteBlock block(bytes);
-    return {block.where(CarriageReturn), block.where(LineFeed), block.where(FillerLine.front()),
-            block.where(CardStart)};
+    const __m128i cr = _mm_set1_epi8(CarriageReturn);
+    const __m128i lf = _mm_set1_epi8(LineFeed);
+    const __m128i space = _mm_set1_epi8(FillerLine.front());
+    const __m128i cardStart = _mm_set1_epi8(CardStart);
+    const auto load = [&](int at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    };
+    const auto bits = [](__m128i set, int part) {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(set)))
+               << 16 * part;
+    };
+    LineEnds ends;
+    __m128i stops = _mm_setzero_si128();
+#pragma GCC unroll 4
+    for (int part = 0; part < 4; ++part) {
+        const __m128i isCr = _mm_cmpeq_epi8(load(16 * part), cr);
+        const __m128i lfAfter = _mm_cmpeq_epi8(load(16 * part + 1), lf);
+        const __m128i next = load(16 * part + 2);
+        const __m128i crLf = _mm_and_si128(isCr, lfAfter);
+        const __m128i nextNeedsALook =
+            _mm_or_si128(_mm_cmpeq_epi8(next, cr), _mm_cmpeq_epi8(next, space));
+        stops = _mm_or_si128(stops, _mm_andnot_si128(lfAfter, isCr));
+        stops = _mm_or_si128(stops, _mm_and_si128(crLf, nextNeedsALook));
+        ends.crLf |= bits(crLf, part);
+        ends.headersAfter |= bits(_mm_and_si128(crLf, _mm_cmpeq_epi8(next, cardStart)), part);
+    }
+    ends.stops = _mm_movemask_epi8(stops) != 0;
+    return ends;
 }
 
-// Sixteen bytes at a time, four at once, while two are left after them:
-// each CR, the byte after it and the first byte of the line after that are
-// seen in one step. Sets stopped when a line that is not plain was met.
-// Each plain line that starts with "[" goes to atHeader(start) once its
-// end is found; when that returns true, the scan stops there, as at a line
-// that is not plain.
-template <typename AtHeader>
-PlainLines InBlocks(std::string_view lines, bool& stopped, const AtHeader& atHeader)
+// Tells whether a line start may hold header by its first eight bytes,
+// without a branch that depends on the file: the scan asks this for the
+// first two line starts of every block.
+class HeaderWord final
+{
+public:
+    // Holds for no line start.
+    HeaderWord() = default;
+    explicit HeaderWord(std::string_view header)
+    {
+        const std::size_t first = std::min(sizeof word_, header.size());
+        word_ = 0;
+        std::memcpy(&word_, header.data(), first);
+        std::memset(&mask_, 0xff, first);
+    }
+    // Needs eight bytes at start.
+    bool mayStart(const char* start) const
+    {
+        std::uint64_t word = 0;
+        std::memcpy(&word, start, sizeof word);
+        return (word & mask_) == word_;
+    }
+
+private:
+    // No word masked to nothing is one.
+    std::uint64_t word_ = 1;
+    std::uint64_t mask_ = 0;
+};
+
+// Sixty-four bytes at a time while ten are left after them, as long as
+// every line ends with CR LF and none needs a look: the common file. Stops
+// at the line start before the first block that is otherwise, or past the
+// last block, for the lines there to be taken one by one; or at the first
+// line that starts with "[" for which isCard(start) holds, setting atCard.
+// Adds to shown the lines before where it stops that begin with "[".
+template <typename IsCard>
+PlainLines InBlocks(std::string_view lines, const HeaderWord& card, const IsCard& isCard,
+                    bool& atCard, std::size_t& shown)
 {
     const char* data = lines.data();
-    PlainLines found;
-    // The line that starts where the plain lines found so far end begins
-    // with "[": it goes to atHeader once its end is found.
-    bool headerOpen = data[0] == CardStart;
-    const auto bitIf = [](bool set, int bit) { return std::uint64_t(set) << bit; };
-    // Takes the lines that end at the CRs of crLf; headersAfter holds those
-    // of them a header follows.
-    const auto take = [&](std::size_t at, std::uint64_t crLf, std::uint64_t headersAfter) {
-        if (crLf == 0)
-            return false;
-        if (headerOpen && atHeader(found.bytes))
-            return true;
-        const int last = HighestBit(crLf);
-        // Each header but the one after the last line end has its line here.
-        for (std::uint64_t headers = headersAfter & ~(std::uint64_t(1) << last); headers != 0;
-             headers &= headers - 1) {
-            const int end = LowestBit(headers);
-            if (atHeader(at + static_cast<std::size_t>(end) + 2)) {
-                const std::uint64_t upTo = (std::uint64_t(2) << end) - 1;
-                found = {at + static_cast<std::size_t>(end) + 2,
-                         found.count + static_cast<std::size_t>(BitCount(crLf & upTo))};
-                return true;
-            }
-        }
-        found.bytes = at + static_cast<std::size_t>(last) + 2;
-        found.count += static_cast<std::size_t>(BitCount(crLf));
-        headerOpen = (headersAfter >> last & 1) != 0;
-        return false;
-    };
-    for (std::size_t at = 0; at + 66 <= lines.size(); at += 64) {
-        const ByteMasks masks = MasksOf(data + at);
-        const char after = data[at + 64];
-        const char afterThat = data[at + 65];
-        const std::uint64_t crLf = masks.cr & ((masks.lf >> 1) | bitIf(after == LineFeed, 63));
-        const std::uint64_t loneCr = masks.cr & ~crLf;
-        const std::uint64_t lineStartNeedsALook = ((masks.cr | masks.space) >> 2) |
-                                                  bitIf(NeedsALook(after), 62) |
-                                                  bitIf(NeedsALook(afterThat), 63);
-        const std::uint64_t headerAfter = (masks.cardStart >> 2) | bitIf(after == CardStart, 62) |
-                                          bitIf(afterThat == CardStart, 63);
-        const std::uint64_t nextNeedsALook = crLf & lineStartNeedsALook;
-        const std::uint64_t stops = loneCr | nextNeedsALook;
-        if (stops == 0) {
-            if (take(at, crLf, crLf & headerAfter)) {
-                stopped = true;
-                return found;
-            }
-            continue;
-        }
-        // A line ended with a lone CR is not plain; a line ended with CR LF
-        // is, though the one after it is not.
-        const int stop = LowestBit(stops);
-        const std::uint64_t plainUpTo = (loneCr >> stop & 1) != 0 ? (std::uint64_t(1) << stop) - 1
-                                                                  : (std::uint64_t(2) << stop) - 1;
-        take(at, crLf & plainUpTo, crLf & plainUpTo & headerAfter);
-        stopped = true;
-        return found;
+    PlainLines plain;
+    if (data[0] == CardStart && lines.size() >= 8 && card.mayStart(data) && isCard(0)) {
+        atCard = true;
+        return plain;
     }
-    return found;
+    std::size_t headers = data[0] == CardStart ? 1 : 0;
+    // Whether the line starting where the plain lines end is among them.
+    bool headerOpen = headers != 0;
+    for (std::size_t at = 0; at + 74 <= lines.size(); at += 64) {
+        const LineEnds ends = LineEndsAt(data + at);
+        if (ends.stops)
+            break;
+        if (ends.crLf == 0)
+            continue;
+        // Seldom more than two headers start in a block: those two are
+        // looked at whether or not they are there, so the usual block
+        // takes no branch on them.
+        constexpr std::uint64_t Past = std::uint64_t(1) << 63;
+        const std::uint64_t second = ends.headersAfter & (ends.headersAfter - 1);
+        const auto startOf = [&](std::uint64_t headersFrom) {
+            return at + static_cast<std::size_t>(LowestBit(headersFrom | Past)) + 2;
+        };
+        const bool mayBeCard =
+            (ends.headersAfter != 0 && card.mayStart(data + startOf(ends.headersAfter))) |
+            (second != 0 && card.mayStart(data + startOf(second))) | ((second & (second - 1)) != 0);
+        if (mayBeCard) {
+            for (std::uint64_t each = ends.headersAfter; each != 0; each &= each - 1) {
+                const int end = LowestBit(each);
+                const std::size_t start = at + static_cast<std::size_t>(end) + 2;
+                if (isCard(start)) {
+                    const std::uint64_t upTo = (std::uint64_t(2) << end) - 1;
+                    atCard = true;
+                    shown += headers +
+                             static_cast<std::size_t>(BitCount(ends.headersAfter & (upTo >> 1)));
+                    return {start,
+                            plain.count + static_cast<std::size_t>(BitCount(ends.crLf & upTo))};
+                }
+            }
+        }
+        const int last = HighestBit(ends.crLf);
+        plain.bytes = at + static_cast<std::size_t>(last) + 2;
+        plain.count += static_cast<std::size_t>(BitCount(ends.crLf));
+        headers += static_cast<std::size_t>(BitCount(ends.headersAfter));
+        headerOpen = (ends.headersAfter >> last & 1) != 0;
+    }
+    shown += headers - (headerOpen ? 1 : 0);
+    return plain;
 }
 
 #endif
@@ -129,9 +178,11 @@ PlainLines LeadingPlainLines(std::string_view lines)
     if (lines.empty() || NeedsALook(lines.front()))
         return {};
 #if defined(__SSE2__)
-    bool stopped = false;
-    const PlainLines found = InBlocks(lines, stopped, [](std::size_t) { return false; });
-    return stopped ? found : LineByLine(lines, found);
+    bool atCard = false;
+    std::size_t headers = 0;
+    return LineByLine(lines,
+                      InBlocks(
+                          lines, HeaderWord(), [](std::size_t) { return false; }, atCard, headers));
 #else
     return LineByLine(lines, {});
 #endif
@@ -142,18 +193,17 @@ PlainLines PlainLinesUpTo(std::string_view lines, std::string_view header, std::
     if (lines.empty() || NeedsALook(lines.front()))
         return {};
 #if defined(__SSE2__)
+    // A header holding a CR is no line; the blocks would compare it across
+    // a line end.
     if (IsListedHeader(header) && header.find(CarriageReturn) == std::string_view::npos) {
-        bool stopped = false;
-        const PlainLines found = InBlocks(lines, stopped, [&](std::size_t start) {
-            if (IsLineAt(lines, lines.data() + start, header))
-                return true;
-            ++shown;
-            return false;
-        });
-        if (stopped)
+        bool atCard = false;
+        const PlainLines found = InBlocks(
+            lines, HeaderWord(header),
+            [&](std::size_t start) { return IsLineAt(lines, lines.data() + start, header); },
+            atCard, shown);
+        if (atCard)
             return found;
-        // The last bytes, line by line, from the line start the blocks
-        // reached.
+        // The rest, line by line, from the line start the blocks reached.
         const PlainLines plain = LineByLine(lines, found);
         const char* card = FindCountingHeaders(lines.substr(found.bytes, plain.bytes - found.bytes),
                                                header, shown);

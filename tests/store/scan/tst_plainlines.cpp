@@ -30,6 +30,24 @@ PlainLines LineAfterLine(std::string_view lines)
     return plain;
 }
 
+// The plain lines up to the first that is target, and how many of them the
+// card list shows.
+PlainLines UpToLineAfterLine(const std::string& lines, const std::string& target,
+                             std::size_t& shown)
+{
+    PlainLines upTo;
+    const PlainLines plain = LineAfterLine(lines);
+    for (LineCursor cursor(std::string_view(lines).substr(0, plain.bytes)); !cursor.atEnd();) {
+        const std::string_view line = cursor.next();
+        if (line == target)
+            break;
+        shown += line.front() == '[' ? 1 : 0;
+        upTo.bytes = std::size_t(cursor.position() - lines.data());
+        ++upTo.count;
+    }
+    return upTo;
+}
+
 // Where each line the card list shows starts, and how many lines there are.
 struct LinesSeen {
     std::vector<std::size_t> headers;
@@ -209,19 +227,9 @@ private slots:
             std::vector<std::string> targets = {"[", "[nowhere"};
             for (const std::size_t start : SeenLineAfterLine(lines).headers)
                 targets.push_back(lines.substr(start, lines.find('\r', start) - start));
-            const PlainLines plain = LineAfterLine(lines);
             for (const std::string& target : targets) {
-                PlainLines expected;
                 std::size_t expectedShown = 0;
-                for (LineCursor cursor(std::string_view(lines).substr(0, plain.bytes));
-                     !cursor.atEnd();) {
-                    const std::string_view line = cursor.next();
-                    if (line == target)
-                        break;
-                    expectedShown += line.front() == '[' ? 1 : 0;
-                    expected.bytes = std::size_t(cursor.position() - lines.data());
-                    ++expected.count;
-                }
+                const PlainLines expected = UpToLineAfterLine(lines, target, expectedShown);
                 std::size_t shown = 0;
                 const PlainLines found = PlainLinesUpTo(lines, target, shown);
                 if (found.bytes != expected.bytes || found.count != expected.count ||
@@ -230,6 +238,66 @@ private slots:
             }
             return QString();
         });
+    }
+
+    // A header holding a CR LF is no line, though the file's bytes hold it
+    // across a line end.
+    void aHeaderHoldingALineEndIsNoLine()
+    {
+        std::string lines;
+        for (int card = 0; card < 20; ++card)
+            lines += "[a\r\nb\r\n";
+        const std::string target = "[a\r\nb";
+        std::size_t expectedShown = 0;
+        const PlainLines expected = UpToLineAfterLine(lines, target, expectedShown);
+        std::size_t shown = 0;
+        const PlainLines found = PlainLinesUpTo(lines, target, shown);
+        QCOMPARE(found.bytes, lines.size());
+        QCOMPARE(found.bytes, expected.bytes);
+        QCOMPARE(shown, expectedShown);
+    }
+
+    // Headers that share their first eight bytes with the card's, so only
+    // the rest tells them apart, one or more to a block of sixty-four, with
+    // the card's first, among them, last, or not there.
+    void headersAlikeInTheirFirstBytes_data()
+    {
+        QTest::addColumn<int>("bodyLines");
+        QTest::addColumn<int>("cardAt");
+        QTest::addColumn<bool>("endless");
+        for (const int bodyLines : {0, 1, 3})
+            for (const int cardAt : {0, 1, 2, 5, 39, -1})
+                for (const bool endless : {false, true})
+                    QTest::addRow("%d body lines, card %d%s", bodyLines, cardAt,
+                                  endless ? ", last line without its end" : "")
+                        << bodyLines << cardAt << endless;
+    }
+
+    void headersAlikeInTheirFirstBytes()
+    {
+        QFETCH(int, bodyLines);
+        QFETCH(int, cardAt);
+        QFETCH(bool, endless);
+        constexpr int Cards = 40;
+        const auto header = [](int card) {
+            return "[note0000" + std::to_string(card) + "] 2024/05/14";
+        };
+        std::string lines;
+        for (int card = 0; card < Cards; ++card) {
+            lines += header(card) + "\r\n";
+            for (int line = 0; line < bodyLines; ++line)
+                lines += "ab\r\n";
+        }
+        if (endless)
+            lines.resize(lines.size() - 2);
+        const std::string target = cardAt >= 0 ? header(cardAt) : "[note0000] 2024/05/14";
+        std::size_t expectedShown = 0;
+        const PlainLines expected = UpToLineAfterLine(lines, target, expectedShown);
+        std::size_t shown = 0;
+        const PlainLines found = PlainLinesUpTo(lines, target, shown);
+        QCOMPARE(found.bytes, expected.bytes);
+        QCOMPARE(found.count, expected.count);
+        QCOMPARE(shown, expectedShown);
     }
 };
 
