@@ -2,8 +2,10 @@
 // their base, kept as the program keeps it (its cards' hashes), beside
 // reading the three files into memory, the least a merge must do. Both sides
 // changed a tenth of the cards each way: added, deleted, their bodies saved.
-// Each side reads into memory the other freed, so neither pays for pages the
-// other did not. Prints figures and the ratio aimed at; judges nothing.
+// Each side reads into memory the other freed, first as the allocator
+// leaves it (pages given back are new again), then with freed memory kept
+// by the process, so neither side touches new pages. Prints figures and the
+// ratio aimed at; judges nothing.
 //
 //   bench_merge [card count]
 
@@ -23,6 +25,9 @@
 #include <vector>
 
 #include <sys/resource.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace
 {
@@ -84,6 +89,44 @@ struct Side {
     }
 };
 
+struct Files {
+    std::string base;
+    std::string file;
+    std::string copy;
+};
+
+void Compare(const Files& files, const char* memory)
+{
+    Side reading;
+    Side merging;
+    std::size_t mergedBytes = 0;
+    MergeCounts counts;
+    for (int i = 0; i < Repeats; ++i) {
+        reading.measure([&] {
+            const std::string b = *ReadWholeFile(files.base, NoLimit);
+            const std::string f = *ReadWholeFile(files.file, NoLimit);
+            const std::string c = *ReadWholeFile(files.copy, NoLimit);
+        });
+        merging.measure([&] {
+            const std::optional<BaseCards> stored =
+                BaseCards::parse(*ReadWholeFile(files.base, NoLimit));
+            const Merged merged = MergeCardFiles(&*stored, *ReadWholeFile(files.file, NoLimit),
+                                                 *ReadWholeFile(files.copy, NoLimit));
+            mergedBytes = merged.bytes.size();
+            counts = merged.counts;
+        });
+    }
+    const double read = Median(reading.ms);
+    const double merge = Median(merging.ms);
+    std::printf(" %s (%zu bytes merged: %zu added, %zu changed, %zu removed)\n", memory,
+                mergedBytes, counts.added, counts.changed, counts.removed);
+    std::printf("  reading the three files %9.3f ms   reading and merging %9.3f ms  ratio %.2f "
+                "(target within 2)\n",
+                read, merge, merge / read);
+    std::printf("  pages touched first a run: %ld reading, %ld reading and merging\n",
+                reading.faults / Repeats, merging.faults / Repeats);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -102,34 +145,16 @@ int main(int argc, char** argv)
     Write(file, Changed(cards, 2, "here"));
     Write(copy, Changed(cards, 5, "there"));
 
-    Side reading;
-    Side merging;
-    std::size_t mergedBytes = 0;
-    MergeCounts counts;
-    for (int i = 0; i < Repeats; ++i) {
-        reading.measure([&] {
-            const std::string b = *ReadWholeFile(base, NoLimit);
-            const std::string f = *ReadWholeFile(file, NoLimit);
-            const std::string c = *ReadWholeFile(copy, NoLimit);
-        });
-        merging.measure([&] {
-            const std::optional<BaseCards> stored = BaseCards::parse(*ReadWholeFile(base, NoLimit));
-            const Merged merged = MergeCardFiles(&*stored, *ReadWholeFile(file, NoLimit),
-                                                 *ReadWholeFile(copy, NoLimit));
-            mergedBytes = merged.bytes.size();
-            counts = merged.counts;
-        });
-    }
-    const double read = Median(reading.ms);
-    const double merge = Median(merging.ms);
-    std::printf("Merging %zu-card files (%zu bytes merged: %zu added, %zu changed, %zu removed); "
-                "median of %d runs\n",
-                cards, mergedBytes, counts.added, counts.changed, counts.removed, Repeats);
-    std::printf("  reading the three files %9.3f ms   reading and merging %9.3f ms  ratio %.2f "
-                "(target within 2)\n",
-                read, merge, merge / read);
-    std::printf("  pages touched first a run: %ld reading, %ld reading and merging\n",
-                reading.faults / Repeats, merging.faults / Repeats);
+    const Files files{base, file, copy};
+    std::printf("Merging %zu-card files; median of %d runs\n", cards, Repeats);
+    Compare(files, "fresh memory, as a merge in a running program meets it");
+#ifdef __GLIBC__
+    // Freed blocks stay with the process and are used again, so neither
+    // side touches new pages: the merge's own work alone.
+    ::mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    ::mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    Compare(files, "memory kept between runs");
+#endif
     std::filesystem::remove_all(folder);
     return 0;
 }
