@@ -9,6 +9,7 @@
 
 #include "bench/BenchCards.h"
 #include "platform/io/PackedTexts.h"
+#include "platform/io/TextFile.h"
 #include "store/CardStore.h"
 
 #include <algorithm>
@@ -81,12 +82,22 @@ void RewriteLikeADelete(const std::string& path, const std::string& folder)
     const std::string temp = folder + "/floor.new";
     const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     Check(out >= 0, "open");
-    // Through one 64 KiB buffer, as the store reads and writes.
+    // Through one 64 KiB buffer, as the store reads and writes, each
+    // stretch handed to the disk as the store hands it, so the sync waits
+    // for the last one only.
     std::vector<char> buffer(64 * 1024);
+    off_t written = 0;
+    off_t writtenBack = 0;
     for (ssize_t got; (got = ::read(in, buffer.data(), buffer.size())) != 0;) {
         Check(got > 0, "read");
         Check(::write(out, buffer.data(), static_cast<std::size_t>(got)) == got, "write");
+        written += got;
+        if (written - writtenBack >= TextFile::WritebackStep) {
+            ::sync_file_range(out, writtenBack, written - writtenBack, SYNC_FILE_RANGE_WRITE);
+            writtenBack = written;
+        }
     }
+    ::sync_file_range(out, writtenBack, written - writtenBack, SYNC_FILE_RANGE_WRITE);
     Check(::close(in) == 0, "close");
     Check(::fsync(out) == 0, "fsync");
     Check(::close(out) == 0, "close");
