@@ -86,16 +86,6 @@ public:
     }
 };
 
-} // namespace
-
-int FileSystem::startWriteback(int, off_t, off_t)
-{
-    return 0;
-}
-
-namespace
-{
-
 SystemFileSystem systemFileSystem;
 FileSystem* current = &systemFileSystem;
 

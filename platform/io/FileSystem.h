@@ -30,7 +30,7 @@ public:
     virtual int fsync(int fd) = 0;
     // Starts putting that range of the file on disk without waiting for it.
     // Only a hint, so a file system without such a call does nothing.
-    virtual int startWriteback(int fd, off_t offset, off_t length);
+    virtual int startWriteback(int, off_t, off_t) { return 0; }
     virtual int fchmod(int fd, mode_t mode) = 0;
     virtual int fstat(int fd, struct stat* status) = 0;
     virtual int stat(const char* path, struct stat* status) = 0;

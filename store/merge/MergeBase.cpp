@@ -162,9 +162,8 @@ void MergeBase::keep(std::vector<Version> versions, const BaseCards* cards)
     settle(std::move(versions));
 }
 
-void MergeBase::append(std::vector<Version> versions)
+void MergeBase::append(std::vector<Version> versions, const std::string& line)
 {
-    const std::string line = lineOf(versions.back());
     const std::size_t bytes = *listBytes_ + line.size();
     listBytes_.reset();
     WriteToFile(path_, line, FileWrite::AppendSynced);
@@ -265,10 +264,11 @@ void MergeBase::willWrite(const FileFingerprint& next) noexcept
         listed.push_back({next, cards, true});
         // Added to only as this program left it: another copy of the
         // program, or a cut in one, may have written it since.
+        const std::string line = lineOf(listed.back());
         struct stat status = {};
-        if (listBytes_ && *listBytes_ + lineOf(listed.back()).size() <= AppendLimit &&
-            posix::Stat(path_, status) && static_cast<std::size_t>(status.st_size) == *listBytes_)
-            append(std::move(listed));
+        if (listBytes_ && *listBytes_ + line.size() <= AppendLimit && posix::Stat(path_, status) &&
+            static_cast<std::size_t>(status.st_size) == *listBytes_)
+            append(std::move(listed), line);
         else
             keep(std::move(listed), nullptr);
     } catch (const InOutError&) {

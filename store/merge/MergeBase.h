@@ -103,8 +103,8 @@ private:
     // Lists versions, after writing cards when given, durably; the cards no
     // longer listed are removed afterwards.
     void keep(std::vector<Version> versions, const BaseCards* cards);
-    // Adds the last of versions to the list on disk, durably.
-    void append(std::vector<Version> versions);
+    // Adds the last of versions, as line, to the list on disk, durably.
+    void append(std::vector<Version> versions, const std::string& line);
     // Takes versions for the list's, once they are on disk.
     void settle(std::vector<Version> versions);
     void forget() noexcept;
