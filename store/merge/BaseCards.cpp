@@ -4,6 +4,7 @@
 #include "platform/io/LineCursor.h"
 #include "platform/io/TextFileBytes.h"
 #include "store/format/CardFileBytes.h"
+#include "store/merge/KeptBody.h"
 
 #include <cstring>
 
@@ -28,16 +29,6 @@ template <class Number> Number Get(std::string_view bytes, std::size_t at)
     return value;
 }
 
-// Whether the body already reads as BodyHash reads it, as almost every body
-// the program wrote does: then it is hashed in one piece, uncopied.
-bool KeptAsItStands(std::string_view body)
-{
-    for (LineCursor cursor(body); !cursor.atEnd();)
-        if (IsDroppedByRewrite(cursor.next()) || !cursor.lastEndedWithCrLf())
-            return false;
-    return true;
-}
-
 } // namespace
 
 std::uint64_t KeyHash(std::string_view key)
@@ -47,6 +38,7 @@ std::uint64_t KeyHash(std::string_view key)
 
 std::uint64_t BodyHash(std::string_view body)
 {
+    // Then it is hashed in one piece, uncopied.
     if (KeptAsItStands(body))
         return ByteHash::of(body);
     std::string kept;

@@ -2,6 +2,7 @@
 
 #include "platform/io/LineCursor.h"
 #include "store/format/CardFileBytes.h"
+#include "store/merge/KeptBody.h"
 
 #include <cstring>
 #include <tuple>
@@ -129,6 +130,9 @@ bool SameBody(const MergeUnit& one, const MergeUnit& other)
 {
     if (one.body() == other.body())
         return true;
+    // Lines as they stand, none left out: bytes that differ say other lines.
+    if (KeptAsItStands(one.body()) && KeptAsItStands(other.body()))
+        return false;
     LineCursor a(one.body());
     LineCursor b(other.body());
     std::string_view lineA;
