@@ -8,6 +8,11 @@
 
 #include <cstring>
 
+// The XXH3 ByteHash makes, compiled in: a call into the library costs more
+// than hashing a twenty-byte key, and a merge hashes every card's.
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 namespace
 {
 
@@ -29,18 +34,23 @@ template <class Number> Number Get(std::string_view bytes, std::size_t at)
     return value;
 }
 
+std::uint64_t InlineHash(std::string_view bytes)
+{
+    return XXH3_64bits(bytes.data(), bytes.size());
+}
+
 } // namespace
 
 std::uint64_t KeyHash(std::string_view key)
 {
-    return ByteHash::of(key);
+    return InlineHash(key);
 }
 
 std::uint64_t BodyHash(std::string_view body)
 {
     // Then it is hashed in one piece, uncopied.
     if (KeptAsItStands(body))
-        return ByteHash::of(body);
+        return InlineHash(body);
     std::string kept;
     for (LineCursor cursor(body); !cursor.atEnd();) {
         const std::string_view line = cursor.next();

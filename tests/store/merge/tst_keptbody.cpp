@@ -116,8 +116,8 @@ void KeptBodyTest::agreesWithLineByLine()
         kept += expected ? 1 : 0;
         if (KeptInOwnBlock(body) != expected)
             QFAIL(qPrintable(QStringLiteral("differs for %1")
-                                 .arg(QString::fromLatin1(QByteArray::fromStdString(body)
-                                                              .toPercentEncoding()))));
+                                 .arg(QString::fromLatin1(
+                                     QByteArray::fromStdString(body).toPercentEncoding()))));
     }
     // Both answers were asked for, or the comparison says little.
     QVERIFY(kept > 100);
