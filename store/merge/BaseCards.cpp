@@ -67,7 +67,7 @@ BaseCards BaseCards::ofCardFile(std::string_view bytes)
     // As SplitCards reserves; the pieces themselves are never kept.
     cards.pieces_.reserve(visible.size() / 64 + 1);
     CardPieces pieces(visible);
-    for (MergeUnit unit; pieces.next(unit);)
+    for (MergeUnit unit{}; pieces.next(unit);)
         cards.pieces_.push_back({KeyHash(unit.key), BodyHash(unit.body())});
     return cards;
 }

@@ -106,7 +106,7 @@ SplitFile SplitCards(std::string_view bytes)
     // never moved while it is split; pages not used are never touched.
     split.units.reserve(visible.size() / 64 + 1);
     CardPieces pieces(visible);
-    for (MergeUnit unit; pieces.next(unit);)
+    for (MergeUnit unit{}; pieces.next(unit);)
         split.units.push_back(unit);
     return split;
 }

@@ -31,7 +31,7 @@ public:
         const auto [visible, hiddenTail] = AtEndMark(file);
         CardPieces pieces(visible);
         bool leading = true;
-        for (MergeUnit mine; pieces.next(mine); leading = false)
+        for (MergeUnit mine{}; pieces.next(mine); leading = false)
             mergeFileUnit(mine, leading);
         addCopyUnits();
         out_.addRaw(hiddenTail);
