@@ -4,26 +4,37 @@
 #include "store/format/CardFileBytes.h"
 #include "store/merge/KeptBody.h"
 
+#include <cstddef>
 #include <cstring>
 #include <tuple>
 #include <utility>
 
+#include <emmintrin.h>
+
 namespace
 {
+
+constexpr std::ptrdiff_t Step = sizeof(__m128i);
 
 std::string_view Between(const char* from, const char* to)
 {
     return {from, static_cast<std::size_t>(to - from)};
 }
 
-// The first byte at or after from, or end. An empty run may have no bytes
-// at all to point to.
+// The first byte at or after from, or end. Searched sixteen bytes a step
+// in place: most runs are a card's few lines, too short to repay a call.
 const char* NextByte(const char* from, const char* end, char byte)
 {
-    if (from == end)
-        return end;
-    const void* found = std::memchr(from, byte, static_cast<std::size_t>(end - from));
-    return found != nullptr ? static_cast<const char*>(found) : end;
+    const __m128i wanted = _mm_set1_epi8(byte);
+    for (; end - from >= Step; from += Step) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const int found = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted));
+        if (found != 0)
+            return from + __builtin_ctz(static_cast<unsigned>(found));
+    }
+    while (from != end && *from != byte)
+        ++from;
+    return from;
 }
 
 // Where the line holding at starts, from a line's start, from, on: most
