@@ -6,6 +6,7 @@
 #include "store/merge/UnitIndex.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace
@@ -40,15 +41,17 @@ public:
 
 private:
     // The body hash the base has for the piece, taken so no other piece
-    // gets it; null when it has none.
-    const std::uint64_t* inBase(std::uint64_t key, std::uint32_t& guess)
+    // gets it; none when it has none.
+    std::optional<std::uint64_t> inBase(std::uint64_t key, std::uint32_t& guess)
     {
-        return base_ == nullptr ? nullptr : base_->take(key, guess, baseTaken_);
+        if (base_ == nullptr)
+            return std::nullopt;
+        return base_->take(key, guess, baseTaken_);
     }
 
-    static bool SameAsBase(const std::uint64_t* was, const MergeUnit& unit)
+    static bool SameAsBase(const std::optional<std::uint64_t>& was, const MergeUnit& unit)
     {
-        return was != nullptr && *was == BodyHash(unit.body());
+        return was && *was == BodyHash(unit.body());
     }
 
     void count(const MergeUnit& unit, std::size_t& counter)
@@ -63,7 +66,7 @@ private:
     {
         std::uint64_t key = 0;
         const std::uint32_t theirsAt = copyIndex_.take(mine.key, copyGuess_, key);
-        const std::uint64_t* was = inBase(key, baseGuess_);
+        const std::optional<std::uint64_t> was = inBase(key, baseGuess_);
         if (theirsAt == UnitIndex::None) {
             // Deleted there; kept when it changed here since.
             if (SameAsBase(was, mine))
@@ -93,10 +96,10 @@ private:
     // The lines before the first card come from the copy only as a change
     // the base shows the other computer made to a file of cards: a copy
     // with no base to tell, or with no card at all, may be any file at all.
-    bool theirLeadingLinesCount(const std::uint64_t* was) const
+    bool theirLeadingLinesCount(const std::optional<std::uint64_t>& was) const
     {
-        return was != nullptr && std::any_of(copy_.units.begin(), copy_.units.end(),
-                                             [](const MergeUnit& unit) { return unit.counted; });
+        return was && std::any_of(copy_.units.begin(), copy_.units.end(),
+                                  [](const MergeUnit& unit) { return unit.counted; });
     }
 
     // What is left of the copy is met far apart: its bytes are long out of
@@ -127,7 +130,7 @@ private:
     void addCopyUnit(std::size_t place)
     {
         const MergeUnit& theirs = copy_.units[place];
-        const std::uint64_t* was = inBase(copyIndex_.hashAt(place), addedGuess_);
+        const std::optional<std::uint64_t> was = inBase(copyIndex_.hashAt(place), addedGuess_);
         // Deleted here and not changed there since.
         if (SameAsBase(was, theirs))
             return;
