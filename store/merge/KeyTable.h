@@ -32,6 +32,19 @@ public:
     std::uint32_t take(std::uint32_t& guess, std::vector<bool>& taken, const HashAt& hashAt,
                        const IsKey& isKey, const HashOf& hashOf) const;
 
+    // Whether take would find the piece at place at once, as guessed, for
+    // a key it holds: the first of its key, not taken.
+    bool guessed(std::uint32_t place, const std::vector<bool>& taken) const
+    {
+        return place < count_ && !repeated_[place] && !taken[place];
+    }
+    // Takes that piece as take does.
+    static void takeGuessed(std::uint32_t place, std::uint32_t& guess, std::vector<bool>& taken)
+    {
+        taken[place] = true;
+        guess = place + 1;
+    }
+
     // How many pieces ahead of a visit its slot is best loaded.
     static constexpr std::size_t PrefetchAhead = 16;
 
@@ -110,9 +123,7 @@ std::uint32_t KeyTable::take(std::uint32_t& guess, std::vector<bool>& taken, con
 {
     // A key's first piece, not taken, is the one wanted; a twin is found
     // in the table.
-    const auto isIt = [&](std::uint32_t place) {
-        return place < count_ && !repeated_[place] && !taken[place] && isKey(place);
-    };
+    const auto isIt = [&](std::uint32_t place) { return guessed(place, taken) && isKey(place); };
     std::uint32_t place = guess;
     if (!isIt(place) && !isIt(++place)) {
         const std::uint64_t hash = hashOf();
@@ -124,7 +135,6 @@ std::uint32_t KeyTable::take(std::uint32_t& guess, std::vector<bool>& taken, con
     }
     if (place == None)
         return None;
-    taken[place] = true;
-    guess = place + 1;
+    takeGuessed(place, guess, taken);
     return place;
 }

@@ -80,10 +80,7 @@ std::pair<std::string_view, std::string_view> AtEndMark(std::string_view bytes)
 }
 
 CardPieces::CardPieces(std::string_view visible)
-    : from_(visible.data()), end_(visible.data() + visible.size()),
-      // The lines before the first card: always a piece, though empty, so
-      // every file has one to set against another's.
-      piece_{{visible.data(), 0}, 0, 0, false}
+    : from_(visible.data()), end_(visible.data() + visible.size())
 {
 }
 
@@ -91,21 +88,32 @@ bool CardPieces::next(MergeUnit& unit)
 {
     if (done_)
         return false;
-    // Found by their "[" rather than line by line: from is where a line
-    // starts, and the body lines between are skipped unread.
-    const char* bracket = NextByte(from_, end_, CardStart);
-    const char* lineStart = bracket == end_ ? end_ : LineStartOf(from_, bracket);
-    unit = piece_;
-    unit.bodySize = static_cast<std::size_t>(lineStart - from_);
-    if (bracket == end_) {
-        done_ = true;
-        return true;
+    // The lines before the first card: always a piece, though empty, so
+    // every file has one to set against another's.
+    const char* lineEnd = from_;
+    const char* bodyStart = from_;
+    if (!leading_) {
+        // from is where the line holding a "[" starts.
+        lineEnd = NextByte(from_, end_, CarriageReturn);
+        bodyStart = PastLineEnd(lineEnd, end_);
     }
-    const char* lineEnd = NextByte(bracket, end_, CarriageReturn);
-    from_ = PastLineEnd(lineEnd, end_);
-    piece_ = {Between(lineStart, lineEnd), 0, static_cast<std::uint8_t>(from_ - lineEnd),
-              IsListedHeader(Between(lineStart, lineEnd))};
+    // Found by their "[" rather than line by line: the body lines between
+    // are skipped unread.
+    const char* bracket = NextByte(bodyStart, end_, CardStart);
+    const char* next = bracket == end_ ? end_ : LineStartOf(bodyStart, bracket);
+    const std::string_view key = Between(from_, lineEnd);
+    unit = {key, static_cast<std::size_t>(next - bodyStart),
+            static_cast<std::size_t>(bodyStart - lineEnd), !leading_ && IsListedHeader(key)};
+    leading_ = false;
+    done_ = bracket == end_;
+    from_ = next;
     return true;
+}
+
+void CardPieces::skip(std::size_t bytes)
+{
+    leading_ = false;
+    from_ += bytes;
 }
 
 SplitFile SplitCards(std::string_view bytes)

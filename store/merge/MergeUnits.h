@@ -50,11 +50,16 @@ public:
     explicit CardPieces(std::string_view visible);
     // The next piece; false after the last.
     bool next(MergeUnit& unit);
+    // The bytes from the next piece on.
+    std::string_view rest() const { return {from_, static_cast<std::size_t>(end_ - from_)}; }
+    // Passes over pieces the caller read from rest(), ending where one
+    // more starts: a line that holds a "[".
+    void skip(std::size_t bytes);
 
 private:
     const char* from_;
     const char* end_;
-    MergeUnit piece_;
+    bool leading_ = true;
     bool done_ = false;
 };
 

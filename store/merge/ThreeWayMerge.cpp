@@ -1,11 +1,14 @@
 #include "store/merge/ThreeWayMerge.h"
 
+#include "platform/io/TextFileBytes.h"
+#include "store/format/CardFileBytes.h"
 #include "store/merge/BaseCards.h"
 #include "store/merge/JoinedBytes.h"
 #include "store/merge/MergeUnits.h"
 #include "store/merge/UnitIndex.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -32,8 +35,10 @@ public:
         const auto [visible, hiddenTail] = AtEndMark(file);
         CardPieces pieces(visible);
         bool leading = true;
-        for (MergeUnit mine{}; pieces.next(mine); leading = false)
+        for (MergeUnit mine{}; pieces.next(mine); leading = false) {
             mergeFileUnit(mine, leading);
+            takeSameUnits(pieces);
+        }
         addCopyUnits();
         out_.addRaw(hiddenTail);
         return {out_.take(), counts_};
@@ -58,6 +63,39 @@ private:
     {
         if (unit.counted)
             ++counter;
+    }
+
+    // Where both files keep their order, the copy's piece next in turn is
+    // most often the file's next piece byte for byte. Each is then taken
+    // as mergeFileUnit takes it, found by its bytes: the same key is the
+    // first of its key not taken, and the same body keeps the file's.
+    void takeSameUnits(CardPieces& pieces)
+    {
+        for (;;) {
+            const std::uint32_t place = copyIndex_.guessed(copyGuess_);
+            if (place == UnitIndex::None)
+                return;
+            const std::string_view theirs = copy_.units[place].whole();
+            const std::string_view rest = pieces.rest();
+            if (!EndsWhereCardStarts(theirs, rest) ||
+                std::memcmp(theirs.data(), rest.data(), theirs.size()) != 0)
+                return;
+            copyIndex_.takeGuessed(place, copyGuess_);
+            inBase(copyIndex_.hashAt(place), baseGuess_);
+            out_.add(rest.substr(0, theirs.size()));
+            pieces.skip(theirs.size());
+        }
+    }
+
+    // Whether bytes as long as piece would end at a line end in rest,
+    // right before a "[": where the file's next piece starts too.
+    static bool EndsWhereCardStarts(std::string_view piece, std::string_view rest)
+    {
+        const std::size_t size = piece.size();
+        if (size == 0 || rest.size() <= size || rest[size] != CardStart)
+            return false;
+        return piece.back() == CarriageReturn ||
+               (piece.back() == LineFeed && size >= 2 && piece[size - 2] == CarriageReturn);
     }
 
     // The file's pieces are taken in its order, so each is set against the

@@ -23,6 +23,17 @@ public:
     // key's, as KeyHash makes it.
     std::uint32_t take(std::string_view key, std::uint32_t& guess, std::uint64_t& hash);
     bool taken(std::size_t place) const { return taken_[place]; }
+    // The piece take would try first with guess, when take would find it
+    // for its own key; None otherwise.
+    std::uint32_t guessed(std::uint32_t guess) const
+    {
+        return table_.guessed(guess, taken_) ? guess : None;
+    }
+    // Takes the piece guessed() gave, as take does for its key.
+    void takeGuessed(std::uint32_t place, std::uint32_t& guess)
+    {
+        KeyTable::takeGuessed(place, guess, taken_);
+    }
 
 private:
     const std::vector<MergeUnit>& units_;
