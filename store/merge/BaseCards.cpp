@@ -146,6 +146,13 @@ const KeyTable& BaseCards::table() const
     return *table_;
 }
 
+void BaseCards::prefetchPiece(std::uint64_t key) const
+{
+    const std::uint32_t place = table().firstAt(key);
+    if (place != KeyTable::None)
+        __builtin_prefetch(pieces_.bytes().data() + place * Pieces::Size);
+}
+
 std::optional<std::uint64_t> BaseCards::take(std::uint64_t key, std::uint32_t& guess,
                                              std::vector<bool>& taken) const
 {

@@ -77,6 +77,9 @@ public:
     // Starts loading where take looks key up, for a caller that knows the
     // keys it asks for a few ahead.
     void prefetch(std::uint64_t key) const { table().prefetch(key); }
+    // Starts loading the piece take most likely finds for key, once the
+    // slot prefetch loads is in.
+    void prefetchPiece(std::uint64_t key) const;
 
 private:
     BaseCards() = default;

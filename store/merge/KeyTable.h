@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // The places of a file's pieces by the 64-bit hash of their key. A key may
@@ -52,6 +54,9 @@ public:
     // visit a few pieces later does not wait for memory: the table is far
     // larger than the caches, and its slots are met in no order.
     void prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[homeOf(hash)]); }
+    // The first piece of the slot a probe for hash starts at, or None: most
+    // often the key's own, without probing further.
+    std::uint32_t firstAt(std::uint64_t hash) const { return slots_[homeOf(hash)].first; }
 
 private:
     struct Slot {
@@ -74,9 +79,14 @@ private:
     // the free one where it would go.
     template <class IsFirst> std::size_t slotOf(std::uint64_t hash, const IsFirst& isFirst) const;
 
+    // The piece after place of the same key, or None.
+    std::uint32_t nextOf(std::uint32_t place) const;
+
     std::vector<Slot> slots_;
-    // Each piece's next one of the same key, or None.
-    std::vector<std::uint32_t> next_;
+    // Each piece that has a next one of the same key, with that one, by
+    // place from the last: most files hold few twins, so most pieces need
+    // no room here.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> next_;
     // Whether a piece is not its key's first.
     std::vector<bool> repeated_;
     std::size_t count_ = 0;
@@ -84,7 +94,7 @@ private:
 
 template <class HashAt, class SameKey>
 KeyTable::KeyTable(std::size_t count, const HashAt& hashAt, const SameKey& sameKey)
-    : next_(count, None), repeated_(count, false), count_(count)
+    : repeated_(count, false), count_(count)
 {
     // At most two thirds full, so a probe ends soon and the table stays
     // small enough for the caches to keep much of it.
@@ -99,11 +109,19 @@ KeyTable::KeyTable(std::size_t count, const HashAt& hashAt, const SameKey& sameK
             return hashAt(first) == hash && sameKey(first, place);
         })];
         if (slot.first != None) {
-            next_[place] = slot.first;
+            next_.emplace_back(place, slot.first);
             repeated_[slot.first] = true;
         }
         slot = {tagOf(hash), place};
     }
+}
+
+inline std::uint32_t KeyTable::nextOf(std::uint32_t place) const
+{
+    const auto found = std::lower_bound(next_.begin(), next_.end(), place,
+                                        [](const std::pair<std::uint32_t, std::uint32_t>& link,
+                                           std::uint32_t at) { return link.first > at; });
+    return found != next_.end() && found->first == place ? found->second : None;
 }
 
 template <class IsFirst>
@@ -131,7 +149,7 @@ std::uint32_t KeyTable::take(std::uint32_t& guess, std::vector<bool>& taken, con
                     return hashAt(first) == hash && isKey(first);
                 })].first;
         while (place != None && taken[place])
-            place = next_[place];
+            place = nextOf(place);
     }
     if (place == None)
         return None;

@@ -142,16 +142,21 @@ private:
 
     // What is left of the copy is met far apart: its bytes are long out of
     // the caches, and most of it stands in the base out of the walk's
-    // reach. Both are loaded a few pieces ahead.
+    // reach. Both are loaded a few pieces ahead, and the base's piece
+    // once the slot that leads to it is in.
     void addCopyUnits()
     {
         std::vector<std::uint32_t> left;
         for (std::uint32_t place = 0; place < copy_.units.size(); ++place)
             if (!copyIndex_.taken(place))
                 left.push_back(place);
+        constexpr std::size_t SlotAhead = KeyTable::PrefetchAhead;
+        constexpr std::size_t PieceAhead = SlotAhead / 2;
         for (std::size_t at = 0; at < left.size(); ++at) {
-            if (at + KeyTable::PrefetchAhead < left.size())
-                prefetch(left[at + KeyTable::PrefetchAhead]);
+            if (at + SlotAhead < left.size())
+                prefetch(left[at + SlotAhead]);
+            if (base_ != nullptr && at + PieceAhead < left.size())
+                base_->prefetchPiece(copyIndex_.hashAt(left[at + PieceAhead]));
             addCopyUnit(left[at]);
         }
     }
