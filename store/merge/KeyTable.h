@@ -75,6 +75,22 @@ private:
     {
         return static_cast<std::uint32_t>(hash >> 32);
     }
+    // Two bits of a word of seen_ a hash sets, chosen by bits the slot's
+    // place and tag leave aside as far as they can.
+    std::size_t wordOf(std::uint64_t hash) const
+    {
+        return static_cast<std::size_t>((hash >> 16 & UINT32_MAX) * seen_.size() >> 32);
+    }
+    static std::uint64_t bitsOf(std::uint64_t hash)
+    {
+        return std::uint64_t{1} << (hash >> 52 & 63) | std::uint64_t{1} << (hash >> 58);
+    }
+    bool mayHold(std::uint64_t hash) const
+    {
+        const std::uint64_t bits = bitsOf(hash);
+        return (seen_[wordOf(hash)] & bits) == bits;
+    }
+
     // The slot that holds the key for whose first piece isFirst holds, or
     // the free one where it would go.
     template <class IsFirst> std::size_t slotOf(std::uint64_t hash, const IsFirst& isFirst) const;
@@ -83,6 +99,10 @@ private:
     std::uint32_t nextOf(std::uint32_t place) const;
 
     std::vector<Slot> slots_;
+    // Two bits set for each key held, a byte a piece: small enough for the
+    // caches to keep, so most keys the table lacks, as a card added or
+    // deleted on one side is, are told apart without a slot's visit.
+    std::vector<std::uint64_t> seen_;
     // Each piece that has a next one of the same key, with that one, by
     // place from the last: most files hold few twins, so most pieces need
     // no room here.
@@ -99,12 +119,14 @@ KeyTable::KeyTable(std::size_t count, const HashAt& hashAt, const SameKey& sameK
     // At most two thirds full, so a probe ends soon and the table stays
     // small enough for the caches to keep much of it.
     slots_.resize(count + count / 2 + 1);
+    seen_.resize(count / 8 + 1);
     // From the last piece back, each put before the key's others: the slot
     // ends with the first, each chain in file order, and no tail is kept.
     for (std::uint32_t place = static_cast<std::uint32_t>(count); place-- > 0;) {
         if (place >= PrefetchAhead)
             prefetch(hashAt(place - PrefetchAhead));
         const std::uint64_t hash = hashAt(place);
+        seen_[wordOf(hash)] |= bitsOf(hash);
         Slot& slot = slots_[slotOf(hash, [&](std::uint32_t first) {
             return hashAt(first) == hash && sameKey(first, place);
         })];
@@ -145,6 +167,8 @@ std::uint32_t KeyTable::take(std::uint32_t& guess, std::vector<bool>& taken, con
     std::uint32_t place = guess;
     if (!isIt(place) && !isIt(++place)) {
         const std::uint64_t hash = hashOf();
+        if (!mayHold(hash))
+            return None;
         place = slots_[slotOf(hash, [&](std::uint32_t first) {
                     return hashAt(first) == hash && isKey(first);
                 })].first;
