@@ -71,20 +71,27 @@ private:
     // first of its key not taken, and the same body keeps the file's.
     void takeSameUnits(CardPieces& pieces)
     {
+        const std::string_view rest = pieces.rest();
+        std::size_t same = 0;
         for (;;) {
             const std::uint32_t place = copyIndex_.guessed(copyGuess_);
             if (place == UnitIndex::None)
-                return;
+                break;
             const std::string_view theirs = copy_.units[place].whole();
-            const std::string_view rest = pieces.rest();
-            if (!EndsWhereCardStarts(theirs, rest) ||
-                std::memcmp(theirs.data(), rest.data(), theirs.size()) != 0)
-                return;
+            const std::string_view ahead = rest.substr(same);
+            if (!EndsWhereCardStarts(theirs, ahead) ||
+                std::memcmp(theirs.data(), ahead.data(), theirs.size()) != 0)
+                break;
             copyIndex_.takeGuessed(place, copyGuess_);
             inBase(copyIndex_.hashAt(place), baseGuess_);
-            out_.add(rest.substr(0, theirs.size()));
-            pieces.skip(theirs.size());
+            same += theirs.size();
         }
+        if (same == 0)
+            return;
+        // Each piece of the run ends its line right before the next one's
+        // "[", so the run joins the bytes so far as its pieces one by one.
+        out_.add(rest.substr(0, same));
+        pieces.skip(same);
     }
 
     // Whether bytes as long as piece would end at a line end in rest,
