@@ -118,16 +118,7 @@ void CardPieces::skip(std::size_t bytes)
 
 SplitFile SplitCards(std::string_view bytes)
 {
-    SplitFile split;
-    std::string_view visible;
-    std::tie(visible, split.hiddenTail) = AtEndMark(bytes);
-    // Room for cards of a line or two each, so a file of longer ones is
-    // never moved while it is split; pages not used are never touched.
-    split.units.reserve(visible.size() / 64 + 1);
-    CardPieces pieces(visible);
-    for (MergeUnit unit{}; pieces.next(unit);)
-        split.units.push_back(unit);
-    return split;
+    return SplitCards(bytes, [](const MergeUnit&) {});
 }
 
 SplitFile SplitLines(std::string_view bytes)

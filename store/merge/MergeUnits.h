@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,8 @@ struct SplitFile {
 // the first card (empty when there are none). A piece starts at every line
 // that ends a body, so a line like "x[y]" starts one the list does not show.
 SplitFile SplitCards(std::string_view bytes);
+// The same, handing each piece to seen as it is split.
+template <class Seen> SplitFile SplitCards(std::string_view bytes, const Seen& seen);
 
 // The pieces SplitCards lists of the bytes before the first Ctrl-Z, one at
 // a time, for a caller that keeps only what it reads of them.
@@ -73,3 +76,19 @@ SplitFile SplitLines(std::string_view bytes);
 // ends aside, and leaving out empty and single-space lines, which the card
 // file's rewrites drop wherever they stand.
 bool SameBody(const MergeUnit& one, const MergeUnit& other);
+
+template <class Seen> SplitFile SplitCards(std::string_view bytes, const Seen& seen)
+{
+    SplitFile split;
+    std::string_view visible;
+    std::tie(visible, split.hiddenTail) = AtEndMark(bytes);
+    // Room for cards of a line or two each, so a file of longer ones is
+    // never moved while it is split; pages not used are never touched.
+    split.units.reserve(visible.size() / 64 + 1);
+    CardPieces pieces(visible);
+    for (MergeUnit unit{}; pieces.next(unit);) {
+        split.units.push_back(unit);
+        seen(unit);
+    }
+    return split;
+}

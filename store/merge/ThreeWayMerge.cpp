@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace
@@ -22,8 +23,8 @@ constexpr std::size_t PrefetchBytes = 4 * CacheLine;
 class Merge final
 {
 public:
-    Merge(const BaseCards* base, const SplitFile& copy)
-        : base_(base), copy_(copy), copyIndex_(copy.units),
+    Merge(const BaseCards* base, const SplitFile& copy, std::vector<std::uint64_t> keyHashes)
+        : base_(base), copy_(copy), copyIndex_(copy.units, std::move(keyHashes)),
           baseTaken_(base != nullptr ? base->size() : 0, false)
     {
     }
@@ -202,7 +203,12 @@ private:
 
 Merged MergeAgainst(const BaseCards* base, std::string_view file, std::string_view copy)
 {
-    return Merge(base, SplitCards(copy)).run(file, file.size() + copy.size());
+    // Each key hashed as the copy is split, while its bytes are at hand.
+    std::vector<std::uint64_t> keyHashes;
+    keyHashes.reserve(copy.size() / 64 + 1);
+    const SplitFile split =
+        SplitCards(copy, [&](const MergeUnit& unit) { keyHashes.push_back(KeyHash(unit.key)); });
+    return Merge(base, split, std::move(keyHashes)).run(file, file.size() + copy.size());
 }
 
 } // namespace

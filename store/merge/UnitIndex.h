@@ -14,7 +14,8 @@ class UnitIndex final
 public:
     static constexpr std::uint32_t None = KeyTable::None;
 
-    explicit UnitIndex(const std::vector<MergeUnit>& units);
+    // The index of units, whose keys hash to hashes as KeyHash makes them.
+    UnitIndex(const std::vector<MergeUnit>& units, std::vector<std::uint64_t> hashes);
 
     // The hash of the key of the piece at place, as KeyHash makes it.
     std::uint64_t hashAt(std::size_t place) const { return hashes_[place]; }
