@@ -77,11 +77,6 @@ void BaseCards::Pieces::setLastBody(std::uint64_t body)
     std::memcpy(&bytes_[bytes_.size() - sizeof body], &body, sizeof body);
 }
 
-std::uint64_t BaseCards::Pieces::get(std::size_t at) const
-{
-    return Get<std::uint64_t>(bytes_, at);
-}
-
 BaseCards BaseCards::ofCardFile(std::string_view bytes)
 {
     const std::string_view visible = AtEndMark(bytes).first;
@@ -135,15 +130,12 @@ std::uint64_t BaseCards::id() const
     return runs().id;
 }
 
-const KeyTable& BaseCards::table() const
+void BaseCards::buildTable() const
 {
-    if (!table_) {
-        // A key's hash is all the base keeps of it.
-        table_.emplace(
-            pieces_.size(), [this](std::uint32_t place) { return pieces_.key(place); },
-            [](std::uint32_t, std::uint32_t) { return true; });
-    }
-    return *table_;
+    // A key's hash is all the base keeps of it.
+    table_.emplace(
+        pieces_.size(), [this](std::uint32_t place) { return pieces_.key(place); },
+        [](std::uint32_t, std::uint32_t) { return true; });
 }
 
 void BaseCards::prefetchPiece(std::uint64_t key) const
@@ -151,15 +143,4 @@ void BaseCards::prefetchPiece(std::uint64_t key) const
     const std::uint32_t place = table().firstAt(key);
     if (place != KeyTable::None)
         __builtin_prefetch(pieces_.bytes().data() + place * Pieces::Size);
-}
-
-std::optional<std::uint64_t> BaseCards::take(std::uint64_t key, std::uint32_t& guess,
-                                             std::vector<bool>& taken) const
-{
-    const std::uint32_t place = table().take(
-        guess, taken, [this](std::uint32_t at) { return pieces_.key(at); },
-        [&](std::uint32_t at) { return pieces_.key(at) == key; }, [key] { return key; });
-    if (place == KeyTable::None)
-        return std::nullopt;
-    return pieces_.body(place);
 }

@@ -4,6 +4,7 @@
 #include "store/merge/MergeUnits.h"
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,7 +43,12 @@ public:
         std::string_view bytes() const { return std::string_view(bytes_).substr(first_); }
 
     private:
-        std::uint64_t get(std::size_t at) const;
+        std::uint64_t get(std::size_t at) const
+        {
+            std::uint64_t value;
+            std::memcpy(&value, bytes_.data() + at, sizeof value);
+            return value;
+        }
 
         std::string bytes_;
         std::size_t first_ = 0;
@@ -83,12 +89,31 @@ public:
 
 private:
     BaseCards() = default;
-    const KeyTable& table() const;
+    // Most finds are guessed in a few steps, so take and the table's
+    // first look are inline; the table is built out of line.
+    const KeyTable& table() const
+    {
+        if (!table_)
+            buildTable();
+        return *table_;
+    }
+    void buildTable() const;
 
     Pieces pieces_;
     // Built at the first find, so a base that is only written never needs it.
     mutable std::optional<KeyTable> table_;
 };
+
+inline std::optional<std::uint64_t> BaseCards::take(std::uint64_t key, std::uint32_t& guess,
+                                                    std::vector<bool>& taken) const
+{
+    const std::uint32_t place = table().take(
+        guess, taken, [this](std::uint32_t at) { return pieces_.key(at); },
+        [&](std::uint32_t at) { return pieces_.key(at) == key; }, [key] { return key; });
+    if (place == KeyTable::None)
+        return std::nullopt;
+    return pieces_.body(place);
+}
 
 // The hash of a piece's key.
 std::uint64_t KeyHash(std::string_view key);
