@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string_view>
 
 class TextFile;
@@ -29,6 +30,8 @@ public:
     // The bytes written so far.
     FileFingerprint fingerprint() const { return print_.result(); }
     const FingerprintBuilder& print() const { return print_; }
+    // How many bytes were written so far.
+    std::uint64_t length() const { return static_cast<std::uint64_t>(length_); }
     // Offset of the first Ctrl-Z written; -1: none.
     off_t endMark() const { return endMark_; }
 
