@@ -264,6 +264,35 @@ bool TextFile::atEndAfterRefill()
     return pos_ == end_ && !fillMore();
 }
 
+void TextFile::copyRestTo(TextFile& out, const std::function<void(std::string_view)>& seen)
+{
+    require(Mode::Reading);
+    out.require(Mode::Writing);
+    const std::string_view buffered(buffer_.get() + pos_, end_ - pos_);
+    out.writeBytes(buffered);
+    seen(buffered);
+    pos_ = end_;
+    // Past a Ctrl-Z seen already, the bytes it hides are for the caller.
+    if (seenEnd_)
+        return;
+    // The file's own offsets are left to the reads: the writes stay whole
+    // buffers at whole-buffer offsets, which the kernel handles best.
+    for (;;) {
+        char* fresh = out.buffer_.get() + out.end_;
+        const std::size_t got = posix::Read(fd_, fresh, out.bufferSize_ - out.end_);
+        if (got == 0)
+            break;
+        seen({fresh, got});
+        readOffset_ += static_cast<off_t>(got);
+        out.end_ += got;
+        if (out.end_ == out.bufferSize_)
+            out.writeWholePages();
+    }
+    bufferOffset_ = readOffset_;
+    pos_ = end_ = 0;
+    seenEnd_ = true;
+}
+
 void TextFile::writeLine(std::string_view line)
 {
     constexpr char lineEnd[] = {CarriageReturn, LineFeed};

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -89,6 +90,12 @@ public:
         // Asked once a line, so the common answer comes without a call.
         return (mode_ == Mode::Reading && pos_ < end_) ? false : atEndAfterRefill();
     }
+
+    // Writes every byte still to read into out, from the next one to the
+    // file's end, Ctrl-Z or not, showing each stretch to seen as it goes;
+    // reading is at its end afterwards and nothing is hidden. Bytes not yet
+    // buffered are read straight into out's buffer, never copied here.
+    void copyRestTo(TextFile& out, const std::function<void(std::string_view)>& seen);
 
     void writeLine(std::string_view line);
     // Writes the bytes as they are, with no line end added.

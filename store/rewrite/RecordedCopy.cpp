@@ -61,6 +61,14 @@ void RecordedCopy::keepRun(std::string_view lines)
     runOpen_ = false;
 }
 
+void RecordedCopy::keepTheRest()
+{
+    settle();
+    out_.writeRestOf(in_);
+    // Bytes as they were end any stretch that differs.
+    runOpen_ = false;
+}
+
 void RecordedCopy::put(std::string_view line)
 {
     // Opened before the line is written, so the stretch starts where it does.

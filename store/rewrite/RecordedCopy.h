@@ -45,6 +45,8 @@ public:
     // The same for the lines PlainLinesUpTo finds up to header, counting
     // into shown the lines the card list shows among them.
     bool keepPlainLinesUpTo(std::string_view header, std::size_t& shown);
+    // Writes every byte left, as it is, what a Ctrl-Z hides included.
+    void keepTheRest();
     // Writes a line the old file did not hold here, with CR LF.
     void put(std::string_view line);
     // After the last line: writes or leaves out what a Ctrl-Z hid, and

@@ -26,6 +26,8 @@ public:
     void writeLines(std::string_view lines) { add(lines); }
     // Bytes of the old file as they were, which may hold a Ctrl-Z.
     void writeBytes(std::string_view bytes);
+    // Every byte in has left to read, as it is.
+    void writeRestOf(TextFile& in);
 
     // The bytes written so far.
     FileFingerprint fingerprint() const { return print_.result(); }
@@ -37,6 +39,9 @@ public:
 
 private:
     void add(std::string_view bytes);
+    // Takes note of bytes written, which may hold a Ctrl-Z.
+    void note(std::string_view bytes);
+    void count(std::string_view bytes);
 
     TextFile& file_;
     Recording recording_;
