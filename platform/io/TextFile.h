@@ -91,10 +91,11 @@ public:
         return (mode_ == Mode::Reading && pos_ < end_) ? false : atEndAfterRefill();
     }
 
-    // Writes every byte still to read into out, from the next one to the
-    // file's end, Ctrl-Z or not, showing each stretch to seen as it goes;
-    // reading is at its end afterwards and nothing is hidden. Bytes not yet
-    // buffered are read straight into out's buffer, never copied here.
+    // Writes every byte still to read into out, showing each stretch to seen
+    // as it goes; reading is at its end afterwards. A Ctrl-Z reading met
+    // already still ends the bytes, and hiddenTail() gives what it hides;
+    // past that, a Ctrl-Z is copied with the rest and nothing is hidden.
+    // Bytes not yet buffered are read straight into out's buffer.
     void copyRestTo(TextFile& out, const std::function<void(std::string_view)>& seen);
 
     void writeLine(std::string_view line);
