@@ -359,7 +359,8 @@ CardStore::State::rewrite(Recording recording,
                           const std::function<bool(TextFile& in, RewriteOutput& out)>& copy)
 {
     takeLock(Purpose::Writing);
-    const std::string target = ReplacedFileOf(fileName);
+    // A link stays a link: the file it points to is the one replaced.
+    const std::string target = posix::ResolveUnlessPlain(fileName);
     TextFile in;
     // A file we may not write is never replaced, though its folder would
     // let us rename over it.

@@ -12,16 +12,6 @@ std::string NewFileFor(const std::string& target)
     return JoinPath(FolderOf(target), "." + NameOf(target) + ".new");
 }
 
-std::string ReplacedFileOf(const std::string& path)
-{
-    // A plain file is itself, wherever its folders lead: asked with one
-    // call instead of one a path component.
-    struct stat status = {};
-    if (posix::LinkStat(path, status) && S_ISREG(status.st_mode))
-        return path;
-    return posix::Resolve(path);
-}
-
 MadeFile::~MadeFile()
 {
     if (!kept_)

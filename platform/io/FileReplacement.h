@@ -17,10 +17,6 @@ class TextFile;
 // so one left by a killed run is found and removed.
 std::string NewFileFor(const std::string& target);
 
-// The file that replacing path replaces: a link stays a link, so the file it
-// leads to is the one written anew.
-std::string ReplacedFileOf(const std::string& path);
-
 // Removes a file a routine made unless it was kept, so a failure leaves
 // nothing behind.
 class MadeFile final
