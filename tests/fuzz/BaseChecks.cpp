@@ -110,12 +110,17 @@ void CheckBases(std::string_view file, std::string_view damage, std::string_view
         const std::string broken = Damaged(bytes, damage);
         fs.tree().putFile(*path, broken);
         const std::optional<BaseCards> read = BaseOf(file);
-        if (broken == bytes)
+        // Bytes after the list's last whole line are what a cut append
+        // leaves: the lines before them still count.
+        const bool unharmed =
+            broken == bytes || (path == &ListFile && broken.size() > bytes.size() &&
+                                broken.compare(0, bytes.size(), bytes) == 0);
+        if (unharmed)
             Require(read && read->bytes() == cards, "an intact base is read");
         else
             Require(!read, "a damaged base is refused");
         MergeBase again(ListFile);
-        Require(!again.isOwn(FingerprintOf(file)) || broken == bytes,
+        Require(!again.isOwn(FingerprintOf(file)) || unharmed,
                 "a damaged list names no version this program's own");
         fs.reset(intact);
     }
