@@ -33,7 +33,8 @@ cleanup() {
 trap cleanup EXIT
 
 home=$work/home
-mkdir -p -m 700 "$home/run"
+mkdir "$home"
+mkdir -m 700 "$home/run"
 # Replaces the calling shell, so a program started in the background with
 # it is the process that $! names.
 in_home() {
@@ -53,18 +54,18 @@ count() {
     sleep "$settle"
     # It finds the run by the pipes valgrind made in the program's TMPDIR.
     TMPDIR="$home" callgrind_control --dump "$started" >/dev/null 2>&1
-    # The dump is written once the program takes the request up.
+    # The dump is written once the program takes the request up, and ends
+    # with its totals.
+    local dumps
     for _ in $(seq 100); do
-        compgen -G "$out.*" >/dev/null && break
+        dumps=("$out".*)
+        [ -e "${dumps[0]}" ] && grep -q '^totals:' "${dumps[0]}" && break
         sleep 0.1
     done
-    sleep 0.5
     kill -KILL "$started" 2>/dev/null || true
     wait "$started" 2>/dev/null || true
     started=""
-    local dump
-    dump=$(ls "$out".* | head -1)
-    callgrind_annotate --inclusive=no --threshold=100 "$dump" 2>/dev/null | awk '
+    callgrind_annotate --inclusive=no --threshold=100 "${dumps[0]}" 2>/dev/null | awk '
         /PROGRAM TOTALS/ { gsub(",", "", $1); total = $1 }
         /^ *[0-9,]+ .*\[.*ld-linux[^]]*\]$/ { gsub(",", "", $1); linker += $1 }
         END { print total, linker }'
