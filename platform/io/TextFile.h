@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/io/TextFileBytes.h"
+#include "platform/io/UnzeroedAllocator.h"
 
 #include <sys/types.h>
 
@@ -141,7 +142,7 @@ private:
     Mode mode_ = Mode::Closed;
     // Read ahead bytes from pos_ to end_, or bytes still to write up to end_.
     // It grows to hold a line longer than itself.
-    std::vector<char> buffer_;
+    std::vector<char, UnzeroedAllocator<char>> buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     // Whether nothing more is read: the file's end or a Ctrl-Z is in view.
