@@ -45,10 +45,12 @@ constexpr RoleColours Paper[] = {
 QPalette PaperPalette()
 {
     QPalette palette;
+    // Set for every group at once, the groups share one brush where each
+    // would make its own: the window, and so its palette, is made at start.
     for (const auto& [role, enabled, disabled] : Paper) {
-        palette.setColor(QPalette::Active, role, QColor::fromRgba(enabled));
-        palette.setColor(QPalette::Inactive, role, QColor::fromRgba(enabled));
-        palette.setColor(QPalette::Disabled, role, QColor::fromRgba(disabled));
+        palette.setColor(role, QColor::fromRgba(enabled));
+        if (disabled != enabled)
+            palette.setColor(QPalette::Disabled, role, QColor::fromRgba(disabled));
     }
     return palette;
 }

@@ -58,6 +58,7 @@ private slots:
     void cleanup();
 
     void everyRoleOfEveryGroupIsThePapers();
+    void everyColourIsTheLightDesktops();
     void windowLooksAsOnALightDesktop_data();
     void windowLooksAsOnALightDesktop();
     void messageBoxFollowsTheDesktop();
@@ -147,6 +148,27 @@ void TestPaperPalette::everyRoleOfEveryGroupIsThePapers()
          {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         for (int role = 0; role < QPalette::NColorRoles; ++role)
             QVERIFY2(paper.isBrushSet(group, QPalette::ColorRole(role)), roles.valueToKey(role));
+}
+
+// The paper is what a light desktop gives with Qt's own style, which the
+// tests start on: in every group, the disabled one with its greyer letters too.
+void TestPaperPalette::everyColourIsTheLightDesktops()
+{
+    const QPalette paper = PaperPalette();
+    const QMetaEnum roles = QMetaEnum::fromType<QPalette::ColorRole>();
+    const QMetaEnum groups = QMetaEnum::fromType<QPalette::ColorGroup>();
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            // As the screen shows them: Qt's own may carry fractions.
+            const QRgb ours = paper.color(group, QPalette::ColorRole(role)).rgba();
+            const QRgb light = lightScheme_.color(group, QPalette::ColorRole(role)).rgba();
+            QVERIFY2(ours == light,
+                     qPrintable(QStringLiteral("%1 %2: %3, the light desktop's %4")
+                                    .arg(groups.valueToKey(group), roles.valueToKey(role),
+                                         QColor::fromRgba(ours).name(QColor::HexArgb),
+                                         QColor::fromRgba(light).name(QColor::HexArgb))));
+        }
 }
 
 void TestPaperPalette::windowLooksAsOnALightDesktop_data()

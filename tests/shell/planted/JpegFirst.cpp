@@ -1,0 +1,6 @@
+#include <QtGlobal>
+
+int main()
+{
+    return qVersion() == nullptr;
+}
