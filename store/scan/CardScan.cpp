@@ -9,18 +9,13 @@
 #include <cstdint>
 #include <cstring>
 #include <string.h>
+#include <string_view>
 
 namespace
 {
 
 const char* LineEndFrom(const char* at, const char* end)
 {
-#if defined(__SSE2__)
-    // A header is short: one look at the next bytes finds its end without a call.
-    if (end - at >= 32)
-        if (const std::uint32_t cr = Where32(at, CarriageReturn))
-            return at + LowestBit(cr);
-#endif
     const auto* cr = static_cast<const char*>(std::memchr(at, CarriageReturn, end - at));
     return cr != nullptr ? cr : end;
 }
@@ -44,51 +39,41 @@ const char* FindLineByLine(std::string_view lines, std::string_view target)
     return nullptr;
 }
 
-// The same as ForEachHeaderStart below, from at on, a memchr a header.
+// Calls found(start, end) with where each line of lines that the card list
+// shows starts and ends, while it returns true. Only a "[" can start a
+// header and a CR ends it: both are seen in one look at each block, and a
+// header's end is found in the block after its own without a branch.
 template <typename Found>
-bool EachHeaderStartFrom(std::string_view lines, const char* at, const Found& found)
+void ForEachHeader(BlockWidth width, std::string_view lines, const Found& found)
 {
-    const char* end = lines.data() + lines.size();
-    while (at < end) {
-        const auto* start = static_cast<const char*>(std::memchr(at, CardStart, end - at));
-        if (start == nullptr)
-            return true;
-        at = start + 1;
-        if (StartsLine(lines, start) && !found(start))
-            return false;
-    }
-    return true;
-}
-
-// Calls found with where each line of lines that the card list shows
-// starts, while it returns true. Only a "[" can start a header; the bytes
-// between are skipped unread, sixty-four at a time where they can be.
-template <typename Found> void ForEachHeaderStart(std::string_view lines, const Found& found)
-{
-    std::size_t at = 0;
-#if defined(__SSE2__)
+    constexpr WantedBytes Wanted = {CardStart, CarriageReturn};
     const char* data = lines.data();
-    for (; at + 64 <= lines.size(); at += 64) {
+    const char* end = data + lines.size();
+    for (MarkedBlocks blocks(width, data, lines.size(), Wanted); blocks.next();) {
+        const char* block = data + blocks.at();
+        const std::uint64_t crs = blocks.marks().of[1];
         // Nearly every "[" starts a line, so the bytes before each one are
         // looked at rather than every line end of the block.
-        for (std::uint64_t starts = ByteBlock(data + at).where(CardStart); starts != 0;
-             starts &= starts - 1) {
-            const char* start = data + at + static_cast<std::size_t>(LowestBit(starts));
-            if (StartsLine(lines, start) && !found(start))
+        for (std::uint64_t each = blocks.marks().of[0]; each != 0; each &= each - 1) {
+            const int start = LowestBit(each);
+            const char* header = block + start;
+            if (!StartsLine(lines, header))
+                continue;
+            // The CRs from the header's "[" on, through the next block.
+            const std::uint64_t ends = crs >> start | (blocks.after().of[1] << 1) << (63 - start);
+            const char* lineEnd = ends != 0 ? header + LowestBit(ends) : LineEndFrom(header, end);
+            if (!found(header, lineEnd))
                 return;
         }
     }
-#endif
-    EachHeaderStartFrom(lines, lines.data() + at, found);
 }
 
 } // namespace
 
-void ListHeaders(std::string_view lines, PackedTexts& headers)
+void ListHeaders(std::string_view lines, PackedTexts& headers, BlockWidth width)
 {
-    const char* end = lines.data() + lines.size();
-    ForEachHeaderStart(lines, [&](const char* start) {
-        headers.append({start, static_cast<std::size_t>(LineEndFrom(start, end) - start)});
+    ForEachHeader(width, lines, [&](const char* start, const char* end) {
+        headers.append({start, static_cast<std::size_t>(end - start)});
         return true;
     });
 }
@@ -122,15 +107,16 @@ const char* PastLine(std::string_view lines, std::string_view target)
     return PastLineEnd(found + target.size(), lines.data() + lines.size());
 }
 
-const char* FindCountingHeaders(std::string_view lines, std::string_view target, std::size_t& shown)
+const char* FindCountingHeaders(std::string_view lines, std::string_view target, std::size_t& shown,
+                                BlockWidth width)
 {
     const char* found = nullptr;
     // A target holding a CR is no line, though bytes across a line end may
     // hold it: FindLine finds it nowhere.
     if (IsListedHeader(target) && target.find(CarriageReturn) == std::string_view::npos) {
         // One pass: the target is one of the headers counted.
-        ForEachHeaderStart(lines, [&](const char* start) {
-            if (IsLineAt(lines, start, target))
+        ForEachHeader(width, lines, [&](const char* start, const char* end) {
+            if (std::string_view(start, static_cast<std::size_t>(end - start)) == target)
                 found = start;
             else
                 ++shown;
@@ -141,17 +127,17 @@ const char* FindCountingHeaders(std::string_view lines, std::string_view target,
     found = FindLine(lines, target);
     const std::size_t before =
         found != nullptr ? static_cast<std::size_t>(found - lines.data()) : lines.size();
-    ForEachHeaderStart(lines.substr(0, before), [&](const char*) {
+    ForEachHeader(width, lines.substr(0, before), [&](const char*, const char*) {
         ++shown;
         return true;
     });
     return found;
 }
 
-const char* FindHeaderAfter(std::string_view lines, std::size_t& skipped)
+const char* FindHeaderAfter(std::string_view lines, std::size_t& skipped, BlockWidth width)
 {
     const char* found = nullptr;
-    ForEachHeaderStart(lines, [&](const char* start) {
+    ForEachHeader(width, lines, [&](const char* start, const char*) {
         if (skipped == 0)
             found = start;
         else
@@ -161,20 +147,12 @@ const char* FindHeaderAfter(std::string_view lines, std::size_t& skipped)
     return found;
 }
 
-std::size_t LinesIn(std::string_view lines)
+std::size_t LinesIn(std::string_view lines, BlockWidth width)
 {
+    constexpr WantedBytes Wanted = {CarriageReturn, CarriageReturn};
     std::size_t count = 0;
-    std::size_t at = 0;
-#if defined(__SSE2__)
-    for (; at + 64 <= lines.size(); at += 64)
-        count +=
-            static_cast<std::size_t>(BitCount(ByteBlock(lines.data() + at).where(CarriageReturn)));
-#endif
-    for (const char *from = lines.data() + at, *end = lines.data() + lines.size();
-         (from = static_cast<const char*>(std::memchr(from, CarriageReturn, end - from))) !=
-         nullptr;
-         ++from)
-        ++count;
+    for (MarkedBlocks blocks(width, lines.data(), lines.size(), Wanted); blocks.next();)
+        count += static_cast<std::size_t>(BitCount(blocks.marks().of[0]));
     // Only the file's last line may lack its end.
     const bool lastHasEnd = lines.empty() || lines.back() == CarriageReturn ||
                             (lines.back() == LineFeed && lines.size() >= 2 &&
