@@ -75,8 +75,11 @@ void MarkOneByOne(const char* bytes, std::size_t count, const WantedBytes& wante
 BlockWidth WidestBlocks()
 {
 #if defined(__SSE2__)
-    static const BlockWidth widest =
-        __builtin_cpu_supports("avx2") ? BlockWidth::Avx2 : BlockWidth::Sse2;
+    static const BlockWidth widest = __builtin_cpu_supports("avx2") &&
+                                             __builtin_cpu_supports("bmi") &&
+                                             __builtin_cpu_supports("popcnt")
+                                         ? BlockWidth::Avx2
+                                         : BlockWidth::Sse2;
     return widest;
 #else
     return BlockWidth::Sse2;

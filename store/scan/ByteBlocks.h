@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 // Sixty-four bytes at a time: where in them a byte stands, a bit a byte,
 // for the scans that would otherwise call memchr once a line.
@@ -45,6 +46,29 @@ enum class BlockWidth { Sse2, Avx2 };
 
 // The widest this processor has, asked once.
 BlockWidth WidestBlocks();
+
+#if defined(__SSE2__)
+template <BlockWidth Width> using WidthOf = std::integral_constant<BlockWidth, Width>;
+
+// Runs scan(WidthOf<BlockWidth::Avx2>()) built for the processors with AVX2, so the
+// bits it counts and finds in the marks take one instruction each too:
+// every such processor has BMI and POPCNT.
+template <typename Scan> [[gnu::target("avx2,bmi,popcnt")]] auto ScanWide(const Scan& scan)
+{
+    return scan(WidthOf<BlockWidth::Avx2>());
+}
+#endif
+
+// Runs scan(WidthOf<width>()), inlined into a build of its own for each
+// width.
+template <typename Scan> auto ScanAt(BlockWidth width, const Scan& scan)
+{
+#if defined(__SSE2__)
+    if (width == BlockWidth::Avx2)
+        return ScanWide(scan);
+#endif
+    return scan(WidthOf<BlockWidth::Sse2>());
+}
 
 // Marks where wanted stands in each of count blocks from bytes.
 void MarkBlocks(BlockWidth width, const char* bytes, std::size_t count, const WantedBytes& wanted,

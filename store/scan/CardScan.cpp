@@ -44,7 +44,8 @@ const char* FindLineByLine(std::string_view lines, std::string_view target)
 // header and a CR ends it: both are seen in one look at each block, and a
 // header's end is found in the block after its own without a branch.
 template <typename Found>
-void ForEachHeader(BlockWidth width, std::string_view lines, const Found& found)
+[[gnu::always_inline]] inline void ForEachHeader(BlockWidth width, std::string_view lines,
+                                                 const Found& found)
 {
     constexpr WantedBytes Wanted = {CardStart, CarriageReturn};
     const char* data = lines.data();
@@ -72,10 +73,14 @@ void ForEachHeader(BlockWidth width, std::string_view lines, const Found& found)
 
 void ListHeaders(std::string_view lines, PackedTexts& headers, BlockWidth width)
 {
-    ForEachHeader(width, lines, [&](const char* start, const char* end) {
-        headers.append({start, static_cast<std::size_t>(end - start)});
-        return true;
-    });
+    ScanAt(
+        width, [&](auto scanWidth) __attribute__((always_inline)) {
+            ForEachHeader(scanWidth, lines, [&](const char* start, const char* end) {
+                headers.append({start, static_cast<std::size_t>(end - start)},
+                               lines.data() + lines.size());
+                return true;
+            });
+        });
 }
 
 const char* FindLine(std::string_view lines, std::string_view target)
@@ -137,13 +142,16 @@ const char* FindCountingHeaders(std::string_view lines, std::string_view target,
 const char* FindHeaderAfter(std::string_view lines, std::size_t& skipped, BlockWidth width)
 {
     const char* found = nullptr;
-    ForEachHeader(width, lines, [&](const char* start, const char*) {
-        if (skipped == 0)
-            found = start;
-        else
-            --skipped;
-        return found == nullptr;
-    });
+    ScanAt(
+        width, [&](auto scanWidth) __attribute__((always_inline)) {
+            ForEachHeader(scanWidth, lines, [&](const char* start, const char*) {
+                if (skipped == 0)
+                    found = start;
+                else
+                    --skipped;
+                return found == nullptr;
+            });
+        });
     return found;
 }
 

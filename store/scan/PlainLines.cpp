@@ -84,12 +84,6 @@ struct LineEnds {
     return ends;
 }
 
-void LineEndsSse2(const char* bytes, std::size_t count, LineEnds* ends)
-{
-    for (std::size_t block = 0; block < count; ++block)
-        ends[block] = LineEndsAt(bytes + block * BlockBytes);
-}
-
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i Load32(const char* bytes)
 {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
@@ -153,19 +147,42 @@ void LineEndsOneByOne(const char* bytes, std::size_t count, LineEnds* ends)
 
 #endif
 
-// The line ends of count blocks from bytes, with two bytes after the last.
-void LineEndsOf(BlockWidth width, const char* bytes, std::size_t count, LineEnds* ends)
+// The line ends of one block after another, made a batch of blocks at a
+// time, so the choice of width costs a call a batch, not a block. Each
+// block needs ten bytes after it.
+template <BlockWidth Width> class LineEndsInTurn final
 {
+public:
+    const LineEnds& at(const char* bytes, std::size_t left)
+    {
+        if (next_ == count_) {
+            next_ = 0;
+            count_ = std::min(Batch, (left - 10) / BlockBytes);
 #if defined(__SSE2__)
-    if (width == BlockWidth::Avx2)
-        LineEndsAvx2(bytes, count, ends);
-    else
-        LineEndsSse2(bytes, count, ends);
+            LineEndsAvx2(bytes, count_, batch_);
 #else
-    static_cast<void>(width);
-    LineEndsOneByOne(bytes, count, ends);
+            LineEndsOneByOne(bytes, count_, batch_);
 #endif
-}
+        }
+        return batch_[next_++];
+    }
+
+private:
+    static constexpr std::size_t Batch = 32;
+    LineEnds batch_[Batch];
+    std::size_t next_ = 0;
+    std::size_t count_ = 0;
+};
+
+#if defined(__SSE2__)
+// With SSE2 a block's line ends stay in registers, made where they are
+// looked at.
+template <> class LineEndsInTurn<BlockWidth::Sse2> final
+{
+public:
+    LineEnds at(const char* bytes, std::size_t) { return LineEndsAt(bytes); }
+};
+#endif
 
 // Tells whether a line start may hold header by its first eight bytes,
 // without a branch that depends on the file: the scan asks this for the
@@ -202,9 +219,10 @@ private:
 // last block, for the lines there to be taken one by one; or at the first line that starts with "["
 // for which isCard(start) holds, setting atCard. Adds to shown the lines before where it stops that
 // begin with "[".
-template <typename IsCard>
-PlainLines InBlocks(BlockWidth width, std::string_view lines, const HeaderWord& card,
-                    const IsCard& isCard, bool& atCard, std::size_t& shown)
+template <BlockWidth Width, typename IsCard>
+[[gnu::always_inline]] inline PlainLines InBlocks(std::string_view lines, const HeaderWord& card,
+                                                  const IsCard& isCard, bool& atCard,
+                                                  std::size_t& shown)
 {
     const char* data = lines.data();
     PlainLines plain;
@@ -215,19 +233,9 @@ PlainLines InBlocks(BlockWidth width, std::string_view lines, const HeaderWord& 
     std::size_t headers = data[0] == CardStart ? 1 : 0;
     // Whether the line starting where the plain lines end is among them.
     bool headerOpen = headers != 0;
-    // A batch of blocks at a time, so the choice of width costs a call a
-    // batch, not a block.
-    constexpr std::size_t Batch = 32;
-    LineEnds batch[Batch];
-    std::size_t inBatch = 0;
-    std::size_t batchSize = 0;
+    LineEndsInTurn<Width> inTurn;
     for (std::size_t at = 0; at + BlockBytes + 10 <= lines.size(); at += BlockBytes) {
-        if (inBatch == batchSize) {
-            inBatch = 0;
-            batchSize = std::min(Batch, (lines.size() - at - 10) / BlockBytes);
-            LineEndsOf(width, data + at, batchSize, batch);
-        }
-        const LineEnds& ends = batch[inBatch++];
+        const LineEnds ends = inTurn.at(data + at, lines.size() - at);
         if (ends.stops)
             break;
         if (ends.crLf == 0)
@@ -275,9 +283,12 @@ PlainLines LeadingPlainLines(std::string_view lines, BlockWidth width)
         return {};
     bool atCard = false;
     std::size_t headers = 0;
-    return LineByLine(
-        lines, InBlocks(
-                   width, lines, HeaderWord(), [](std::size_t) { return false; }, atCard, headers));
+    return LineByLine(lines, ScanAt(
+                                 width, [&](auto scanWidth) __attribute__((always_inline)) {
+                                     return InBlocks<decltype(scanWidth)::value>(
+                                         lines, HeaderWord(), [](std::size_t) { return false; },
+                                         atCard, headers);
+                                 }));
 }
 
 PlainLines PlainLinesUpTo(std::string_view lines, std::string_view header, std::size_t& shown,
@@ -289,10 +300,15 @@ PlainLines PlainLinesUpTo(std::string_view lines, std::string_view header, std::
     // a line end.
     if (IsListedHeader(header) && header.find(CarriageReturn) == std::string_view::npos) {
         bool atCard = false;
-        const PlainLines found = InBlocks(
-            width, lines, HeaderWord(header),
-            [&](std::size_t start) { return IsLineAt(lines, lines.data() + start, header); },
-            atCard, shown);
+        const PlainLines found = ScanAt(
+            width, [&](auto scanWidth) __attribute__((always_inline)) {
+                return InBlocks<decltype(scanWidth)::value>(
+                    lines, HeaderWord(header),
+                    [&](std::size_t start) {
+                        return IsLineAt(lines, lines.data() + start, header);
+                    },
+                    atCard, shown);
+            });
         if (atCard)
             return found;
         // The rest, line by line, from the line start the blocks reached.
