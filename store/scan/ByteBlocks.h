@@ -47,12 +47,13 @@ enum class BlockWidth { Sse2, Avx2 };
 // The widest this processor has, asked once.
 BlockWidth WidestBlocks();
 
-#if defined(__SSE2__)
+// A width as a type, so a scan's loop can be built for each apart.
 template <BlockWidth Width> using WidthOf = std::integral_constant<BlockWidth, Width>;
 
-// Runs scan(WidthOf<BlockWidth::Avx2>()) built for the processors with AVX2, so the
-// bits it counts and finds in the marks take one instruction each too:
-// every such processor has BMI and POPCNT.
+#if defined(__SSE2__)
+// Runs scan(WidthOf<BlockWidth::Avx2>()) built for the processors with
+// AVX2, so the bits it counts and finds in the marks take one instruction
+// each too: every such processor has BMI and POPCNT.
 template <typename Scan> [[gnu::target("avx2,bmi,popcnt")]] auto ScanWide(const Scan& scan)
 {
     return scan(WidthOf<BlockWidth::Avx2>());
@@ -66,6 +67,8 @@ template <typename Scan> auto ScanAt(BlockWidth width, const Scan& scan)
 #if defined(__SSE2__)
     if (width == BlockWidth::Avx2)
         return ScanWide(scan);
+#else
+    static_cast<void>(width);
 #endif
     return scan(WidthOf<BlockWidth::Sse2>());
 }
