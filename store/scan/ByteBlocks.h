@@ -1,10 +1,12 @@
 #pragma once
 
-#include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Sixty-four bytes at a time: where in them a byte stands, a bit a byte,
 // for the scans that would otherwise call memchr once a line.
@@ -29,15 +31,6 @@ inline int BitCount(std::uint64_t mask)
 }
 
 constexpr std::size_t BlockBytes = 64;
-
-// The two bytes a scan looks for.
-using WantedBytes = std::array<char, 2>;
-
-// Where each wanted byte stands in one block, a bit a byte, in the order
-// they were asked for.
-struct BlockMarks {
-    std::array<std::uint64_t, 2> of{};
-};
 
 // How wide a look the processor takes at once. Every x86-64 has SSE2;
 // AVX2 halves the steps where it is there, so the program picks it when it
@@ -73,69 +66,46 @@ template <typename Scan> auto ScanAt(BlockWidth width, const Scan& scan)
     return scan(WidthOf<BlockWidth::Sse2>());
 }
 
-// Marks where wanted stands in each of count blocks from bytes.
-void MarkBlocks(BlockWidth width, const char* bytes, std::size_t count, const WantedBytes& wanted,
-                BlockMarks* marks);
+#if defined(__SSE2__)
 
-// The blocks of some bytes, one after another, each with its marks and
-// the marks of the block after it (none after the last); the last block is
-// padded with zero bytes, which no scan looks for. The marks are made a
-// batch of blocks at a time, so the choice of width costs a call a batch,
-// not a block, and a scan keeps what it carries from block to block in
-// registers of its own.
-class MarkedBlocks final
+// Sixty-four bytes, loaded once for every byte looked for in them.
+class ByteBlock final
 {
 public:
-    MarkedBlocks(BlockWidth width, const char* bytes, std::size_t size, const WantedBytes& wanted)
-        : width_(width), bytes_(bytes), wanted_(wanted), whole_(size / BlockBytes),
-          blocks_(whole_ + (size % BlockBytes != 0 ? 1 : 0))
+    explicit ByteBlock(const char* bytes)
+        : parts_{load(bytes, 0), load(bytes, 1), load(bytes, 2), load(bytes, 3)}
     {
-        for (std::size_t byte = whole_ * BlockBytes; byte < size; ++byte)
-            last_[byte - whole_ * BlockBytes] = bytes[byte];
     }
 
-    // Moves to the next block, or tells there is none.
-    bool next()
+    std::uint64_t where(char byte) const
     {
-        if (++inBatch_ < batchSize_)
-            return true;
-        first_ += batchSize_;
-        if (first_ >= blocks_)
-            return false;
-        markBatch();
-        return true;
+        const __m128i wanted = _mm_set1_epi8(byte);
+        const auto part = [&](int at) {
+            return static_cast<std::uint64_t>(
+                       static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(parts_[at], wanted))))
+                   << 16 * at;
+        };
+        return part(0) | part(1) | part(2) | part(3);
     }
-    // Where the block starts among the bytes.
-    std::size_t at() const { return (first_ + inBatch_) * BlockBytes; }
-    const BlockMarks& marks() const { return marks_[inBatch_]; }
-    const BlockMarks& after() const { return marks_[inBatch_ + 1]; }
 
 private:
-    static constexpr std::size_t Batch = 32;
-
-    void markBatch()
+    static __m128i load(const char* bytes, int part)
     {
-        inBatch_ = 0;
-        batchSize_ = std::min(Batch, blocks_ - first_);
-        // The first block of the next batch is marked twice, to be the one
-        // after this batch's last.
-        const std::size_t marked = std::min(batchSize_ + 1, blocks_ - first_);
-        const std::size_t fromBytes = std::min(marked, whole_ - std::min(whole_, first_));
-        MarkBlocks(width_, bytes_ + first_ * BlockBytes, fromBytes, wanted_, marks_);
-        if (fromBytes < marked)
-            MarkBlocks(width_, last_, 1, wanted_, marks_ + fromBytes);
-        if (marked == batchSize_)
-            marks_[batchSize_] = BlockMarks();
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
     }
 
-    BlockWidth width_;
-    const char* bytes_;
-    WantedBytes wanted_;
-    std::size_t whole_;
-    std::size_t blocks_;
-    std::size_t first_ = 0;
-    std::size_t inBatch_ = 0;
-    std::size_t batchSize_ = 0;
-    char last_[BlockBytes] = {};
-    BlockMarks marks_[Batch + 1];
+    __m128i parts_[4];
 };
+
+// The same for thirty-two bytes.
+inline std::uint32_t Where32(const char* bytes, char byte)
+{
+    const __m128i wanted = _mm_set1_epi8(byte);
+    const auto part = [&](int at) {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * at)), wanted)));
+    };
+    return part(0) | part(1) << 16;
+}
+
+#endif

@@ -16,6 +16,12 @@ namespace
 
 const char* LineEndFrom(const char* at, const char* end)
 {
+#if defined(__SSE2__)
+    // A header is short: one look at the next bytes finds its end without a call.
+    if (end - at >= 32)
+        if (const std::uint32_t cr = Where32(at, CarriageReturn))
+            return at + LowestBit(cr);
+#endif
     const auto* cr = static_cast<const char*>(std::memchr(at, CarriageReturn, end - at));
     return cr != nullptr ? cr : end;
 }
@@ -39,33 +45,34 @@ const char* FindLineByLine(std::string_view lines, std::string_view target)
     return nullptr;
 }
 
-// Calls found(start, end) with where each line of lines that the card list
-// shows starts and ends, while it returns true. Only a "[" can start a
-// header and a CR ends it: both are seen in one look at each block, and a
-// header's end is found in the block after its own without a branch.
+// Calls found with where each line of lines that the card list shows
+// starts, while it returns true. Only a "[" can start a header; the bytes
+// between are skipped unread, sixty-four at a time where they can be.
+// Inlined, so each width's build of a scan has its own.
 template <typename Found>
-[[gnu::always_inline]] inline void ForEachHeader(BlockWidth width, std::string_view lines,
-                                                 const Found& found)
+[[gnu::always_inline]] inline void ForEachHeaderStart(std::string_view lines, const Found& found)
 {
-    constexpr WantedBytes Wanted = {CardStart, CarriageReturn};
     const char* data = lines.data();
     const char* end = data + lines.size();
-    for (MarkedBlocks blocks(width, data, lines.size(), Wanted); blocks.next();) {
-        const char* block = data + blocks.at();
-        const std::uint64_t crs = blocks.marks().of[1];
+    const auto header = [&](const char* start) {
+        return !StartsLine(lines, start) || found(start);
+    };
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    for (; at + BlockBytes <= lines.size(); at += BlockBytes) {
         // Nearly every "[" starts a line, so the bytes before each one are
         // looked at rather than every line end of the block.
-        for (std::uint64_t each = blocks.marks().of[0]; each != 0; each &= each - 1) {
-            const int start = LowestBit(each);
-            const char* header = block + start;
-            if (!StartsLine(lines, header))
-                continue;
-            // The CRs from the header's "[" on, through the next block.
-            const std::uint64_t ends = crs >> start | (blocks.after().of[1] << 1) << (63 - start);
-            const char* lineEnd = ends != 0 ? header + LowestBit(ends) : LineEndFrom(header, end);
-            if (!found(header, lineEnd))
+        for (std::uint64_t starts = ByteBlock(data + at).where(CardStart); starts != 0;
+             starts &= starts - 1)
+            if (!header(data + at + static_cast<std::size_t>(LowestBit(starts))))
                 return;
-        }
+    }
+#endif
+    for (const char* from = data + at; from < end;) {
+        const auto* start = static_cast<const char*>(std::memchr(from, CardStart, end - from));
+        if (start == nullptr || !header(start))
+            return;
+        from = start + 1;
     }
 }
 
@@ -73,11 +80,12 @@ template <typename Found>
 
 void ListHeaders(std::string_view lines, PackedTexts& headers, BlockWidth width)
 {
+    const char* end = lines.data() + lines.size();
     ScanAt(
-        width, [&](auto scanWidth) __attribute__((always_inline)) {
-            ForEachHeader(scanWidth, lines, [&](const char* start, const char* end) {
-                headers.append({start, static_cast<std::size_t>(end - start)},
-                               lines.data() + lines.size());
+        width, [&](auto) __attribute__((always_inline)) {
+            ForEachHeaderStart(lines, [&](const char* start) {
+                headers.append({start, static_cast<std::size_t>(LineEndFrom(start, end) - start)},
+                               end);
                 return true;
             });
         });
@@ -120,22 +128,28 @@ const char* FindCountingHeaders(std::string_view lines, std::string_view target,
     // hold it: FindLine finds it nowhere.
     if (IsListedHeader(target) && target.find(CarriageReturn) == std::string_view::npos) {
         // One pass: the target is one of the headers counted.
-        ForEachHeader(width, lines, [&](const char* start, const char* end) {
-            if (std::string_view(start, static_cast<std::size_t>(end - start)) == target)
-                found = start;
-            else
-                ++shown;
-            return found == nullptr;
-        });
+        ScanAt(
+            width, [&](auto) __attribute__((always_inline)) {
+                ForEachHeaderStart(lines, [&](const char* start) {
+                    if (IsLineAt(lines, start, target))
+                        found = start;
+                    else
+                        ++shown;
+                    return found == nullptr;
+                });
+            });
         return found;
     }
     found = FindLine(lines, target);
     const std::size_t before =
         found != nullptr ? static_cast<std::size_t>(found - lines.data()) : lines.size();
-    ForEachHeader(width, lines.substr(0, before), [&](const char*, const char*) {
-        ++shown;
-        return true;
-    });
+    ScanAt(
+        width, [&](auto) __attribute__((always_inline)) {
+            ForEachHeaderStart(lines.substr(0, before), [&](const char*) {
+                ++shown;
+                return true;
+            });
+        });
     return found;
 }
 
@@ -143,8 +157,8 @@ const char* FindHeaderAfter(std::string_view lines, std::size_t& skipped, BlockW
 {
     const char* found = nullptr;
     ScanAt(
-        width, [&](auto scanWidth) __attribute__((always_inline)) {
-            ForEachHeader(scanWidth, lines, [&](const char* start, const char*) {
+        width, [&](auto) __attribute__((always_inline)) {
+            ForEachHeaderStart(lines, [&](const char* start) {
                 if (skipped == 0)
                     found = start;
                 else
@@ -157,10 +171,23 @@ const char* FindHeaderAfter(std::string_view lines, std::size_t& skipped, BlockW
 
 std::size_t LinesIn(std::string_view lines, BlockWidth width)
 {
-    constexpr WantedBytes Wanted = {CarriageReturn, CarriageReturn};
     std::size_t count = 0;
-    for (MarkedBlocks blocks(width, lines.data(), lines.size(), Wanted); blocks.next();)
-        count += static_cast<std::size_t>(BitCount(blocks.marks().of[0]));
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    ScanAt(
+        width, [&](auto) __attribute__((always_inline)) {
+            for (; at + BlockBytes <= lines.size(); at += BlockBytes)
+                count += static_cast<std::size_t>(
+                    BitCount(ByteBlock(lines.data() + at).where(CarriageReturn)));
+        });
+#else
+    static_cast<void>(width);
+#endif
+    for (const char *from = lines.data() + at, *end = lines.data() + lines.size();
+         (from = static_cast<const char*>(std::memchr(from, CarriageReturn, end - from))) !=
+         nullptr;
+         ++from)
+        ++count;
     // Only the file's last line may lack its end.
     const bool lastHasEnd = lines.empty() || lines.back() == CarriageReturn ||
                             (lines.back() == LineFeed && lines.size() >= 2 &&

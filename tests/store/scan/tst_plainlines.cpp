@@ -287,7 +287,7 @@ private slots:
 
     // Files of many kilobytes, which the scans take in batches of blocks:
     // runs of plain lines across a batch's edge, up to a card far in or a
-    // stop there, with every header listed.
+    // stop there, with every header listed whole.
     void longFiles_data()
     {
         QTest::addColumn<BlockWidth>("width");
@@ -307,8 +307,11 @@ private slots:
         QFETCH(int, cardAt);
         QFETCH(int, emptyLineAt);
         SkipWidthNotHere(width);
+        // Headers of every length from well below thirty-two bytes to well
+        // above it.
         const auto header = [](int card) {
-            return "[card" + std::to_string(card) + "] 2024/05/" + std::to_string(card % 28);
+            return "[card" + std::to_string(card) + "] 2024/05/" + std::to_string(card % 28) +
+                   std::string(std::size_t(card % 25), 'x');
         };
         std::string lines;
         for (int card = 0; card < 300; ++card) {
