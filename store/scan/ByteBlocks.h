@@ -33,8 +33,9 @@ inline int BitCount(std::uint64_t mask)
 constexpr std::size_t BlockBytes = 64;
 
 // How wide a look the processor takes at once. Every x86-64 has SSE2;
-// AVX2 halves the steps where it is there, so the program picks it when it
-// runs rather than when it is built.
+// AVX2 looks at thirty-two bytes where SSE2 looks at sixteen and brings
+// single instructions for counting and finding bits, so the program picks
+// it when it runs rather than when it is built.
 enum class BlockWidth { Sse2, Avx2 };
 
 // The widest this processor has, asked once.
@@ -45,7 +46,7 @@ template <BlockWidth Width> using WidthOf = std::integral_constant<BlockWidth, W
 
 #if defined(__SSE2__)
 // Runs scan(WidthOf<BlockWidth::Avx2>()) built for the processors with
-// AVX2, so the bits it counts and finds in the marks take one instruction
+// AVX2, so the bits it counts and finds in its masks take one instruction
 // each too: every such processor has BMI and POPCNT.
 template <typename Scan> [[gnu::target("avx2,bmi,popcnt")]] auto ScanWide(const Scan& scan)
 {

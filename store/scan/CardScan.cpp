@@ -50,7 +50,7 @@ const char* FindLineByLine(std::string_view lines, std::string_view target)
 // between are skipped unread, sixty-four at a time where they can be.
 // Inlined, so each width's build of a scan has its own.
 template <typename Found>
-[[gnu::always_inline]] inline void ForEachHeaderStart(std::string_view lines, const Found& found)
+[[gnu::always_inline]] inline void EachHeaderStartIn(std::string_view lines, const Found& found)
 {
     const char* data = lines.data();
     const char* end = data + lines.size();
@@ -76,19 +76,23 @@ template <typename Found>
     }
 }
 
+// The same, built for width.
+template <typename Found>
+void ForEachHeaderStart(BlockWidth width, std::string_view lines, const Found& found)
+{
+    ScanAt(
+        width, [&](auto) __attribute__((always_inline)) { EachHeaderStartIn(lines, found); });
+}
+
 } // namespace
 
 void ListHeaders(std::string_view lines, PackedTexts& headers, BlockWidth width)
 {
     const char* end = lines.data() + lines.size();
-    ScanAt(
-        width, [&](auto) __attribute__((always_inline)) {
-            ForEachHeaderStart(lines, [&](const char* start) {
-                headers.append({start, static_cast<std::size_t>(LineEndFrom(start, end) - start)},
-                               end);
-                return true;
-            });
-        });
+    ForEachHeaderStart(width, lines, [&](const char* start) {
+        headers.append({start, static_cast<std::size_t>(LineEndFrom(start, end) - start)}, end);
+        return true;
+    });
 }
 
 const char* FindLine(std::string_view lines, std::string_view target)
@@ -128,44 +132,35 @@ const char* FindCountingHeaders(std::string_view lines, std::string_view target,
     // hold it: FindLine finds it nowhere.
     if (IsListedHeader(target) && target.find(CarriageReturn) == std::string_view::npos) {
         // One pass: the target is one of the headers counted.
-        ScanAt(
-            width, [&](auto) __attribute__((always_inline)) {
-                ForEachHeaderStart(lines, [&](const char* start) {
-                    if (IsLineAt(lines, start, target))
-                        found = start;
-                    else
-                        ++shown;
-                    return found == nullptr;
-                });
-            });
+        ForEachHeaderStart(width, lines, [&](const char* start) {
+            if (IsLineAt(lines, start, target))
+                found = start;
+            else
+                ++shown;
+            return found == nullptr;
+        });
         return found;
     }
     found = FindLine(lines, target);
     const std::size_t before =
         found != nullptr ? static_cast<std::size_t>(found - lines.data()) : lines.size();
-    ScanAt(
-        width, [&](auto) __attribute__((always_inline)) {
-            ForEachHeaderStart(lines.substr(0, before), [&](const char*) {
-                ++shown;
-                return true;
-            });
-        });
+    ForEachHeaderStart(width, lines.substr(0, before), [&](const char*) {
+        ++shown;
+        return true;
+    });
     return found;
 }
 
 const char* FindHeaderAfter(std::string_view lines, std::size_t& skipped, BlockWidth width)
 {
     const char* found = nullptr;
-    ScanAt(
-        width, [&](auto) __attribute__((always_inline)) {
-            ForEachHeaderStart(lines, [&](const char* start) {
-                if (skipped == 0)
-                    found = start;
-                else
-                    --skipped;
-                return found == nullptr;
-            });
-        });
+    ForEachHeaderStart(width, lines, [&](const char* start) {
+        if (skipped == 0)
+            found = start;
+        else
+            --skipped;
+        return found == nullptr;
+    });
     return found;
 }
 
