@@ -54,7 +54,8 @@ template <typename Found>
 {
     const char* data = lines.data();
     const char* end = data + lines.size();
-    const auto header = [&](const char* start) {
+    const auto header = [&](const char* start) __attribute__((always_inline))
+    {
         return !StartsLine(lines, start) || found(start);
     };
     std::size_t at = 0;
@@ -89,10 +90,11 @@ void ForEachHeaderStart(BlockWidth width, std::string_view lines, const Found& f
 void ListHeaders(std::string_view lines, PackedTexts& headers, BlockWidth width)
 {
     const char* end = lines.data() + lines.size();
-    ForEachHeaderStart(width, lines, [&](const char* start) {
-        headers.append({start, static_cast<std::size_t>(LineEndFrom(start, end) - start)}, end);
-        return true;
-    });
+    ForEachHeaderStart(
+        width, lines, [&](const char* start) __attribute__((always_inline)) {
+            headers.append({start, static_cast<std::size_t>(LineEndFrom(start, end) - start)}, end);
+            return true;
+        });
 }
 
 const char* FindLine(std::string_view lines, std::string_view target)
@@ -132,35 +134,38 @@ const char* FindCountingHeaders(std::string_view lines, std::string_view target,
     // hold it: FindLine finds it nowhere.
     if (IsListedHeader(target) && target.find(CarriageReturn) == std::string_view::npos) {
         // One pass: the target is one of the headers counted.
-        ForEachHeaderStart(width, lines, [&](const char* start) {
-            if (IsLineAt(lines, start, target))
-                found = start;
-            else
-                ++shown;
-            return found == nullptr;
-        });
+        ForEachHeaderStart(
+            width, lines, [&](const char* start) __attribute__((always_inline)) {
+                if (IsLineAt(lines, start, target))
+                    found = start;
+                else
+                    ++shown;
+                return found == nullptr;
+            });
         return found;
     }
     found = FindLine(lines, target);
     const std::size_t before =
         found != nullptr ? static_cast<std::size_t>(found - lines.data()) : lines.size();
-    ForEachHeaderStart(width, lines.substr(0, before), [&](const char*) {
-        ++shown;
-        return true;
-    });
+    ForEachHeaderStart(
+        width, lines.substr(0, before), [&](const char*) __attribute__((always_inline)) {
+            ++shown;
+            return true;
+        });
     return found;
 }
 
 const char* FindHeaderAfter(std::string_view lines, std::size_t& skipped, BlockWidth width)
 {
     const char* found = nullptr;
-    ForEachHeaderStart(width, lines, [&](const char* start) {
-        if (skipped == 0)
-            found = start;
-        else
-            --skipped;
-        return found == nullptr;
-    });
+    ForEachHeaderStart(
+        width, lines, [&](const char* start) __attribute__((always_inline)) {
+            if (skipped == 0)
+                found = start;
+            else
+                --skipped;
+            return found == nullptr;
+        });
     return found;
 }
 

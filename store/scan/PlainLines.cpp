@@ -286,7 +286,9 @@ PlainLines LeadingPlainLines(std::string_view lines, BlockWidth width)
     return LineByLine(lines, ScanAt(
                                  width, [&](auto scanWidth) __attribute__((always_inline)) {
                                      return InBlocks<decltype(scanWidth)::value>(
-                                         lines, HeaderWord(), [](std::size_t) { return false; },
+                                         lines, HeaderWord(),
+                                         [](std::size_t)
+                                             __attribute__((always_inline)) { return false; },
                                          atCard, headers);
                                  }));
 }
@@ -304,7 +306,7 @@ PlainLines PlainLinesUpTo(std::string_view lines, std::string_view header, std::
             width, [&](auto scanWidth) __attribute__((always_inline)) {
                 return InBlocks<decltype(scanWidth)::value>(
                     lines, HeaderWord(header),
-                    [&](std::size_t start) {
+                    [&](std::size_t start) __attribute__((always_inline)) {
                         return IsLineAt(lines, lines.data() + start, header);
                     },
                     atCard, shown);
