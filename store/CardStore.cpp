@@ -360,7 +360,7 @@ CardStore::State::rewrite(Recording recording,
 {
     takeLock(Purpose::Writing);
     // A link stays a link: the file it points to is the one replaced.
-    const std::string target = posix::Resolve(fileName);
+    const std::string target = posix::ResolveUnlessPlain(fileName);
     TextFile in;
     // A file we may not write is never replaced, though its folder would
     // let us rename over it.

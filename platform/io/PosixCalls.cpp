@@ -271,6 +271,14 @@ std::string Resolve(const std::string& path)
     return resolved;
 }
 
+std::string ResolveUnlessPlain(const std::string& path)
+{
+    struct stat status = {};
+    if (LinkStat(path, status) && S_ISREG(status.st_mode))
+        return path;
+    return Resolve(path);
+}
+
 bool TryLockExclusive(int fd)
 {
     Check("flock");

@@ -74,6 +74,9 @@ void RemoveIfPresent(const std::string& path);
 void RemoveQuietly(const std::string& path) noexcept;
 // The absolute path with every symbolic link followed.
 std::string Resolve(const std::string& path);
+// The same, or path itself where it names a plain file, which any path to
+// it names alike: asked with one call instead of one a path component.
+std::string ResolveUnlessPlain(const std::string& path);
 // Takes an exclusive advisory lock on fd without waiting; false when another
 // open file description holds it.
 bool TryLockExclusive(int fd);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
+#include <utility>
 
 namespace
 {
@@ -52,7 +53,10 @@ void TextFile::open(const std::string& path, int flags, Mode mode)
     endsMidLine_ = false;
     lengthAtOpen_ = 0;
     cutAtOpen_ = false;
-    buffer_.resize(BufferSize);
+    if (bufferSize_ != BufferSize) {
+        buffer_.reset(new char[BufferSize]);
+        bufferSize_ = BufferSize;
+    }
     struct stat status = {};
     // A file made here holds the user's notes, or their lengths: only the
     // user may read it.
@@ -148,20 +152,22 @@ bool TextFile::fillMore()
 {
     if (seenEnd_)
         return false;
-    char* data = buffer_.data();
+    char* data = buffer_.get();
     if (pos_ > 0) {
         std::memmove(data, data + pos_, end_ - pos_);
         bufferOffset_ += static_cast<off_t>(pos_);
         end_ -= pos_;
         pos_ = 0;
     }
-    if (end_ == buffer_.size()) {
-        buffer_.resize(2 * buffer_.size());
-        data = buffer_.data();
+    if (end_ == bufferSize_) {
+        std::unique_ptr<char[]> larger(new char[2 * bufferSize_]);
+        std::memcpy(larger.get(), data, end_);
+        buffer_ = std::move(larger);
+        bufferSize_ *= 2;
+        data = buffer_.get();
     }
     char* fresh = data + end_;
-    const std::size_t got =
-        posix::Read(fd_, fresh, UpToPageEnd(readOffset_, buffer_.size() - end_));
+    const std::size_t got = posix::Read(fd_, fresh, UpToPageEnd(readOffset_, bufferSize_ - end_));
     std::size_t kept = got;
     if (const void* mark = std::memchr(fresh, EndOfFile, got)) {
         kept = static_cast<std::size_t>(static_cast<const char*>(mark) - fresh);
@@ -180,7 +186,7 @@ std::string_view TextFile::readLineAtBufferEnd()
     // Bytes from pos_ to scanned are known to hold no CR.
     std::size_t scanned = pos_;
     for (;;) {
-        const char* data = buffer_.data();
+        const char* data = buffer_.get();
         const auto* cr =
             static_cast<const char*>(std::memchr(data + scanned, CarriageReturn, end_ - scanned));
         if (cr == nullptr && seenEnd_) {
@@ -213,7 +219,7 @@ std::string_view TextFile::wholeLinesAhead()
 {
     require(Mode::Reading);
     for (;;) {
-        const char* data = buffer_.data();
+        const char* data = buffer_.get();
         if (seenEnd_)
             return {data + pos_, end_ - pos_};
         // The last CR with a byte to spare after its line end, so the end
@@ -258,6 +264,35 @@ bool TextFile::atEndAfterRefill()
     return pos_ == end_ && !fillMore();
 }
 
+void TextFile::copyRestTo(TextFile& out, const std::function<void(std::string_view)>& seen)
+{
+    require(Mode::Reading);
+    out.require(Mode::Writing);
+    const std::string_view buffered(buffer_.get() + pos_, end_ - pos_);
+    out.writeBytes(buffered);
+    seen(buffered);
+    pos_ = end_;
+    // Past a Ctrl-Z seen already, the bytes it hides are for the caller.
+    if (seenEnd_)
+        return;
+    // The file's own offsets are left to the reads: the writes stay whole
+    // buffers at whole-buffer offsets, which the kernel handles best.
+    for (;;) {
+        char* fresh = out.buffer_.get() + out.end_;
+        const std::size_t got = posix::Read(fd_, fresh, out.bufferSize_ - out.end_);
+        if (got == 0)
+            break;
+        seen({fresh, got});
+        readOffset_ += static_cast<off_t>(got);
+        out.end_ += got;
+        if (out.end_ == out.bufferSize_)
+            out.writeWholePages();
+    }
+    bufferOffset_ = readOffset_;
+    pos_ = end_ = 0;
+    seenEnd_ = true;
+}
+
 void TextFile::writeLine(std::string_view line)
 {
     constexpr char lineEnd[] = {CarriageReturn, LineFeed};
@@ -271,11 +306,11 @@ void TextFile::writeBytes(std::string_view bytes)
     // Even a long run, such as a rewrite copies, goes through the buffer, so
     // every write but the last ends on a page boundary.
     while (!bytes.empty()) {
-        const std::size_t taken = std::min(buffer_.size() - end_, bytes.size());
-        std::memcpy(buffer_.data() + end_, bytes.data(), taken);
+        const std::size_t taken = std::min(bufferSize_ - end_, bytes.size());
+        std::memcpy(buffer_.get() + end_, bytes.data(), taken);
         end_ += taken;
         bytes.remove_prefix(taken);
-        if (end_ == buffer_.size())
+        if (end_ == bufferSize_)
             writeWholePages();
     }
 }
@@ -283,10 +318,10 @@ void TextFile::writeBytes(std::string_view bytes)
 void TextFile::writeWholePages()
 {
     const std::size_t whole = UpToPageEnd(writeOffset_, end_);
-    posix::WriteAll(fd_, buffer_.data(), whole);
+    posix::WriteAll(fd_, buffer_.get(), whole);
     writeOffset_ += static_cast<off_t>(whole);
     end_ -= whole;
-    std::memmove(buffer_.data(), buffer_.data() + whole, end_);
+    std::memmove(buffer_.get(), buffer_.get() + whole, end_);
     // A long file goes to the disk while the rest is made, so its sync
     // waits for the last stretch only.
     if (writeOffset_ - writtenBack_ >= WritebackStep)
@@ -314,7 +349,7 @@ void TextFile::setPermissions(mode_t mode)
 void TextFile::flush()
 {
     require(Mode::Writing);
-    posix::WriteAll(fd_, buffer_.data(), end_);
+    posix::WriteAll(fd_, buffer_.get(), end_);
     writeOffset_ += static_cast<off_t>(end_);
     end_ = 0;
 }

@@ -6,9 +6,10 @@
 
 #include <cstddef>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // A buffered text file of bytes, read and written by lines.
 //
@@ -53,7 +54,7 @@ public:
         // Most lines end inside the buffer with bytes to spare after their
         // end: then the end test that follows needs no refill, which would
         // move the bytes the view shows.
-        const char* data = buffer_.data();
+        const char* data = buffer_.get();
         const char* start = data + pos_;
         if (const auto* cr =
                 static_cast<const char*>(std::memchr(start, CarriageReturn, end_ - pos_))) {
@@ -89,6 +90,13 @@ public:
         // Asked once a line, so the common answer comes without a call.
         return (mode_ == Mode::Reading && pos_ < end_) ? false : atEndAfterRefill();
     }
+
+    // Writes every byte still to read into out, showing each stretch to seen
+    // as it goes; reading is at its end afterwards. A Ctrl-Z reading met
+    // already still ends the bytes, and hiddenTail() gives what it hides;
+    // past that, a Ctrl-Z is copied with the rest and nothing is hidden.
+    // Bytes not yet buffered are read straight into out's buffer.
+    void copyRestTo(TextFile& out, const std::function<void(std::string_view)>& seen);
 
     void writeLine(std::string_view line);
     // Writes the bytes as they are, with no line end added.
@@ -140,8 +148,10 @@ private:
     int fd_ = -1;
     Mode mode_ = Mode::Closed;
     // Read ahead bytes from pos_ to end_, or bytes still to write up to end_.
-    // It grows to hold a line longer than itself.
-    std::vector<char> buffer_;
+    // It grows to hold a line longer than itself. Its bytes are left as
+    // they come: each is read or written into before it is looked at.
+    std::unique_ptr<char[]> buffer_;
+    std::size_t bufferSize_ = 0;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     // Whether nothing more is read: the file's end or a Ctrl-Z is in view.

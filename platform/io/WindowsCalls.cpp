@@ -586,6 +586,12 @@ std::string Resolve(const std::string& path)
     return Narrow(full);
 }
 
+// The status here tells no link from the file it leads to.
+std::string ResolveUnlessPlain(const std::string& path)
+{
+    return Resolve(path);
+}
+
 bool TryLockExclusive(int fd)
 {
     Check("flock");

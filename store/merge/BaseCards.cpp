@@ -4,8 +4,14 @@
 #include "platform/io/LineCursor.h"
 #include "platform/io/TextFileBytes.h"
 #include "store/format/CardFileBytes.h"
+#include "store/merge/KeptBody.h"
 
 #include <cstring>
+
+// The XXH3 ByteHash makes, compiled in: a call into the library costs more
+// than hashing a twenty-byte key, and a merge hashes every card's.
+#define XXH_INLINE_ALL
+#include <xxhash.h>
 
 namespace
 {
@@ -28,27 +34,23 @@ template <class Number> Number Get(std::string_view bytes, std::size_t at)
     return value;
 }
 
-// Whether the body already reads as BodyHash reads it, as almost every body
-// the program wrote does: then it is hashed in one piece, uncopied.
-bool KeptAsItStands(std::string_view body)
+std::uint64_t InlineHash(std::string_view bytes)
 {
-    for (LineCursor cursor(body); !cursor.atEnd();)
-        if (IsDroppedByRewrite(cursor.next()) || !cursor.lastEndedWithCrLf())
-            return false;
-    return true;
+    return XXH3_64bits(bytes.data(), bytes.size());
 }
 
 } // namespace
 
 std::uint64_t KeyHash(std::string_view key)
 {
-    return ByteHash::of(key);
+    return InlineHash(key);
 }
 
 std::uint64_t BodyHash(std::string_view body)
 {
+    // Then it is hashed in one piece, uncopied.
     if (KeptAsItStands(body))
-        return ByteHash::of(body);
+        return InlineHash(body);
     std::string kept;
     for (LineCursor cursor(body); !cursor.atEnd();) {
         const std::string_view line = cursor.next();
@@ -58,6 +60,23 @@ std::uint64_t BodyHash(std::string_view body)
     return ByteHash::of(kept);
 }
 
+BaseCards::Pieces::Pieces(std::string bytes, std::size_t first, std::size_t count)
+    : bytes_(std::move(bytes)), first_(first)
+{
+    bytes_.resize(first + count * Size);
+}
+
+void BaseCards::Pieces::add(std::uint64_t key, std::uint64_t body)
+{
+    Put(bytes_, key);
+    Put(bytes_, body);
+}
+
+void BaseCards::Pieces::setLastBody(std::uint64_t body)
+{
+    std::memcpy(&bytes_[bytes_.size() - sizeof body], &body, sizeof body);
+}
+
 BaseCards BaseCards::ofCardFile(std::string_view bytes)
 {
     const std::string_view visible = AtEndMark(bytes).first;
@@ -65,35 +84,30 @@ BaseCards BaseCards::ofCardFile(std::string_view bytes)
     // As SplitCards reserves; the pieces themselves are never kept.
     cards.pieces_.reserve(visible.size() / 64 + 1);
     CardPieces pieces(visible);
-    for (MergeUnit unit; pieces.next(unit);)
-        cards.pieces_.push_back({KeyHash(unit.key), BodyHash(unit.body())});
+    for (MergeUnit unit{}; pieces.next(unit);)
+        cards.pieces_.add(KeyHash(unit.key), BodyHash(unit.body()));
     return cards;
 }
 
-std::optional<BaseCards> BaseCards::parse(std::string_view bytes)
+std::optional<BaseCards> BaseCards::parse(std::string bytes)
 {
-    constexpr std::size_t Fixed = Magic.size() + sizeof(std::uint64_t) * 2;
-    if (bytes.size() < Fixed || bytes.substr(0, Magic.size()) != Magic)
+    constexpr std::size_t First = Magic.size() + sizeof(std::uint64_t);
+    constexpr std::size_t Fixed = First + sizeof(std::uint64_t);
+    if (bytes.size() < Fixed || std::string_view(bytes).substr(0, Magic.size()) != Magic)
         return std::nullopt;
     const auto count = Get<std::uint64_t>(bytes, Magic.size());
-    if (count > (bytes.size() - Fixed) / sizeof(Piece) ||
-        bytes.size() != Fixed + count * sizeof(Piece))
+    if (count > (bytes.size() - Fixed) / Pieces::Size ||
+        bytes.size() != Fixed + count * Pieces::Size)
         return std::nullopt;
     const std::size_t sumAt = bytes.size() - sizeof(std::uint64_t);
-    if (Get<std::uint64_t>(bytes, sumAt) != ByteHash::of(bytes.substr(0, sumAt)))
+    if (Get<std::uint64_t>(bytes, sumAt) != ByteHash::of(std::string_view(bytes).substr(0, sumAt)))
         return std::nullopt;
-    BaseCards cards;
-    cards.pieces_.resize(count);
-    std::memcpy(cards.pieces_.data(), bytes.data() + Magic.size() + sizeof(std::uint64_t),
-                count * sizeof(Piece));
-    return cards;
+    return BaseCards(Pieces(std::move(bytes), First, count));
 }
 
 BaseCards::Runs BaseCards::runs() const
 {
-    Runs runs{std::string(Magic),
-              {reinterpret_cast<const char*>(pieces_.data()), pieces_.size() * sizeof(Piece)},
-              {}};
+    Runs runs{std::string(Magic), pieces_.bytes(), {}};
     Put<std::uint64_t>(runs.head, pieces_.size());
     ByteHash sum;
     sum.add(runs.head);
@@ -116,22 +130,17 @@ std::uint64_t BaseCards::id() const
     return runs().id;
 }
 
-const KeyTable& BaseCards::table() const
+void BaseCards::buildTable() const
 {
-    if (!table_) {
-        // A key's hash is all the base keeps of it.
-        table_.emplace(
-            pieces_.size(), [this](std::uint32_t place) { return pieces_[place].key; },
-            [](std::uint32_t, std::uint32_t) { return true; });
-    }
-    return *table_;
+    // A key's hash is all the base keeps of it.
+    table_.emplace(
+        pieces_.size(), [this](std::uint32_t place) { return pieces_.key(place); },
+        [](std::uint32_t, std::uint32_t) { return true; });
 }
 
-const std::uint64_t* BaseCards::take(std::uint64_t key, std::uint32_t& guess,
-                                     std::vector<bool>& taken) const
+void BaseCards::prefetchPiece(std::uint64_t key) const
 {
-    const std::uint32_t place = table().take(
-        guess, taken, [this](std::uint32_t at) { return pieces_[at].key; },
-        [&](std::uint32_t at) { return pieces_[at].key == key; }, [key] { return key; });
-    return place == KeyTable::None ? nullptr : &pieces_[place].body;
+    const std::uint32_t place = table().firstAt(key);
+    if (place != KeyTable::None)
+        __builtin_prefetch(pieces_.bytes().data() + place * Pieces::Size);
 }

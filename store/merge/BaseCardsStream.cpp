@@ -12,7 +12,7 @@ BaseCardsStream::BaseCardsStream(std::size_t fileSize)
     // are never touched.
     pieces_.reserve(fileSize / 64 + 1);
     // The lines before the first card, a piece of their own though empty.
-    pieces_.push_back({KeyHash({}), 0});
+    pieces_.add(KeyHash({}), 0);
 }
 
 void BaseCardsStream::add(std::string_view lines)
@@ -28,7 +28,7 @@ void BaseCardsStream::add(std::string_view lines)
             break;
         closePiece();
         LineCursor cursor({lineStart, static_cast<std::size_t>(end - lineStart)});
-        pieces_.push_back({KeyHash(cursor.next()), 0});
+        pieces_.add(KeyHash(cursor.next()), 0);
         from = cursor.position();
     }
     // The run's bytes go with the buffer.
@@ -72,11 +72,11 @@ void BaseCardsStream::closePiece()
     const std::string_view run(runStart_, static_cast<std::size_t>(runEnd_ - runStart_));
     if (hasSpilled_) {
         spilled_.add(run);
-        pieces_.back().body = spilled_.value();
+        pieces_.setLastBody(spilled_.value());
         spilled_ = ByteHash();
         hasSpilled_ = false;
     } else {
-        pieces_.back().body = ByteHash::of(run);
+        pieces_.setLastBody(ByteHash::of(run));
     }
     runStart_ = runEnd_ = nullptr;
 }

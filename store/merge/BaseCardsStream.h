@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <string_view>
-#include <vector>
 
 // BaseCards::ofCardFile of a card file handed in runs of whole lines
 // (TextFile::readWholeLines, up to its first Ctrl-Z), taken as they pass:
@@ -25,7 +24,7 @@ private:
     void spillRun();
     void closePiece();
 
-    std::vector<BaseCards::Piece> pieces_;
+    BaseCards::Pieces pieces_;
     // The body's latest lines that already read as BodyHash reads them, in
     // the run of lines at hand: almost every body is one such stretch, and
     // is then hashed in one piece.

@@ -9,6 +9,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -295,9 +296,9 @@ std::optional<BaseCards> MergeBase::cardsFor(const FileFingerprint& before)
     struct stat status = {};
     if (!posix::Stat(cardsPath(found->cards), status))
         return std::nullopt;
-    const std::optional<std::string> bytes =
+    std::optional<std::string> bytes =
         ReadWholeFile(cardsPath(found->cards), std::numeric_limits<std::size_t>::max());
-    std::optional<BaseCards> cards = bytes ? BaseCards::parse(*bytes) : std::nullopt;
+    std::optional<BaseCards> cards = bytes ? BaseCards::parse(std::move(*bytes)) : std::nullopt;
     if (cards && cards->id() != found->cards)
         cards.reset();
     return cards;

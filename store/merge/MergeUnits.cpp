@@ -2,27 +2,39 @@
 
 #include "platform/io/LineCursor.h"
 #include "store/format/CardFileBytes.h"
+#include "store/merge/KeptBody.h"
 
+#include <cstddef>
 #include <cstring>
 #include <tuple>
 #include <utility>
 
+#include <emmintrin.h>
+
 namespace
 {
+
+constexpr std::ptrdiff_t Step = sizeof(__m128i);
 
 std::string_view Between(const char* from, const char* to)
 {
     return {from, static_cast<std::size_t>(to - from)};
 }
 
-// The first byte at or after from, or end. An empty run may have no bytes
-// at all to point to.
+// The first byte at or after from, or end. Searched sixteen bytes a step
+// in place: most runs are a card's few lines, too short to repay a call.
 const char* NextByte(const char* from, const char* end, char byte)
 {
-    if (from == end)
-        return end;
-    const void* found = std::memchr(from, byte, static_cast<std::size_t>(end - from));
-    return found != nullptr ? static_cast<const char*>(found) : end;
+    const __m128i wanted = _mm_set1_epi8(byte);
+    for (; end - from >= Step; from += Step) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const int found = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted));
+        if (found != 0)
+            return from + __builtin_ctz(static_cast<unsigned>(found));
+    }
+    while (from != end && *from != byte)
+        ++from;
+    return from;
 }
 
 // Where the line holding at starts, from a line's start, from, on: most
@@ -68,10 +80,7 @@ std::pair<std::string_view, std::string_view> AtEndMark(std::string_view bytes)
 }
 
 CardPieces::CardPieces(std::string_view visible)
-    : from_(visible.data()), end_(visible.data() + visible.size()),
-      // The lines before the first card: always a piece, though empty, so
-      // every file has one to set against another's.
-      piece_{{visible.data(), 0}, 0, 0, false}
+    : from_(visible.data()), end_(visible.data() + visible.size())
 {
 }
 
@@ -79,35 +88,37 @@ bool CardPieces::next(MergeUnit& unit)
 {
     if (done_)
         return false;
-    // Found by their "[" rather than line by line: from is where a line
-    // starts, and the body lines between are skipped unread.
-    const char* bracket = NextByte(from_, end_, CardStart);
-    const char* lineStart = bracket == end_ ? end_ : LineStartOf(from_, bracket);
-    unit = piece_;
-    unit.bodySize = static_cast<std::size_t>(lineStart - from_);
-    if (bracket == end_) {
-        done_ = true;
-        return true;
+    // The lines before the first card: always a piece, though empty, so
+    // every file has one to set against another's.
+    const char* lineEnd = from_;
+    const char* bodyStart = from_;
+    if (!leading_) {
+        // from is where the line holding a "[" starts.
+        lineEnd = NextByte(from_, end_, CarriageReturn);
+        bodyStart = PastLineEnd(lineEnd, end_);
     }
-    const char* lineEnd = NextByte(bracket, end_, CarriageReturn);
-    from_ = PastLineEnd(lineEnd, end_);
-    piece_ = {Between(lineStart, lineEnd), 0, static_cast<std::uint8_t>(from_ - lineEnd),
-              IsListedHeader(Between(lineStart, lineEnd))};
+    // Found by their "[" rather than line by line: the body lines between
+    // are skipped unread.
+    const char* bracket = NextByte(bodyStart, end_, CardStart);
+    const char* next = bracket == end_ ? end_ : LineStartOf(bodyStart, bracket);
+    const std::string_view key = Between(from_, lineEnd);
+    unit = {key, static_cast<std::size_t>(next - bodyStart),
+            static_cast<std::size_t>(bodyStart - lineEnd), !leading_ && IsListedHeader(key)};
+    leading_ = false;
+    done_ = bracket == end_;
+    from_ = next;
     return true;
+}
+
+void CardPieces::skip(std::size_t bytes)
+{
+    leading_ = false;
+    from_ += bytes;
 }
 
 SplitFile SplitCards(std::string_view bytes)
 {
-    SplitFile split;
-    std::string_view visible;
-    std::tie(visible, split.hiddenTail) = AtEndMark(bytes);
-    // Room for cards of a line or two each, so a file of longer ones is
-    // never moved while it is split; pages not used are never touched.
-    split.units.reserve(visible.size() / 64 + 1);
-    CardPieces pieces(visible);
-    for (MergeUnit unit; pieces.next(unit);)
-        split.units.push_back(unit);
-    return split;
+    return SplitCards(bytes, [](const MergeUnit&) {});
 }
 
 SplitFile SplitLines(std::string_view bytes)
@@ -129,6 +140,9 @@ bool SameBody(const MergeUnit& one, const MergeUnit& other)
 {
     if (one.body() == other.body())
         return true;
+    // Lines as they stand, none left out: bytes that differ say other lines.
+    if (KeptAsItStands(one.body()) && KeptAsItStands(other.body()))
+        return false;
     LineCursor a(one.body());
     LineCursor b(other.body());
     std::string_view lineA;

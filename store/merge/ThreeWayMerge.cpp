@@ -1,11 +1,16 @@
 #include "store/merge/ThreeWayMerge.h"
 
+#include "platform/io/TextFileBytes.h"
+#include "store/format/CardFileBytes.h"
 #include "store/merge/BaseCards.h"
 #include "store/merge/JoinedBytes.h"
 #include "store/merge/MergeUnits.h"
 #include "store/merge/UnitIndex.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace
@@ -18,8 +23,8 @@ constexpr std::size_t PrefetchBytes = 4 * CacheLine;
 class Merge final
 {
 public:
-    Merge(const BaseCards* base, const SplitFile& copy)
-        : base_(base), copy_(copy), copyIndex_(copy.units),
+    Merge(const BaseCards* base, const SplitFile& copy, std::vector<std::uint64_t> keyHashes)
+        : base_(base), copy_(copy), copyIndex_(copy.units, std::move(keyHashes)),
           baseTaken_(base != nullptr ? base->size() : 0, false)
     {
     }
@@ -31,8 +36,10 @@ public:
         const auto [visible, hiddenTail] = AtEndMark(file);
         CardPieces pieces(visible);
         bool leading = true;
-        for (MergeUnit mine; pieces.next(mine); leading = false)
+        for (MergeUnit mine{}; pieces.next(mine); leading = false) {
             mergeFileUnit(mine, leading);
+            takeSameUnits(pieces);
+        }
         addCopyUnits();
         out_.addRaw(hiddenTail);
         return {out_.take(), counts_};
@@ -40,15 +47,17 @@ public:
 
 private:
     // The body hash the base has for the piece, taken so no other piece
-    // gets it; null when it has none.
-    const std::uint64_t* inBase(std::uint64_t key, std::uint32_t& guess)
+    // gets it; none when it has none.
+    std::optional<std::uint64_t> inBase(std::uint64_t key, std::uint32_t& guess)
     {
-        return base_ == nullptr ? nullptr : base_->take(key, guess, baseTaken_);
+        if (base_ == nullptr)
+            return std::nullopt;
+        return base_->take(key, guess, baseTaken_);
     }
 
-    static bool SameAsBase(const std::uint64_t* was, const MergeUnit& unit)
+    static bool SameAsBase(const std::optional<std::uint64_t>& was, const MergeUnit& unit)
     {
-        return was != nullptr && *was == BodyHash(unit.body());
+        return was && *was == BodyHash(unit.body());
     }
 
     void count(const MergeUnit& unit, std::size_t& counter)
@@ -57,13 +66,53 @@ private:
             ++counter;
     }
 
+    // Where both files keep their order, the copy's piece next in turn is
+    // most often the file's next piece byte for byte. Each is then taken
+    // as mergeFileUnit takes it, found by its bytes: the same key is the
+    // first of its key not taken, and the same body keeps the file's.
+    void takeSameUnits(CardPieces& pieces)
+    {
+        const std::string_view rest = pieces.rest();
+        std::size_t same = 0;
+        for (;;) {
+            const std::uint32_t place = copyIndex_.guessed(copyGuess_);
+            if (place == UnitIndex::None)
+                break;
+            const std::string_view theirs = copy_.units[place].whole();
+            const std::string_view ahead = rest.substr(same);
+            if (!EndsWhereCardStarts(theirs, ahead) ||
+                std::memcmp(theirs.data(), ahead.data(), theirs.size()) != 0)
+                break;
+            copyIndex_.takeGuessed(place, copyGuess_);
+            inBase(copyIndex_.hashAt(place), baseGuess_);
+            same += theirs.size();
+        }
+        if (same == 0)
+            return;
+        // Each piece of the run ends its line right before the next one's
+        // "[", so the run joins the bytes so far as its pieces one by one.
+        out_.add(rest.substr(0, same));
+        pieces.skip(same);
+    }
+
+    // Whether bytes as long as piece would end at a line end in rest,
+    // right before a "[": where the file's next piece starts too.
+    static bool EndsWhereCardStarts(std::string_view piece, std::string_view rest)
+    {
+        const std::size_t size = piece.size();
+        if (size == 0 || rest.size() <= size || rest[size] != CardStart)
+            return false;
+        return piece.back() == CarriageReturn ||
+               (piece.back() == LineFeed && size >= 2 && piece[size - 2] == CarriageReturn);
+    }
+
     // The file's pieces are taken in its order, so each is set against the
     // copy's and the base's piece of its key as many before as it stands.
     void mergeFileUnit(const MergeUnit& mine, bool leading)
     {
         std::uint64_t key = 0;
         const std::uint32_t theirsAt = copyIndex_.take(mine.key, copyGuess_, key);
-        const std::uint64_t* was = inBase(key, baseGuess_);
+        const std::optional<std::uint64_t> was = inBase(key, baseGuess_);
         if (theirsAt == UnitIndex::None) {
             // Deleted there; kept when it changed here since.
             if (SameAsBase(was, mine))
@@ -93,24 +142,29 @@ private:
     // The lines before the first card come from the copy only as a change
     // the base shows the other computer made to a file of cards: a copy
     // with no base to tell, or with no card at all, may be any file at all.
-    bool theirLeadingLinesCount(const std::uint64_t* was) const
+    bool theirLeadingLinesCount(const std::optional<std::uint64_t>& was) const
     {
-        return was != nullptr && std::any_of(copy_.units.begin(), copy_.units.end(),
-                                             [](const MergeUnit& unit) { return unit.counted; });
+        return was && std::any_of(copy_.units.begin(), copy_.units.end(),
+                                  [](const MergeUnit& unit) { return unit.counted; });
     }
 
     // What is left of the copy is met far apart: its bytes are long out of
     // the caches, and most of it stands in the base out of the walk's
-    // reach. Both are loaded a few pieces ahead.
+    // reach. Both are loaded a few pieces ahead, and the base's piece
+    // once the slot that leads to it is in.
     void addCopyUnits()
     {
         std::vector<std::uint32_t> left;
         for (std::uint32_t place = 0; place < copy_.units.size(); ++place)
             if (!copyIndex_.taken(place))
                 left.push_back(place);
+        constexpr std::size_t SlotAhead = KeyTable::PrefetchAhead;
+        constexpr std::size_t PieceAhead = SlotAhead / 2;
         for (std::size_t at = 0; at < left.size(); ++at) {
-            if (at + KeyTable::PrefetchAhead < left.size())
-                prefetch(left[at + KeyTable::PrefetchAhead]);
+            if (at + SlotAhead < left.size())
+                prefetch(left[at + SlotAhead]);
+            if (base_ != nullptr && at + PieceAhead < left.size())
+                base_->prefetchPiece(copyIndex_.hashAt(left[at + PieceAhead]));
             addCopyUnit(left[at]);
         }
     }
@@ -127,7 +181,7 @@ private:
     void addCopyUnit(std::size_t place)
     {
         const MergeUnit& theirs = copy_.units[place];
-        const std::uint64_t* was = inBase(copyIndex_.hashAt(place), addedGuess_);
+        const std::optional<std::uint64_t> was = inBase(copyIndex_.hashAt(place), addedGuess_);
         // Deleted here and not changed there since.
         if (SameAsBase(was, theirs))
             return;
@@ -149,7 +203,12 @@ private:
 
 Merged MergeAgainst(const BaseCards* base, std::string_view file, std::string_view copy)
 {
-    return Merge(base, SplitCards(copy)).run(file, file.size() + copy.size());
+    // Each key hashed as the copy is split, while its bytes are at hand.
+    std::vector<std::uint64_t> keyHashes;
+    keyHashes.reserve(copy.size() / 64 + 1);
+    const SplitFile split =
+        SplitCards(copy, [&](const MergeUnit& unit) { keyHashes.push_back(KeyHash(unit.key)); });
+    return Merge(base, split, std::move(keyHashes)).run(file, file.size() + copy.size());
 }
 
 } // namespace

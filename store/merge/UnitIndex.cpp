@@ -2,22 +2,10 @@
 
 #include "store/merge/BaseCards.h"
 
-namespace
-{
+#include <utility>
 
-std::vector<std::uint64_t> KeyHashes(const std::vector<MergeUnit>& units)
-{
-    std::vector<std::uint64_t> hashes;
-    hashes.reserve(units.size());
-    for (const MergeUnit& unit : units)
-        hashes.push_back(KeyHash(unit.key));
-    return hashes;
-}
-
-} // namespace
-
-UnitIndex::UnitIndex(const std::vector<MergeUnit>& units)
-    : units_(units), hashes_(KeyHashes(units)),
+UnitIndex::UnitIndex(const std::vector<MergeUnit>& units, std::vector<std::uint64_t> hashes)
+    : units_(units), hashes_(std::move(hashes)),
       table_(
           units.size(), [this](std::uint32_t place) { return hashes_[place]; },
           [this](std::uint32_t a, std::uint32_t b) { return units_[a].key == units_[b].key; }),

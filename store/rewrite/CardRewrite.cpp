@@ -108,7 +108,6 @@ BodyCopy CopyWithBody(std::size_t position, const std::string& header,
         const char* card = FindHeaderAfter(lines, before);
         return card != nullptr ? static_cast<std::size_t>(card - lines.data()) : lines.size();
     };
-    const auto everyLine = [](std::string_view lines) { return lines.size(); };
     // The end test comes first, so an empty file gains no empty line.
     while (!copy.atEnd()) {
         // Stopped short of the end, it stopped at the card's header.
@@ -136,7 +135,7 @@ BodyCopy CopyWithBody(std::size_t position, const std::string& header,
             copy.put(bodyLine);
         if (bodyEnded)
             copy.keep(KeptEnd::AsRead);
-        copy.keepLinesUpTo(everyLine);
+        copy.keepTheRest();
         old.lines = std::move(was);
         old.changes = copy.finish(HiddenTail::Kept);
         return BodyCopy::Replaced;

@@ -50,15 +50,16 @@ inline FileFingerprint FingerprintOf(std::string_view bytes)
 // rewrite left it. Outside its stretches, the new file holds the old
 // file's lines as they were.
 struct FileChanges {
-    // One stretch of lines that differs: where it starts among the new
-    // file's lines, how many lines the new file holds there, and the old
-    // bytes those lines took the place of, line ends and all.
+    // One stretch that differs: where it starts among the new file's bytes,
+    // how many bytes the new file holds there, and the old bytes those took
+    // the place of. Told in bytes, not lines, so the lines copied as they
+    // were need no counting.
     struct Run {
-        std::size_t line = 0;
-        std::size_t newLines = 0;
+        std::uint64_t offset = 0;
+        std::uint64_t newBytes = 0;
         std::string oldBytes;
     };
-    // In file order, never two at one line.
+    // In file order, none inside another.
     std::vector<Run> runs;
     // The file as the rewrite left it.
     FileFingerprint left;

@@ -13,7 +13,7 @@ bool RecordedCopy::recording() const
 FileChanges::Run& RecordedCopy::changed()
 {
     if (!runOpen_) {
-        changes_.runs.push_back({written_, 0, {}});
+        changes_.runs.push_back({out_.length(), 0, {}});
         runOpen_ = true;
     }
     return changes_.runs.back();
@@ -42,33 +42,39 @@ void RecordedCopy::keep(KeptEnd end)
 {
     lineWaits_ = false;
     const std::string_view written = end == KeptEnd::CrLf ? CrLf : line_.end;
-    out_.writeLine(line_.text, written);
     if (recording()) {
         if (written == line_.end) {
             runOpen_ = false;
         } else {
             FileChanges::Run& run = changed();
             run.oldBytes.append(line_.text).append(line_.end);
-            ++run.newLines;
+            run.newBytes += line_.text.size() + written.size();
         }
     }
-    ++written_;
+    out_.writeLine(line_.text, written);
 }
 
-void RecordedCopy::keepRun(std::string_view lines, std::size_t count)
+void RecordedCopy::keepRun(std::string_view lines)
 {
     out_.writeLines(lines);
     // Lines as they were end any stretch that differs.
     runOpen_ = false;
-    written_ += count;
+}
+
+void RecordedCopy::keepTheRest()
+{
+    settle();
+    out_.writeRestOf(in_);
+    // Bytes as they were end any stretch that differs.
+    runOpen_ = false;
 }
 
 void RecordedCopy::put(std::string_view line)
 {
-    out_.writeLine(line, CrLf);
+    // Opened before the line is written, so the stretch starts where it does.
     if (recording())
-        ++changed().newLines;
-    ++written_;
+        changed().newBytes += line.size() + CrLf.size();
+    out_.writeLine(line, CrLf);
 }
 
 std::optional<FileChanges> RecordedCopy::finish(HiddenTail tail)

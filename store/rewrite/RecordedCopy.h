@@ -4,7 +4,6 @@
 #include "platform/io/TextFile.h"
 #include "store/rewrite/FileChanges.h"
 #include "store/rewrite/RawLine.h"
-#include "store/scan/CardScan.h"
 #include "store/scan/PlainLines.h"
 
 #include <cstddef>
@@ -46,6 +45,8 @@ public:
     // The same for the lines PlainLinesUpTo finds up to header, counting
     // into shown the lines the card list shows among them.
     bool keepPlainLinesUpTo(std::string_view header, std::size_t& shown);
+    // Writes every byte left, as it is, what a Ctrl-Z hides included.
+    void keepTheRest();
     // Writes a line the old file did not hold here, with CR LF.
     void put(std::string_view line);
     // After the last line: writes or leaves out what a Ctrl-Z hid, and
@@ -57,17 +58,16 @@ private:
     // The stretch that lines differing from the old file go into now.
     FileChanges::Run& changed();
     void settle();
-    // Lines kept as they were, count of them.
-    void keepRun(std::string_view lines, std::size_t count);
-    // Keeps the runs find(lines) gives of the whole lines ahead, until one
-    // stops short of them.
+    // Lines kept as they were.
+    void keepRun(std::string_view lines);
+    // Keeps the runs find(lines) gives of the whole lines ahead (as a count
+    // of bytes that ends where a line does), until one stops short of them.
     template <typename Find> bool keepRuns(const Find& find);
 
     TextFile& in_;
     RewriteOutput& out_;
     RawLine line_;
     bool lineWaits_ = false;
-    std::size_t written_ = 0;
     bool runOpen_ = false;
     FileChanges changes_;
 };
@@ -78,14 +78,14 @@ template <typename Find> bool RecordedCopy::keepRuns(const Find& find)
     bool kept = false;
     while (!in_.atEnd()) {
         const std::string_view lines = in_.wholeLinesAhead();
-        const PlainLines run = find(lines);
-        if (run.count > 0) {
-            keepRun(lines.substr(0, run.bytes), run.count);
+        const std::size_t run = find(lines);
+        if (run > 0) {
+            keepRun(lines.substr(0, run));
             kept = true;
         }
-        in_.take(run.bytes);
+        in_.take(run);
         // Stopped at a line the caller reads.
-        if (run.bytes < lines.size())
+        if (run < lines.size())
             break;
     }
     return kept;
@@ -94,13 +94,12 @@ template <typename Find> bool RecordedCopy::keepRuns(const Find& find)
 template <typename Takes> bool RecordedCopy::keepLinesWhile(KeptEnd end, const Takes& takes)
 {
     return keepRuns([&](std::string_view lines) {
-        PlainLines run;
+        std::size_t run = 0;
         for (LineCursor cursor(lines); !cursor.atEnd();) {
             const std::string_view line = cursor.next();
             if ((end == KeptEnd::CrLf && !cursor.lastEndedWithCrLf()) || !takes(line))
                 break;
-            run.bytes = static_cast<std::size_t>(cursor.position() - lines.data());
-            ++run.count;
+            run = static_cast<std::size_t>(cursor.position() - lines.data());
         }
         return run;
     });
@@ -108,13 +107,11 @@ template <typename Takes> bool RecordedCopy::keepLinesWhile(KeptEnd end, const T
 
 template <typename UpTo> bool RecordedCopy::keepLinesUpTo(const UpTo& upTo)
 {
-    return keepRuns([&](std::string_view lines) {
-        const std::string_view run = lines.substr(0, upTo(lines));
-        return PlainLines{run.size(), LinesIn(run)};
-    });
+    return keepRuns([&](std::string_view lines) { return upTo(lines); });
 }
 
 inline bool RecordedCopy::keepPlainLinesUpTo(std::string_view header, std::size_t& shown)
 {
-    return keepRuns([&](std::string_view lines) { return PlainLinesUpTo(lines, header, shown); });
+    return keepRuns(
+        [&](std::string_view lines) { return PlainLinesUpTo(lines, header, shown).bytes; });
 }

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string_view>
 
 class TextFile;
@@ -25,15 +26,22 @@ public:
     void writeLines(std::string_view lines) { add(lines); }
     // Bytes of the old file as they were, which may hold a Ctrl-Z.
     void writeBytes(std::string_view bytes);
+    // Every byte in has left to read, as it is.
+    void writeRestOf(TextFile& in);
 
     // The bytes written so far.
     FileFingerprint fingerprint() const { return print_.result(); }
     const FingerprintBuilder& print() const { return print_; }
+    // How many bytes were written so far.
+    std::uint64_t length() const { return static_cast<std::uint64_t>(length_); }
     // Offset of the first Ctrl-Z written; -1: none.
     off_t endMark() const { return endMark_; }
 
 private:
     void add(std::string_view bytes);
+    // Takes note of bytes written, which may hold a Ctrl-Z.
+    void note(std::string_view bytes);
+    void count(std::string_view bytes);
 
     TextFile& file_;
     Recording recording_;

@@ -1,53 +1,49 @@
 #include "store/rewrite/TakeBack.h"
 
-#include "platform/io/LineCursor.h"
 #include "platform/io/TextFile.h"
 #include "store/rewrite/FileChanges.h"
 #include "store/rewrite/RewriteOutput.h"
 
-#include <cstddef>
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 bool TakeBackChanges(const FileChanges& changes, TextFile& in, RewriteOutput& out)
 {
     FingerprintBuilder found;
     auto run = changes.runs.begin();
     const auto end = changes.runs.end();
-    std::size_t line = 0;
-    std::size_t skipped = 0;
-    const auto takeBackRunHere = [&] {
-        if (run != end && run->line == line) {
+    // How many of in's bytes were read, and up to where they are the
+    // rewrite's own, which the old bytes replace.
+    std::uint64_t read = 0;
+    std::uint64_t ownUpTo = 0;
+    const auto takeBackRunsHere = [&] {
+        while (run != end && run->offset == read && read >= ownUpTo) {
             out.writeBytes(run->oldBytes);
-            skipped = run->newLines;
+            ownUpTo = read + run->newBytes;
             ++run;
         }
     };
-    // The end test comes first: the file holds no line past its end.
+    // The end test comes first: the file holds no byte past its end.
     while (!in.atEnd()) {
-        takeBackRunHere();
-        // The lines up to where the next stretch starts or the one taken
+        takeBackRunsHere();
+        // The bytes up to where the next stretch starts or the one taken
         // back ends go at once.
-        const std::size_t until = skipped > 0 ? line + skipped : run != end ? run->line : SIZE_MAX;
+        const std::uint64_t until = read < ownUpTo ? ownUpTo
+                                    : run != end   ? run->offset
+                                                   : std::numeric_limits<std::uint64_t>::max();
         const std::string_view lines = in.wholeLinesAhead();
-        std::size_t count = 0;
-        LineCursor cursor(lines);
-        while (line + count < until && !cursor.atEnd()) {
-            cursor.next();
-            ++count;
-        }
         const std::string_view taken =
-            lines.substr(0, static_cast<std::size_t>(cursor.position() - lines.data()));
+            lines.substr(0, std::min<std::uint64_t>(lines.size(), until - read));
         found.add(taken);
-        if (skipped > 0)
-            skipped -= count;
-        else
+        if (read >= ownUpTo)
             out.writeLines(taken);
-        line += count;
+        read += taken.size();
         in.take(taken.size());
     }
-    takeBackRunHere();
+    takeBackRunsHere();
     const std::string tail = in.hiddenTail();
     found.add(tail);
     out.writeBytes(tail);
-    return found.result() == changes.left && run == end && skipped == 0;
+    return found.result() == changes.left && run == end && read >= ownUpTo;
 }

@@ -63,7 +63,7 @@ std::optional<BaseCards> BaseOf(std::string_view file)
 void CheckBases(std::string_view file, std::string_view damage, std::string_view untrusted)
 {
     // A base's cards as bytes: a checksum ends them, so only whole ones parse.
-    if (const std::optional<BaseCards> parsed = BaseCards::parse(untrusted))
+    if (const std::optional<BaseCards> parsed = BaseCards::parse(std::string(untrusted)))
         Require(parsed->bytes() == untrusted, "only whole cards of a base are taken");
 
     MemoryFileSystem fs;

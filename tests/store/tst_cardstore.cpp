@@ -612,6 +612,47 @@ private slots:
         QCOMPARE(listed, L({"[A] 1", "[B] 2", "[C] 3"}));
     }
 
+    // A save copies what follows the card byte for byte however many reads
+    // it takes, a Ctrl-Z and what it hides included; an undo gives the old
+    // file back, and adding afterwards still cuts at that Ctrl-Z.
+    void aSaveCopiesALongRestAsItIs_data()
+    {
+        QTest::addColumn<int>("rest");
+        QTest::addColumn<QByteArray>("hidden");
+        const int buffer = static_cast<int>(TextFile::BufferSize);
+        const QByteArray hidden = "\x1a" + Lines({"[H] 0"}) + QByteArray(300, 'h');
+        QTest::newRow("a short rest") << 100 << QByteArray();
+        QTest::newRow("a rest of several buffers") << 3 * buffer + 17 << QByteArray();
+        QTest::newRow("a Ctrl-Z in the first read") << 100 << hidden;
+        QTest::newRow("a Ctrl-Z some buffers on") << 3 * buffer + 17 << hidden;
+        QTest::newRow("a Ctrl-Z where a buffer ends") << buffer - 40 << hidden;
+    }
+
+    void aSaveCopiesALongRestAsItIs()
+    {
+        QFETCH(int, rest);
+        QFETCH(QByteArray, hidden);
+        QByteArray after = "[B] 2\r\n";
+        for (int line = 0; after.size() < rest; ++line)
+            after += "line " + QByteArray::number(line) + " " + QByteArray(50, 'f') + "\r\n";
+        after += hidden;
+        const QByteArray initial = Lines({"[A] 1", "a"}) + after;
+        const auto store = openedOn(initial);
+
+        ReplacedBody replaced;
+        QVERIFY(store->SaveCard(0, "[A] 1", {"x"}, &replaced));
+        QCOMPARE(folder_->bytes(), Lines({"[A] 1", "x"}) + after);
+        store->TakeBackSave(replaced);
+        QCOMPARE(folder_->bytes(), initial);
+
+        QVERIFY(store->SaveCard(0, "[A] 1", {"x"}));
+        L listed;
+        Perform(*store, Call::Add("C", "3", {"c"}), listed);
+        listed.clear();
+        Perform(*store, Call::Open(), listed);
+        QCOMPARE(listed, L({"[A] 1", "[B] 2", "[C] 3"}));
+    }
+
     // What a deletion gives back is exactly what it took out of the file.
     void aDeletionGivesBackItsCards()
     {

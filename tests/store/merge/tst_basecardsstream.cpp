@@ -1,3 +1,4 @@
+#include "platform/io/ByteHash.h"
 #include "platform/io/TextFile.h"
 #include "store/merge/BaseCards.h"
 #include "store/merge/BaseCardsStream.h"
@@ -48,6 +49,8 @@ class BaseCardsStreamTest : public QObject
 private slots:
     void hashesAsTheWholeFile_data();
     void hashesAsTheWholeFile();
+    void hashesAsByteHash_data();
+    void hashesAsByteHash();
 
 private:
     QTemporaryDir dir_;
@@ -115,6 +118,27 @@ void BaseCardsStreamTest::hashesAsTheWholeFile()
 
     const std::string_view whole(file.constData(), std::size_t(file.size()));
     QCOMPARE(stream.finish().bytes(), BaseCards::ofCardFile(whole).bytes());
+}
+
+void BaseCardsStreamTest::hashesAsByteHash_data()
+{
+    QTest::addColumn<int>("length");
+
+    // Each length class XXH3 hashes its own way, at both of its ends.
+    for (const int length : {0, 1, 3, 4, 8, 9, 16, 17, 128, 129, 240, 241, 5000})
+        QTest::newRow(QByteArray::number(length).constData()) << length;
+}
+
+void BaseCardsStreamTest::hashesAsByteHash()
+{
+    QFETCH(int, length);
+    std::string bytes;
+    for (int at = 0; at < length; ++at)
+        bytes += at % 7 == 6 ? ' ' : char('a' + at % 26);
+    QCOMPARE(KeyHash(bytes), ByteHash::of(bytes));
+    // A body kept as it stands is hashed as it stands.
+    const std::string body = "[" + bytes + "\r\n";
+    QCOMPARE(BodyHash(body), ByteHash::of(body));
 }
 
 QTEST_GUILESS_MAIN(BaseCardsStreamTest)

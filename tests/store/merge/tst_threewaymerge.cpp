@@ -107,6 +107,10 @@ void ThreeWayMergeTest::mergesCards_data()
     QTest::newRow("a twin changed there after a card moved here")
         << Filler + A + B + twinY << Filler + B + A + twinY << Filler + A + B + newTwinY
         << Filler + B + A + newTwinY << 0 << 1 << 0;
+    // The base's first twin goes with the file's first, met the same in both.
+    QTest::newRow("twins with bodies of their own, the second changed there")
+        << Filler + A + twinY << Filler + A + twinY << Filler + A + newTwinY
+        << Filler + A + newTwinY << 0 << 1 << 0;
     // The base's first twin is the copy's first one's, though the file has none.
     const QByteArray newA("[a] 1\r\nAlpha, changed there\r\n");
     QTest::newRow("twins deleted here, the first changed there")
@@ -123,6 +127,10 @@ void ThreeWayMergeTest::mergesCards_data()
         << Filler + A + "[b] 2\r\nBeta\r\n" + C << 1 << 0 << 0;
     QTest::newRow("copy ending without CR LF")
         << start << start << start + "[c] 3\r\nGamma" << start + "[c] 3\r\nGamma" << 1 << 0 << 0;
+    QTest::newRow("copy ending mid-line where the file's line goes on")
+        << start << Filler + A + "[b] 2\r\nBeta[d] 4\r\n"
+        << Filler + A + "[b] 2\r\nBeta" << Filler + A + "[b] 2\r\nBeta[d] 4\r\n"
+        << 0 << 0 << 0;
     QTest::newRow("header without CR LF takes a body")
         << Filler + A + "[b] 2" << Filler + A + "[b] 2" << Filler + A + newB
         << Filler + A + "[b] 2\r\n" + "Beta, changed there\r\n"
