@@ -54,6 +54,20 @@ public:
             std::memcpy(data_ + size_, values, count * sizeof(T));
         size_ += count;
     }
+    // The same for a few values, where Most values may be read from values
+    // on (readable of them): those are moved at once, the ones past count
+    // left beyond the end, as a fixed-size copy takes a few moves and no
+    // call.
+    template <std::size_t Most>
+    void appendFew(const T* values, std::size_t count, std::size_t readable)
+    {
+        if (count <= Most && readable >= Most && capacity_ - size_ >= Most) {
+            std::memcpy(data_ + size_, values, Most * sizeof(T));
+            size_ += count;
+        } else {
+            append(values, count);
+        }
+    }
     void insert(std::size_t at, const T* values, std::size_t count)
     {
         if (count == 0)

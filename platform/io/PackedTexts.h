@@ -32,6 +32,14 @@ public:
         starts_.push_back(bytes_.size());
         bytes_.append(text.data(), text.size());
     }
+    // The same, where the bytes from text's start to readableEnd may be
+    // read: a header's few bytes are then copied without a call.
+    void append(std::string_view text, const char* readableEnd)
+    {
+        starts_.push_back(bytes_.size());
+        bytes_.appendFew<32>(text.data(), text.size(),
+                             static_cast<std::size_t>(readableEnd - text.data()));
+    }
     // Adds bytes to the end of the last text.
     void extendLast(std::string_view more) { bytes_.append(more.data(), more.size()); }
     // Takes over more's texts after these.

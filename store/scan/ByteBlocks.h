@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -26,6 +28,43 @@ inline int BitCount(std::uint64_t mask)
     mask = (mask & 0x3333333333333333u) + ((mask >> 2) & 0x3333333333333333u);
     mask = (mask + (mask >> 4)) & 0x0f0f0f0f0f0f0f0fu;
     return static_cast<int>((mask * 0x0101010101010101u) >> 56);
+}
+
+constexpr std::size_t BlockBytes = 64;
+
+// How wide a look the processor takes at once. Every x86-64 has SSE2;
+// AVX2 looks at thirty-two bytes where SSE2 looks at sixteen and brings
+// single instructions for counting and finding bits, so the program picks
+// it when it runs rather than when it is built.
+enum class BlockWidth { Sse2, Avx2 };
+
+// The widest this processor has, asked once.
+BlockWidth WidestBlocks();
+
+// A width as a type, so a scan's loop can be built for each apart.
+template <BlockWidth Width> using WidthOf = std::integral_constant<BlockWidth, Width>;
+
+#if defined(__SSE2__)
+// Runs scan(WidthOf<BlockWidth::Avx2>()) built for the processors with
+// AVX2, so the bits it counts and finds in its masks take one instruction
+// each too: every such processor has BMI and POPCNT.
+template <typename Scan> [[gnu::target("avx2,bmi,popcnt")]] auto ScanWide(const Scan& scan)
+{
+    return scan(WidthOf<BlockWidth::Avx2>());
+}
+#endif
+
+// Runs scan(WidthOf<width>()), inlined into a build of its own for each
+// width.
+template <typename Scan> auto ScanAt(BlockWidth width, const Scan& scan)
+{
+#if defined(__SSE2__)
+    if (width == BlockWidth::Avx2)
+        return ScanWide(scan);
+#else
+    static_cast<void>(width);
+#endif
+    return scan(WidthOf<BlockWidth::Sse2>());
 }
 
 #if defined(__SSE2__)

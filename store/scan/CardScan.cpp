@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string.h>
+#include <string_view>
 
 namespace
 {
@@ -44,53 +45,56 @@ const char* FindLineByLine(std::string_view lines, std::string_view target)
     return nullptr;
 }
 
-// The same as ForEachHeaderStart below, from at on, a memchr a header.
-template <typename Found>
-bool EachHeaderStartFrom(std::string_view lines, const char* at, const Found& found)
-{
-    const char* end = lines.data() + lines.size();
-    while (at < end) {
-        const auto* start = static_cast<const char*>(std::memchr(at, CardStart, end - at));
-        if (start == nullptr)
-            return true;
-        at = start + 1;
-        if (StartsLine(lines, start) && !found(start))
-            return false;
-    }
-    return true;
-}
-
 // Calls found with where each line of lines that the card list shows
 // starts, while it returns true. Only a "[" can start a header; the bytes
 // between are skipped unread, sixty-four at a time where they can be.
-template <typename Found> void ForEachHeaderStart(std::string_view lines, const Found& found)
+// Inlined, so each width's build of a scan has its own.
+template <typename Found>
+[[gnu::always_inline]] inline void EachHeaderStartIn(std::string_view lines, const Found& found)
 {
+    const char* data = lines.data();
+    const char* end = data + lines.size();
+    const auto header = [&](const char* start) __attribute__((always_inline))
+    {
+        return !StartsLine(lines, start) || found(start);
+    };
     std::size_t at = 0;
 #if defined(__SSE2__)
-    const char* data = lines.data();
-    for (; at + 64 <= lines.size(); at += 64) {
+    for (; at + BlockBytes <= lines.size(); at += BlockBytes) {
         // Nearly every "[" starts a line, so the bytes before each one are
         // looked at rather than every line end of the block.
         for (std::uint64_t starts = ByteBlock(data + at).where(CardStart); starts != 0;
-             starts &= starts - 1) {
-            const char* start = data + at + static_cast<std::size_t>(LowestBit(starts));
-            if (StartsLine(lines, start) && !found(start))
+             starts &= starts - 1)
+            if (!header(data + at + static_cast<std::size_t>(LowestBit(starts))))
                 return;
-        }
     }
 #endif
-    EachHeaderStartFrom(lines, lines.data() + at, found);
+    for (const char* from = data + at; from < end;) {
+        const auto* start = static_cast<const char*>(std::memchr(from, CardStart, end - from));
+        if (start == nullptr || !header(start))
+            return;
+        from = start + 1;
+    }
+}
+
+// The same, built for width.
+template <typename Found>
+void ForEachHeaderStart(BlockWidth width, std::string_view lines, const Found& found)
+{
+    ScanAt(
+        width, [&](auto) __attribute__((always_inline)) { EachHeaderStartIn(lines, found); });
 }
 
 } // namespace
 
-void ListHeaders(std::string_view lines, PackedTexts& headers)
+void ListHeaders(std::string_view lines, PackedTexts& headers, BlockWidth width)
 {
     const char* end = lines.data() + lines.size();
-    ForEachHeaderStart(lines, [&](const char* start) {
-        headers.append({start, static_cast<std::size_t>(LineEndFrom(start, end) - start)});
-        return true;
-    });
+    ForEachHeaderStart(
+        width, lines, [&](const char* start) __attribute__((always_inline)) {
+            headers.append({start, static_cast<std::size_t>(LineEndFrom(start, end) - start)}, end);
+            return true;
+        });
 }
 
 const char* FindLine(std::string_view lines, std::string_view target)
@@ -122,53 +126,62 @@ const char* PastLine(std::string_view lines, std::string_view target)
     return PastLineEnd(found + target.size(), lines.data() + lines.size());
 }
 
-const char* FindCountingHeaders(std::string_view lines, std::string_view target, std::size_t& shown)
+const char* FindCountingHeaders(std::string_view lines, std::string_view target, std::size_t& shown,
+                                BlockWidth width)
 {
     const char* found = nullptr;
     // A target holding a CR is no line, though bytes across a line end may
     // hold it: FindLine finds it nowhere.
     if (IsListedHeader(target) && target.find(CarriageReturn) == std::string_view::npos) {
         // One pass: the target is one of the headers counted.
-        ForEachHeaderStart(lines, [&](const char* start) {
-            if (IsLineAt(lines, start, target))
-                found = start;
-            else
-                ++shown;
-            return found == nullptr;
-        });
+        ForEachHeaderStart(
+            width, lines, [&](const char* start) __attribute__((always_inline)) {
+                if (IsLineAt(lines, start, target))
+                    found = start;
+                else
+                    ++shown;
+                return found == nullptr;
+            });
         return found;
     }
     found = FindLine(lines, target);
     const std::size_t before =
         found != nullptr ? static_cast<std::size_t>(found - lines.data()) : lines.size();
-    ForEachHeaderStart(lines.substr(0, before), [&](const char*) {
-        ++shown;
-        return true;
-    });
+    ForEachHeaderStart(
+        width, lines.substr(0, before), [&](const char*) __attribute__((always_inline)) {
+            ++shown;
+            return true;
+        });
     return found;
 }
 
-const char* FindHeaderAfter(std::string_view lines, std::size_t& skipped)
+const char* FindHeaderAfter(std::string_view lines, std::size_t& skipped, BlockWidth width)
 {
     const char* found = nullptr;
-    ForEachHeaderStart(lines, [&](const char* start) {
-        if (skipped == 0)
-            found = start;
-        else
-            --skipped;
-        return found == nullptr;
-    });
+    ForEachHeaderStart(
+        width, lines, [&](const char* start) __attribute__((always_inline)) {
+            if (skipped == 0)
+                found = start;
+            else
+                --skipped;
+            return found == nullptr;
+        });
     return found;
 }
 
-std::size_t LinesIn(std::string_view lines)
+std::size_t LinesIn(std::string_view lines, BlockWidth width)
 {
     std::size_t count = 0;
     std::size_t at = 0;
 #if defined(__SSE2__)
-    for (; at + 64 <= lines.size(); at += 64)
-        count +=
-            static_cast<std::size_t>(BitCount(ByteBlock(lines.data() + at).where(CarriageReturn)));
+    ScanAt(
+        width, [&](auto) __attribute__((always_inline)) {
+            for (; at + BlockBytes <= lines.size(); at += BlockBytes)
+                count += static_cast<std::size_t>(
+                    BitCount(ByteBlock(lines.data() + at).where(CarriageReturn)));
+        });
+#else
+    static_cast<void>(width);
 #endif
     for (const char *from = lines.data() + at, *end = lines.data() + lines.size();
          (from = static_cast<const char*>(std::memchr(from, CarriageReturn, end - from))) !=

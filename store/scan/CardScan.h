@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/format/CardFileBytes.h"
+#include "store/scan/ByteBlocks.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -12,15 +13,16 @@ class PackedTexts;
 
 // Scans for card lines through runs of whole lines as the card file holds
 // them (TextFile::readWholeLines), searching the bytes rather than taking
-// line after line.
+// line after line. Each block scan looks as wide as width, which the
+// processor decides; the tests ask for each width in turn.
 
 // Appends every line of lines that the card list shows to headers.
-void ListHeaders(std::string_view lines, PackedTexts& headers);
+void ListHeaders(std::string_view lines, PackedTexts& headers, BlockWidth width = WidestBlocks());
 
 // Where the first line equal to target starts, or null when no line is;
 // adds to shown how many lines before it (or of all) the card list shows.
-const char* FindCountingHeaders(std::string_view lines, std::string_view target,
-                                std::size_t& shown);
+const char* FindCountingHeaders(std::string_view lines, std::string_view target, std::size_t& shown,
+                                BlockWidth width = WidestBlocks());
 
 // Whether the line of lines starting at start is target, without looking
 // for its end first: most lines differ in their first bytes.
@@ -51,8 +53,9 @@ const char* PastLine(std::string_view lines, std::string_view target);
 // Where the line of lines that the card list shows after skipped such lines
 // starts, or null when there are not that many; takes from skipped the lines
 // passed.
-const char* FindHeaderAfter(std::string_view lines, std::size_t& skipped);
+const char* FindHeaderAfter(std::string_view lines, std::size_t& skipped,
+                            BlockWidth width = WidestBlocks());
 
 // How many lines lines holds: each ends with a CR (and an LF after it), but
 // the file's last one may end without.
-std::size_t LinesIn(std::string_view lines);
+std::size_t LinesIn(std::string_view lines, BlockWidth width = WidestBlocks());

@@ -1,4 +1,5 @@
 #include "platform/io/LineCursor.h"
+#include "platform/io/PackedTexts.h"
 #include "store/scan/CardScan.h"
 #include "store/scan/PlainLines.h"
 
@@ -66,12 +67,14 @@ LinesSeen SeenLineAfterLine(std::string_view lines)
 }
 
 // Lines of a few bytes, nearly all ended with CR LF, so runs cross the
-// blocks' edges before an empty line, the filler or a lone CR stops them.
+// blocks' edges before an empty line, the filler or a lone CR stops them;
+// now and then a line longer than a block.
 std::string RandomLines(std::mt19937& random, std::size_t length)
 {
     static const std::string text = "ab[\n xyz";
     std::uniform_int_distribution<std::size_t> pick(0, text.size() - 1);
     std::uniform_int_distribution<int> lineLength(1, 12);
+    std::uniform_int_distribution<int> longLineLength(60, 140);
     std::uniform_int_distribution<int> percent(0, 99);
     std::string lines;
     while (lines.size() < length) {
@@ -80,7 +83,7 @@ std::string RandomLines(std::mt19937& random, std::size_t length)
             lines += "\r\n";
         else if (kind < 4)
             lines += " \r\n";
-        for (int n = lineLength(random); n > 0; --n)
+        for (int n = percent(random) < 2 ? longLineLength(random) : lineLength(random); n > 0; --n)
             lines += text[pick(random)];
         lines += percent(random) < 3 ? "\r" : "\r\n";
     }
@@ -107,7 +110,23 @@ void EachRandomLines(unsigned seed, std::size_t most, int samples, const Check& 
     }
 }
 
+// The widths this processor can scan with, each a row.
+void AddWidthRows()
+{
+    QTest::addColumn<BlockWidth>("width");
+    QTest::newRow("SSE2") << BlockWidth::Sse2;
+    QTest::newRow("AVX2") << BlockWidth::Avx2;
+}
+
+void SkipWidthNotHere(BlockWidth width)
+{
+    if (width == BlockWidth::Avx2 && WidestBlocks() != BlockWidth::Avx2)
+        QSKIP("This processor has no AVX2.");
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(BlockWidth)
 
 class TestPlainLines final : public QObject
 {
@@ -148,26 +167,33 @@ private slots:
         QFETCH(QByteArray, lines);
         QFETCH(int, plainBytes);
         const std::string_view view(lines.constData(), std::size_t(lines.size()));
-        const PlainLines found = LeadingPlainLines(view);
         const PlainLines expected = LineAfterLine(view);
-        QCOMPARE(found.bytes, std::size_t(plainBytes));
-        QCOMPARE(found.bytes, expected.bytes);
-        QCOMPARE(found.count, expected.count);
+        QCOMPARE(expected.bytes, std::size_t(plainBytes));
+        for (const BlockWidth width : {BlockWidth::Sse2, WidestBlocks()}) {
+            const PlainLines found = LeadingPlainLines(view, width);
+            QCOMPARE(found.bytes, expected.bytes);
+            QCOMPARE(found.count, expected.count);
+        }
     }
 
     // Every length around the blocks' edges, with stops anywhere.
     void randomLines_data()
     {
         QTest::addColumn<unsigned>("seed");
-        for (const unsigned seed : {1u, 2u, 3u, 4u})
-            QTest::addRow("seed %u", seed) << seed;
+        QTest::addColumn<BlockWidth>("width");
+        for (const BlockWidth width : {BlockWidth::Sse2, BlockWidth::Avx2})
+            for (const unsigned seed : {1u, 2u, 3u, 4u})
+                QTest::addRow("%s, seed %u", width == BlockWidth::Avx2 ? "AVX2" : "SSE2", seed)
+                    << seed << width;
     }
 
     void randomLines()
     {
         QFETCH(unsigned, seed);
-        EachRandomLines(seed, 300, 200, [](const std::string& lines) {
-            const PlainLines found = LeadingPlainLines(lines);
+        QFETCH(BlockWidth, width);
+        SkipWidthNotHere(width);
+        EachRandomLines(seed, 300, 200, [&](const std::string& lines) {
+            const PlainLines found = LeadingPlainLines(lines, width);
             const PlainLines expected = LineAfterLine(lines);
             return found.bytes != expected.bytes || found.count != expected.count
                        ? QStringLiteral("the plain lines")
@@ -177,17 +203,32 @@ private slots:
 
     // Headers found and lines counted sixty-four bytes at a time, at every
     // length around the blocks' edges: a "[" after a CR, after a CR LF split
-    // by an edge, after a lone LF (which starts no line).
+    // by an edge, after a lone LF (which starts no line); each header listed
+    // whole, though it ends in a later block or at the end without a CR.
+    void headersAndLinesInBlocks_data() { AddWidthRows(); }
+
     void headersAndLinesInBlocks()
     {
-        EachRandomLines(7, 400, 50, [](const std::string& lines) {
+        QFETCH(BlockWidth, width);
+        SkipWidthNotHere(width);
+        EachRandomLines(7, 400, 50, [&](const std::string& lines) {
             const LinesSeen expected = SeenLineAfterLine(lines);
-            if (LinesIn(lines) != expected.lines)
+            if (LinesIn(lines, width) != expected.lines)
                 return QStringLiteral("the line count");
+            PackedTexts listed;
+            ListHeaders(lines, listed, width);
+            if (listed.size() != expected.headers.size())
+                return QStringLiteral("the headers listed");
+            for (std::size_t header = 0; header < listed.size(); ++header) {
+                const std::size_t start = expected.headers[header];
+                if (listed[header] !=
+                    std::string_view(lines).substr(start, lines.find('\r', start) - start))
+                    return QStringLiteral("a header listed");
+            }
             const std::size_t count = expected.headers.size();
             for (const std::size_t skip : {std::size_t(0), count / 2, count, count + 3}) {
                 std::size_t skipped = skip;
-                const char* found = FindHeaderAfter(lines, skipped);
+                const char* found = FindHeaderAfter(lines, skipped, width);
                 const bool there = skip < count;
                 if ((found != nullptr) != there ||
                     (there && std::size_t(found - lines.data()) != expected.headers[skip]) ||
@@ -202,7 +243,7 @@ private slots:
             const std::string target =
                 lines.substr(last, end == std::string::npos ? std::string::npos : end - last);
             std::size_t shown = 0;
-            const char* found = FindCountingHeaders(lines, target, shown);
+            const char* found = FindCountingHeaders(lines, target, shown, width);
             const auto isTarget = [&](std::size_t start) {
                 const std::size_t after = start + target.size();
                 return lines.compare(start, target.size(), target) == 0 &&
@@ -221,9 +262,13 @@ private slots:
     // in one pass: the same as taking the plain lines and then looking for
     // the header among them line by line, at every length around the
     // blocks' edges, for a header there more than once, once or not at all.
+    void plainLinesUpToAHeader_data() { AddWidthRows(); }
+
     void plainLinesUpToAHeader()
     {
-        EachRandomLines(11, 400, 50, [](const std::string& lines) {
+        QFETCH(BlockWidth, width);
+        SkipWidthNotHere(width);
+        EachRandomLines(11, 400, 50, [&](const std::string& lines) {
             std::vector<std::string> targets = {"[", "[nowhere"};
             for (const std::size_t start : SeenLineAfterLine(lines).headers)
                 targets.push_back(lines.substr(start, lines.find('\r', start) - start));
@@ -231,13 +276,67 @@ private slots:
                 std::size_t expectedShown = 0;
                 const PlainLines expected = UpToLineAfterLine(lines, target, expectedShown);
                 std::size_t shown = 0;
-                const PlainLines found = PlainLinesUpTo(lines, target, shown);
+                const PlainLines found = PlainLinesUpTo(lines, target, shown, width);
                 if (found.bytes != expected.bytes || found.count != expected.count ||
                     shown != expectedShown)
                     return "the plain lines up to " + QString::fromStdString(target);
             }
             return QString();
         });
+    }
+
+    // Files of many kilobytes, which the scans take in batches of blocks:
+    // runs of plain lines across a batch's edge, up to a card far in or a
+    // stop there, with every header listed whole.
+    void longFiles_data()
+    {
+        QTest::addColumn<BlockWidth>("width");
+        QTest::addColumn<int>("cardAt");
+        QTest::addColumn<int>("emptyLineAt");
+        for (const BlockWidth width : {BlockWidth::Sse2, BlockWidth::Avx2})
+            for (const int cardAt : {0, 70, 71, 140, 299, -1})
+                for (const int emptyLineAt : {-1, 70, 150})
+                    QTest::addRow("%s, card %d, empty line at %d",
+                                  width == BlockWidth::Avx2 ? "AVX2" : "SSE2", cardAt, emptyLineAt)
+                        << width << cardAt << emptyLineAt;
+    }
+
+    void longFiles()
+    {
+        QFETCH(BlockWidth, width);
+        QFETCH(int, cardAt);
+        QFETCH(int, emptyLineAt);
+        SkipWidthNotHere(width);
+        // Headers of every length from well below thirty-two bytes to well
+        // above it.
+        const auto header = [](int card) {
+            return "[card" + std::to_string(card) + "] 2024/05/" + std::to_string(card % 28) +
+                   std::string(std::size_t(card % 25), 'x');
+        };
+        std::string lines;
+        for (int card = 0; card < 300; ++card) {
+            lines += header(card) + "\r\n";
+            for (int line = 0; line < card % 4; ++line)
+                lines += "Note line " + std::to_string(line) + "\r\n";
+            if (card == emptyLineAt)
+                lines += "\r\n";
+        }
+        const std::string target = cardAt >= 0 ? header(cardAt) : "[card] none";
+        std::size_t expectedShown = 0;
+        const PlainLines expected = UpToLineAfterLine(lines, target, expectedShown);
+        std::size_t shown = 0;
+        const PlainLines found = PlainLinesUpTo(lines, target, shown, width);
+        QCOMPARE(found.bytes, expected.bytes);
+        QCOMPARE(found.count, expected.count);
+        QCOMPARE(shown, expectedShown);
+        const PlainLines leading = LeadingPlainLines(lines, width);
+        QCOMPARE(leading.bytes, LineAfterLine(lines).bytes);
+        QCOMPARE(LinesIn(lines, width), SeenLineAfterLine(lines).lines);
+        PackedTexts listed;
+        ListHeaders(lines, listed, width);
+        QCOMPARE(listed.size(), std::size_t(300));
+        for (int card = 0; card < 300; ++card)
+            QCOMPARE(listed[std::size_t(card)], std::string_view(header(card)));
     }
 
     // A header holding a CR LF is no line, though the file's bytes hold it
@@ -293,11 +392,13 @@ private slots:
         const std::string target = cardAt >= 0 ? header(cardAt) : "[note0000] 2024/05/14";
         std::size_t expectedShown = 0;
         const PlainLines expected = UpToLineAfterLine(lines, target, expectedShown);
-        std::size_t shown = 0;
-        const PlainLines found = PlainLinesUpTo(lines, target, shown);
-        QCOMPARE(found.bytes, expected.bytes);
-        QCOMPARE(found.count, expected.count);
-        QCOMPARE(shown, expectedShown);
+        for (const BlockWidth width : {BlockWidth::Sse2, WidestBlocks()}) {
+            std::size_t shown = 0;
+            const PlainLines found = PlainLinesUpTo(lines, target, shown, width);
+            QCOMPARE(found.bytes, expected.bytes);
+            QCOMPARE(found.count, expected.count);
+            QCOMPARE(shown, expectedShown);
+        }
     }
 };
 
