@@ -10,12 +10,12 @@
 //   bench_merge [card count]
 
 #include "bench/BenchCards.h"
+#include "bench/BenchTimes.h"
 #include "store/merge/BaseCards.h"
 #include "store/merge/ThreeWayMerge.h"
 #include "store/merge/WholeFile.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -59,12 +59,6 @@ void Write(const std::string& path, const std::string& bytes)
     WriteToFile(path, bytes, FileWrite::Replace);
 }
 
-double Median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 long PageFaults()
 {
     rusage usage = {};
@@ -80,11 +74,7 @@ struct Side {
     template <typename Run> void measure(const Run& run)
     {
         const long faultsBefore = PageFaults();
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
+        ms.push_back(Ms(run));
         faults += PageFaults() - faultsBefore;
     }
 };

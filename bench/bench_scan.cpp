@@ -9,12 +9,12 @@
 // The counts default to 100000 1000000.
 
 #include "bench/BenchCards.h"
+#include "bench/BenchTimes.h"
 #include "platform/io/PackedTexts.h"
 #include "store/scan/CardScan.h"
 #include "store/scan/PlainLines.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,14 +29,6 @@ namespace
 constexpr int Repeats = 15;
 constexpr std::size_t ReadBytes = 64 * 1024;
 
-double Ms(const std::function<void()>& run)
-{
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
-
 // Medians and quartiles of runs taken in turn, so a busy moment of the
 // machine falls on every side of a ratio alike.
 struct Spread {
@@ -47,15 +39,9 @@ struct Spread {
 
 std::vector<Spread> InTurn(const std::vector<std::function<void()>>& runs)
 {
-    std::vector<std::vector<double>> times(runs.size());
-    for (int i = 0; i < Repeats; ++i)
-        for (std::size_t r = 0; r < runs.size(); ++r)
-            times[r].push_back(Ms(runs[r]));
     std::vector<Spread> spreads;
-    for (auto& t : times) {
-        std::sort(t.begin(), t.end());
+    for (const auto& t : SortedTimesInTurn(runs, Repeats))
         spreads.push_back({t[t.size() / 4], t[t.size() / 2], t[t.size() * 3 / 4]});
-    }
     return spreads;
 }
 

@@ -8,12 +8,12 @@
 // 1000 10000 100000 1000000.
 
 #include "bench/BenchCards.h"
+#include "bench/BenchTimes.h"
 #include "platform/io/PackedTexts.h"
 #include "platform/io/TextFile.h"
 #include "store/CardStore.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,30 +37,12 @@ std::size_t heapPeak = 0;
 
 constexpr int Repeats = 9;
 
-double Ms(const std::function<void()>& run)
-{
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
-
-double Median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 // Medians of runs taken in turn, so a busy moment of the machine falls on
 // both sides of a ratio alike.
 std::vector<double> InTurn(const std::vector<std::function<void()>>& runs)
 {
-    std::vector<std::vector<double>> times(runs.size());
-    for (int i = 0; i < Repeats; ++i)
-        for (std::size_t r = 0; r < runs.size(); ++r)
-            times[r].push_back(Ms(runs[r]));
     std::vector<double> medians;
-    for (const auto& t : times)
+    for (const auto& t : SortedTimesInTurn(runs, Repeats))
         medians.push_back(Median(t));
     return medians;
 }
