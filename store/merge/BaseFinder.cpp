@@ -64,21 +64,22 @@ void BaseFinder::leaveOut(std::uint32_t place)
 {
     leftOut_.push_back(place);
     if (leftKeys_.size() >= 2 * leftOut_.size()) {
-        holdLeftKey(base_.keyAt(place));
+        holdLeftKey(place);
         return;
     }
     leftKeys_.assign(std::max(FirstLeftKeys, 2 * leftKeys_.size()), LeftKey{});
     leftBits_.assign(leftKeys_.size() / 8, 0);
     for (const std::uint32_t out : leftOut_)
-        holdLeftKey(base_.keyAt(out));
+        holdLeftKey(out);
 }
 
-void BaseFinder::holdLeftKey(std::uint64_t key)
+void BaseFinder::holdLeftKey(std::uint32_t place)
 {
+    const std::uint64_t key = base_.keyAt(place);
     std::size_t at = leftHomeOf(key);
-    while (leftKeys_[at].held && leftKeys_[at].key != key)
+    while (leftKeys_[at].after != 0)
         at = (at + 1) & (leftKeys_.size() - 1);
-    leftKeys_[at] = {key, true};
+    leftKeys_[at] = {static_cast<std::uint32_t>(key >> 32), place + 1};
     const std::size_t bit = leftBitOf(key);
     leftBits_[bit / 64] |= std::uint64_t{1} << bit % 64;
 }
@@ -90,9 +91,10 @@ bool BaseFinder::leftOutHolds(std::uint64_t key) const
     const std::size_t bit = leftBitOf(key);
     if ((leftBits_[bit / 64] >> bit % 64 & 1) == 0)
         return false;
-    for (std::size_t at = leftHomeOf(key); leftKeys_[at].held;
+    const auto tag = static_cast<std::uint32_t>(key >> 32);
+    for (std::size_t at = leftHomeOf(key); leftKeys_[at].after != 0;
          at = (at + 1) & (leftKeys_.size() - 1))
-        if (leftKeys_[at].key == key)
+        if (leftKeys_[at].tag == tag && base_.keyAt(leftKeys_[at].after - 1) == key)
             return true;
     return false;
 }

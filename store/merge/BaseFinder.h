@@ -34,7 +34,7 @@ private:
     // when that is the first of its key not taken; false when neither is.
     bool walkOn(std::uint64_t key, std::uint32_t& place);
     void leaveOut(std::uint32_t place);
-    void holdLeftKey(std::uint64_t key);
+    void holdLeftKey(std::uint32_t place);
     bool leftOutHolds(std::uint64_t key) const;
     // Where a probe for key starts in leftKeys_, whose size is a power of two.
     std::size_t leftHomeOf(std::uint64_t key) const { return key & (leftKeys_.size() - 1); }
@@ -45,9 +45,11 @@ private:
     }
     void buildTable();
 
+    // A left-out piece by the upper half of its key's hash.
     struct LeftKey {
-        std::uint64_t key = 0;
-        bool held = false;
+        std::uint32_t tag = 0;
+        // The piece's place plus one; none for a free slot.
+        std::uint32_t after = 0;
     };
 
     const BaseCards& base_;
