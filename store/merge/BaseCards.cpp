@@ -4,7 +4,6 @@
 #include "platform/io/LineCursor.h"
 #include "platform/io/TextFileBytes.h"
 #include "store/format/CardFileBytes.h"
-#include "store/merge/KeptBody.h"
 
 #include <cstring>
 
@@ -48,11 +47,17 @@ std::uint64_t KeyHash(std::string_view key)
 
 std::uint64_t BodyHash(std::string_view body)
 {
+    BodyForm form(body);
+    return BodyHash(form);
+}
+
+std::uint64_t BodyHash(BodyForm& body)
+{
     // Then it is hashed in one piece, uncopied.
-    if (KeptAsItStands(body))
-        return InlineHash(body);
+    if (body.kept())
+        return InlineHash(body.bytes());
     std::string kept;
-    for (LineCursor cursor(body); !cursor.atEnd();) {
+    for (LineCursor cursor(body.bytes()); !cursor.atEnd();) {
         const std::string_view line = cursor.next();
         if (!IsDroppedByRewrite(line))
             kept.append(line).append(CrLf);
@@ -128,19 +133,4 @@ std::string BaseCards::bytes() const
 std::uint64_t BaseCards::id() const
 {
     return runs().id;
-}
-
-void BaseCards::buildTable() const
-{
-    // A key's hash is all the base keeps of it.
-    table_.emplace(
-        pieces_.size(), [this](std::uint32_t place) { return pieces_.key(place); },
-        [](std::uint32_t, std::uint32_t) { return true; });
-}
-
-void BaseCards::prefetchPiece(std::uint64_t key) const
-{
-    const std::uint32_t place = table().firstAt(key);
-    if (place != KeyTable::None)
-        __builtin_prefetch(pieces_.bytes().data() + place * Pieces::Size);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/merge/KeyTable.h"
+#include "store/merge/KeptBody.h"
 #include "store/merge/MergeUnits.h"
 
 #include <cstdint>
@@ -75,48 +75,25 @@ public:
     std::uint64_t id() const;
 
     std::size_t size() const { return pieces_.size(); }
-    // Takes the first piece whose key hashes to key and that taken (a flag
-    // for each piece) does not hold, and returns its body hash, or none;
-    // guess walks on as KeyTable::take has it.
-    std::optional<std::uint64_t> take(std::uint64_t key, std::uint32_t& guess,
-                                      std::vector<bool>& taken) const;
-    // Starts loading where take looks key up, for a caller that knows the
-    // keys it asks for a few ahead.
-    void prefetch(std::uint64_t key) const { table().prefetch(key); }
-    // Starts loading the piece take most likely finds for key, once the
-    // slot prefetch loads is in.
-    void prefetchPiece(std::uint64_t key) const;
+    // The hashes of the piece at place: of its key, and of its body.
+    std::uint64_t keyAt(std::size_t place) const { return pieces_.key(place); }
+    std::uint64_t bodyAt(std::size_t place) const { return pieces_.body(place); }
+    // Where the hashes of the piece at place are kept.
+    const char* pieceAt(std::size_t place) const
+    {
+        return pieces_.bytes().data() + place * Pieces::Size;
+    }
 
 private:
     BaseCards() = default;
-    // Most finds are guessed in a few steps, so take and the table's
-    // first look are inline; the table is built out of line.
-    const KeyTable& table() const
-    {
-        if (!table_)
-            buildTable();
-        return *table_;
-    }
-    void buildTable() const;
 
     Pieces pieces_;
-    // Built at the first find, so a base that is only written never needs it.
-    mutable std::optional<KeyTable> table_;
 };
-
-inline std::optional<std::uint64_t> BaseCards::take(std::uint64_t key, std::uint32_t& guess,
-                                                    std::vector<bool>& taken) const
-{
-    const std::uint32_t place = table().take(
-        guess, taken, [this](std::uint32_t at) { return pieces_.key(at); },
-        [&](std::uint32_t at) { return pieces_.key(at) == key; }, [key] { return key; });
-    if (place == KeyTable::None)
-        return std::nullopt;
-    return pieces_.body(place);
-}
 
 // The hash of a piece's key.
 std::uint64_t KeyHash(std::string_view key);
 // The hash of a piece's body as SameBody compares it: every line it keeps,
 // each with a CR LF.
 std::uint64_t BodyHash(std::string_view body);
+// The same for a body whose form a caller keeps.
+std::uint64_t BodyHash(BodyForm& body);

@@ -2,7 +2,6 @@
 
 #include "platform/io/LineCursor.h"
 #include "store/format/CardFileBytes.h"
-#include "store/merge/KeptBody.h"
 
 #include <cstddef>
 #include <cstring>
@@ -138,13 +137,20 @@ SplitFile SplitLines(std::string_view bytes)
 
 bool SameBody(const MergeUnit& one, const MergeUnit& other)
 {
-    if (one.body() == other.body())
+    BodyForm oneBody(one.body());
+    BodyForm otherBody(other.body());
+    return SameBody(oneBody, otherBody);
+}
+
+bool SameBody(BodyForm& one, BodyForm& other)
+{
+    if (one.bytes() == other.bytes())
         return true;
     // Lines as they stand, none left out: bytes that differ say other lines.
-    if (KeptAsItStands(one.body()) && KeptAsItStands(other.body()))
+    if (one.kept() && other.kept())
         return false;
-    LineCursor a(one.body());
-    LineCursor b(other.body());
+    LineCursor a(one.bytes());
+    LineCursor b(other.bytes());
     std::string_view lineA;
     std::string_view lineB;
     for (;;) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/merge/KeptBody.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -76,6 +78,8 @@ SplitFile SplitLines(std::string_view bytes);
 // ends aside, and leaving out empty and single-space lines, which the card
 // file's rewrites drop wherever they stand.
 bool SameBody(const MergeUnit& one, const MergeUnit& other);
+// The same for bodies whose forms a caller keeps for later.
+bool SameBody(BodyForm& one, BodyForm& other);
 
 template <class Seen> SplitFile SplitCards(std::string_view bytes, const Seen& seen)
 {

@@ -3,6 +3,7 @@
 #include "platform/io/TextFileBytes.h"
 #include "store/format/CardFileBytes.h"
 #include "store/merge/BaseCards.h"
+#include "store/merge/BaseFinder.h"
 #include "store/merge/JoinedBytes.h"
 #include "store/merge/MergeUnits.h"
 #include "store/merge/UnitIndex.h"
@@ -24,9 +25,10 @@ class Merge final
 {
 public:
     Merge(const BaseCards* base, const SplitFile& copy, std::vector<std::uint64_t> keyHashes)
-        : base_(base), copy_(copy), copyIndex_(copy.units, std::move(keyHashes)),
-          baseTaken_(base != nullptr ? base->size() : 0, false)
+        : copy_(copy), copyIndex_(copy.units, std::move(keyHashes))
     {
+        if (base != nullptr)
+            base_.emplace(*base);
     }
 
     // The file's pieces are merged as they are split, and never kept.
@@ -50,14 +52,14 @@ private:
     // gets it; none when it has none.
     std::optional<std::uint64_t> inBase(std::uint64_t key, std::uint32_t& guess)
     {
-        if (base_ == nullptr)
+        if (!base_)
             return std::nullopt;
-        return base_->take(key, guess, baseTaken_);
+        return base_->take(key, guess);
     }
 
-    static bool SameAsBase(const std::optional<std::uint64_t>& was, const MergeUnit& unit)
+    static bool SameAsBase(const std::optional<std::uint64_t>& was, BodyForm& body)
     {
-        return was && *was == BodyHash(unit.body());
+        return was && *was == BodyHash(body);
     }
 
     void count(const MergeUnit& unit, std::size_t& counter)
@@ -113,21 +115,24 @@ private:
         std::uint64_t key = 0;
         const std::uint32_t theirsAt = copyIndex_.take(mine.key, copyGuess_, key);
         const std::optional<std::uint64_t> was = inBase(key, baseGuess_);
+        // Each body's form is looked at once, though compared and hashed.
+        BodyForm mineBody(mine.body());
         if (theirsAt == UnitIndex::None) {
             // Deleted there; kept when it changed here since.
-            if (SameAsBase(was, mine))
+            if (SameAsBase(was, mineBody))
                 count(mine, counts_.removed);
             else
                 out_.add(mine.whole());
             return;
         }
         const MergeUnit& theirs = copy_.units[theirsAt];
-        if (SameBody(mine, theirs) || SameAsBase(was, theirs) ||
+        BodyForm theirBody(theirs.body());
+        if (SameBody(mineBody, theirBody) || SameAsBase(was, theirBody) ||
             (leading && !theirLeadingLinesCount(was))) {
             out_.add(mine.whole());
             return;
         }
-        if (SameAsBase(was, mine)) {
+        if (SameAsBase(was, mineBody)) {
             // Changed there alone: its body, under the header as it stands here.
             out_.add(mine.head());
             out_.add(theirs.body());
@@ -163,7 +168,7 @@ private:
         for (std::size_t at = 0; at < left.size(); ++at) {
             if (at + SlotAhead < left.size())
                 prefetch(left[at + SlotAhead]);
-            if (base_ != nullptr && at + PieceAhead < left.size())
+            if (base_ && at + PieceAhead < left.size())
                 base_->prefetchPiece(copyIndex_.hashAt(left[at + PieceAhead]));
             addCopyUnit(left[at]);
         }
@@ -174,7 +179,7 @@ private:
         const std::string_view bytes = copy_.units[place].whole();
         for (std::size_t line = 0; line < std::min(bytes.size(), PrefetchBytes); line += CacheLine)
             __builtin_prefetch(bytes.data() + line);
-        if (base_ != nullptr)
+        if (base_)
             base_->prefetch(copyIndex_.hashAt(place));
     }
 
@@ -183,16 +188,16 @@ private:
         const MergeUnit& theirs = copy_.units[place];
         const std::optional<std::uint64_t> was = inBase(copyIndex_.hashAt(place), addedGuess_);
         // Deleted here and not changed there since.
-        if (SameAsBase(was, theirs))
+        BodyForm theirBody(theirs.body());
+        if (SameAsBase(was, theirBody))
             return;
         out_.add(theirs.whole());
         count(theirs, counts_.added);
     }
 
-    const BaseCards* base_;
+    std::optional<BaseFinder> base_;
     const SplitFile& copy_;
     UnitIndex copyIndex_;
-    std::vector<bool> baseTaken_;
     std::uint32_t copyGuess_ = 0;
     std::uint32_t baseGuess_ = 0;
     // Cards only the copy holds are looked for in the base in the copy's order.
